@@ -1,0 +1,30 @@
+# Entry points. Each target installs the Debian packages it needs when they are missing.
+.PHONY: deps play check asan bench screenshot clean
+
+JOBS ?= $(shell nproc)
+
+deps:
+	@./scripts/install-deps.sh
+
+play: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target morunda
+	./build/release/morunda $(ARGS)
+
+check: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+	ctest --preset dev
+
+asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	./scripts/run-benchmarks.sh build/release
+
+clean:
+	rm -rf build

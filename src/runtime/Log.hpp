@@ -1,0 +1,42 @@
+#pragma once
+// The debug log: one facility for the whole program. Lines go to stderr at or above the
+// chosen level and are all kept in memory (the newest few thousand) for the automation
+// driver. Safe to call from any thread.
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+enum class LogLevel : int { Debug = 0, Info = 1, Warn = 2, Error = 3, Off = 4 };
+
+class Log {
+public:
+    explicit Log(LogLevel stderrLevel = LogLevel::Info, size_t keep = 4000);
+
+    void write(LogLevel level, std::string_view line);
+    void debug(std::string_view line) { write(LogLevel::Debug, line); }
+    void info(std::string_view line) { write(LogLevel::Info, line); }
+    void warn(std::string_view line) { write(LogLevel::Warn, line); }
+    void error(std::string_view line) { write(LogLevel::Error, line); }
+
+    void setStderrLevel(LogLevel level);
+    // Lines received since the last call.
+    std::vector<std::string> takeLines();
+    // Every kept line, without consuming them.
+    std::vector<std::string> lines() const;
+    bool contains(std::string_view fragment) const;
+
+private:
+    mutable std::mutex mutex_;
+    LogLevel stderrLevel_;
+    size_t keep_;
+    std::deque<std::string> kept_;
+    size_t unread_ = 0;
+};
+
+}  // namespace rt

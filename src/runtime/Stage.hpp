@@ -1,0 +1,75 @@
+#pragma once
+// The root of the display tree: a fixed logical stage (640 x 960 for the game) shown "show
+// all" in the window: scaled uniformly so that all of it is visible, and centred. What lies
+// outside the stage rectangle but inside the window (the visible area) is drawn too.
+
+#include <vector>
+
+#include "Clip.hpp"
+#include "Container.hpp"
+
+namespace rt {
+
+class Stage : public Container {
+public:
+    explicit Stage(int width = 640, int height = 960);
+    ~Stage() override;
+
+    int stageWidth() const { return width_; }
+    int stageHeight() const { return height_; }
+
+    // The window (or device screen) in pixels. Recomputes the scale and the visible area.
+    void setViewport(int pixelWidth, int pixelHeight);
+    int viewportWidth() const { return viewW_; }
+    int viewportHeight() const { return viewH_; }
+    // Window pixels per stage unit.
+    double pixelScale() const { return scale_; }
+    // The part of stage space that the window shows, (0, 0, 640, 960) on a 2:3 window.
+    Rect visibleArea() const { return visible_; }
+    Point windowToStage(Point pixel) const;
+    Point stageToWindow(Point stagePoint) const;
+
+    // Pointer input in stage units, dispatched at once.
+    void pointerDown(Point p);
+    void pointerMove(Point p);
+    void pointerUp(Point p);
+    // The pointer left the window: every object under it gets a roll-out.
+    void pointerLeave();
+    bool pointerInside() const { return pointerInside_; }
+
+    // Top-most target under the point (the stage itself when nothing else is hit).
+    DisplayObject* hitTest(Point p);
+
+    // Steps every clip on the stage once (parents before children, back to front).
+    void advanceTimelines();
+
+    // Keeps a removed subtree alive until the current dispatch or tick ends.
+    void keepUntilSafe(DisplayPtr obj);
+    // Marks a tick in progress; subtrees removed meanwhile die at its end.
+    void beginTick() { ++busy_; }
+    void endTick();
+
+private:
+    void dispatchTouch(TouchType type, Point p);
+    void updateHover(Point p, bool inside);
+    void buildPath(DisplayObject* target, std::vector<DisplayPtr>& out);
+    void releaseIfIdle();
+
+    int width_;
+    int height_;
+    int viewW_;
+    int viewH_;
+    double scale_ = 1;
+    double offsetX_ = 0;  // window pixels left of the stage's origin
+    double offsetY_ = 0;
+    Rect visible_;
+    int busy_ = 0;
+    bool pointerInside_ = false;
+    std::vector<DisplayPtr> graveyard_;
+    std::vector<DisplayPtr> path_;
+    std::vector<std::weak_ptr<DisplayObject>> hover_;
+    std::vector<DisplayPtr> hoverNew_;
+    std::vector<std::shared_ptr<Clip>> clips_;
+};
+
+}  // namespace rt

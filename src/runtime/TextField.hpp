@@ -1,0 +1,44 @@
+#pragma once
+// A box of text in one style. Lines break at "\n" and, with wordWrap, at the box's width
+// (between any two characters, as Japanese text allows). Text is drawn from a glyph atlas,
+// so changing it every frame creates no texture.
+
+#include <cstdint>
+
+#include "DisplayObject.hpp"
+#include "TextStyle.hpp"
+
+namespace rt {
+
+class TextField : public DisplayObject {
+public:
+    TextField(const TextStyle* style, double width, double height)
+        : DisplayObject(Kind::Text), width(width), height(height), style_(style) {}
+
+    double width;
+    double height;
+    bool wordWrap = false;
+    // Vertically: the first line's top at the box's top (false) or the lines centred (true).
+    bool centerVertically = false;
+
+    const std::string& text() const { return text_; }
+    // Keeps the string's storage: assigning texts no longer than before allocates nothing.
+    void setText(std::string_view text);
+    // Bumped on every change of text or style, so renderers can cache their layout.
+    uint32_t revision() const { return revision_; }
+
+    const TextStyle* style() const { return style_; }
+    void setStyle(const TextStyle* style) {
+        style_ = style;
+        ++revision_;
+    }
+
+    Rect contentRect() const override { return {0, 0, width, height}; }
+
+private:
+    const TextStyle* style_;
+    std::string text_;
+    uint32_t revision_ = 0;
+};
+
+}  // namespace rt
