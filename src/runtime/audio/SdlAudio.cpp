@@ -1,0 +1,187 @@
+#include "runtime/audio/SdlAudio.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/audio/MusicChannel.hpp"
+#include "runtime/audio/SampleGain.hpp"
+#include "runtime/audio/SoundFolder.hpp"
+#include "runtime/audio/UnknownSoundLog.hpp"
+
+namespace rt {
+
+namespace {
+constexpr int FREQUENCY = 44100;
+constexpr int OUTPUT_CHANNELS = 2;
+constexpr int BUFFER_FRAMES = 1024;
+// Louder copies are cached per hundredth of volume.
+constexpr double LEVEL_STEPS = 100.0;
+
+struct ChunkFree {
+    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
+
+// A copy of a chunk's samples pre-scaled above the asset's own level.
+struct LoudCopy {
+    std::vector<int16_t> samples;
+    ChunkPtr chunk;
+};
+
+struct Sound {
+    ChunkPtr chunk;
+    std::map<long, LoudCopy> louder;
+};
+
+std::span<const int16_t> samplesOf(const Mix_Chunk& chunk) {
+    return {reinterpret_cast<const int16_t*>(chunk.abuf), chunk.alen / sizeof(int16_t)};
+}
+
+void hookMusic(void* channel, Uint8* stream, int len) {
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    static_cast<MusicChannel*>(channel)->mix({samples, static_cast<size_t>(len) / 2});
+}
+}  // namespace
+
+struct SdlAudio::Impl {
+    Impl(Log& log, int frequency, int channels)
+        : log(log), unknown(log), frequency(frequency), channels(channels), music(channels) {}
+    ~Impl() {
+        Mix_HookMusic(nullptr, nullptr);
+        Mix_HaltChannel(-1);
+        sounds.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void load(const std::filesystem::path& dir);
+    Sound* find(std::string_view name);
+    Mix_Chunk* loudChunk(Sound& sound, double volume);
+    int freeChannel() const;
+
+    Log& log;
+    UnknownSoundLog unknown;
+    const int frequency;
+    const int channels;
+    MusicChannel music;
+    std::map<std::string, Sound, std::less<>> sounds;
+};
+
+namespace {
+// Opens the device in the one layout our gain stage mixes; false with the reason logged.
+bool openDevice(Log& log, int& frequency, int& channels) {
+    const char* what = "audio: no sound device (";
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log.warn(std::string(what) + SDL_GetError() + "), playing silently");
+        return false;
+    }
+    Uint16 format = 0;
+    if (Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) == 0 &&
+        Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS)
+        return true;
+    log.warn(std::string(what) + Mix_GetError() + "), playing silently");
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+}  // namespace
+
+void SdlAudio::Impl::load(const std::filesystem::path& dir) {
+    for (const SoundFile& file : SoundFolder::list(dir, log)) {
+        ChunkPtr chunk(Mix_LoadWAV(file.path.string().c_str()));
+        if (!chunk) {
+            log.warn("audio: cannot load " + file.path.string() + ": " + Mix_GetError());
+            continue;
+        }
+        sounds[file.name].chunk = std::move(chunk);
+    }
+}
+
+SdlAudio::SdlAudio(const std::filesystem::path& soundsDir, Log& log) {
+    int frequency = 0;
+    int channels = 0;
+    if (!openDevice(log, frequency, channels)) return;
+    impl_ = std::make_unique<Impl>(log, frequency, channels);
+    Mix_AllocateChannels(MIXING_CHANNELS);
+    impl_->load(soundsDir);
+    Mix_HookMusic(hookMusic, &impl_->music);
+    log.info("audio: " + std::to_string(impl_->sounds.size()) + " sounds at " +
+             std::to_string(frequency) + " Hz");
+}
+
+SdlAudio::~SdlAudio() = default;
+
+Sound* SdlAudio::Impl::find(std::string_view name) {
+    auto it = sounds.find(name);
+    if (it != sounds.end()) return &it->second;
+    unknown.report(name);
+    return nullptr;
+}
+
+Mix_Chunk* SdlAudio::Impl::loudChunk(Sound& sound, double volume) {
+    const long level = std::lround(volume * LEVEL_STEPS);
+    LoudCopy& copy = sound.louder[level];
+    if (copy.chunk) return copy.chunk.get();
+    const auto source = samplesOf(*sound.chunk);
+    copy.samples.assign(source.begin(), source.end());
+    applyGain(copy.samples, static_cast<double>(level) / LEVEL_STEPS);
+    copy.chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(copy.samples.data()),
+                                       static_cast<Uint32>(copy.samples.size() * 2)));
+    return copy.chunk ? copy.chunk.get() : sound.chunk.get();
+}
+
+int SdlAudio::Impl::freeChannel() const {
+    for (int channel = 0; channel < MIXING_CHANNELS; ++channel)
+        if (!Mix_Playing(channel)) return channel;
+    return Mix_GroupOldest(-1);
+}
+
+void SdlAudio::playEffect(std::string_view name, double volume) {
+    if (!impl_) return;
+    Sound* sound = impl_->find(name);
+    const double gain = clampGain(volume);
+    if (!sound || gain <= 0.0) return;
+    Mix_Chunk* chunk = gain > 1.0 ? impl_->loudChunk(*sound, gain) : sound->chunk.get();
+    const int level = gain > 1.0 ? MIX_MAX_VOLUME : static_cast<int>(std::lround(gain * 128));
+    int channel = impl_->freeChannel();
+    if (channel < 0) channel = 0;
+    Mix_HaltChannel(channel);
+    // Set before the start so no buffer plays at the channel's previous volume.
+    Mix_Volume(channel, level);
+    Mix_PlayChannel(channel, chunk, 0);
+}
+
+void SdlAudio::playMusic(std::string_view name, double startMs, int repeats, double volume) {
+    if (!impl_) return;
+    Sound* sound = impl_->find(name);
+    if (!sound) return;
+    const Mix_Chunk& chunk = *sound->chunk;
+    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(impl_->channels);
+    const MusicChannel::Track track{reinterpret_cast<const int16_t*>(chunk.abuf),
+                                    chunk.alen / frameBytes};
+    const double startFrame = startMs > 0.0 ? startMs * impl_->frequency / 1000.0 : 0.0;
+    impl_->music.start(track, static_cast<size_t>(std::min(startFrame, 1e15)), repeats,
+                       volume);
+}
+
+void SdlAudio::setMusicVolume(double volume) {
+    if (impl_) impl_->music.setVolume(volume);
+}
+
+void SdlAudio::stopMusic() {
+    if (impl_) impl_->music.stop();
+}
+
+bool SdlAudio::musicPlaying() const { return impl_ && impl_->music.playing(); }
+
+int SdlAudio::loadedSounds() const { return impl_ ? static_cast<int>(impl_->sounds.size()) : 0; }
+
+int SdlAudio::effectsPlaying() const { return impl_ ? Mix_Playing(-1) : 0; }
+
+}  // namespace rt
