@@ -44,6 +44,9 @@ public:
     // One script per frame; a new one replaces the old, an empty function removes it.
     void addFrameScript(int32_t frame, std::function<void()> script);
 
+    // Applies the current frame's look again (after tracked children were added).
+    void refreshLook() { applyLook(); }
+
     // One step of the timeline; the stage calls it once per tick.
     void tick();
 
@@ -53,7 +56,7 @@ private:
 
     std::shared_ptr<const Timeline> timeline_;
     std::vector<std::weak_ptr<DisplayObject>> tracked_;
-    std::vector<std::function<void()>> scripts_;  // index frame - 1
+    std::vector<std::shared_ptr<std::function<void()>>> scripts_;  // index frame - 1
     int32_t frames_ = 1;
     int32_t frame_ = 1;
     bool playing_ = true;

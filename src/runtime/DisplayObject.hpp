@@ -89,6 +89,7 @@ private:
     Kind kind_;
     Container* parent_ = nullptr;
     std::vector<Listener> listeners_;
+    std::vector<Listener> pending_;  // added during a dispatch
     int dispatchDepth_ = 0;
     bool listenersDirty_ = false;
 };

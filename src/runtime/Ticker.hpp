@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "Events.hpp"
@@ -63,15 +65,17 @@ public:
     uint64_t frameCount() const { return frames_; }
 
 private:
+    // Functions are held by shared handles so that one can run while the lists change.
+    using Fn = std::shared_ptr<std::function<void()>>;
     struct EnterFrame {
         uint64_t id;
-        std::function<void()> fn;
+        Fn fn;
     };
     struct Timer {
         TimerId id;
         double due;
         double interval;  // 0 for one-shot
-        std::function<void()> fn;
+        Fn fn;
     };
     void run(Phase phase);
     void runTimers();
@@ -87,7 +91,7 @@ private:
     bool enterDirty_ = false;
     int enterDepth_ = 0;
     std::vector<Timer> timers_;
-    std::vector<TimerId> dueScratch_;
+    std::vector<std::pair<double, TimerId>> dueScratch_;
     std::function<void()> input_, network_, render_;
     std::function<void(Phase)> observer_;
 };

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/Bitmap.hpp"
+#include "runtime/Stage.hpp"
+
+using namespace rt;
+
+namespace {
+
+std::shared_ptr<RectShape> box(const char* name, double x, double y, double w = 100, double h = 100) {
+    auto r = std::make_shared<RectShape>(w, h, Color{});
+    r->name = name;
+    r->x = x;
+    r->y = y;
+    return r;
+}
+
+std::shared_ptr<Container> group(const char* name, double x = 0, double y = 0) {
+    auto c = std::make_shared<Container>();
+    c->name = name;
+    c->x = x;
+    c->y = y;
+    return c;
+}
+
+// Records "<type>:<currentTarget>" for every listener that runs.
+struct Recorder {
+    std::vector<std::string> seen;
+    void listen(DisplayObject& obj, TouchType type, const char* tag) {
+        obj.on(type, [this, tag](TouchEvent& e) {
+            seen.push_back(std::string(tag) + ":" + e.currentTarget->name + "<" + e.target->name);
+        });
+    }
+};
+
+class TouchDispatch : public ::testing::Test {
+protected:
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+    Recorder rec;
+};
+
+}  // namespace
+
+TEST_F(TouchDispatch, TargetsTopMostAndBubblesToTheStage) {
+    auto screen = stage->addChild(group("screen"));
+    auto under = screen->addChild(box("under", 0, 0));
+    auto panel = screen->addChild(group("panel", 50, 50));
+    auto button = panel->addChild(box("button", 0, 0));
+    for (DisplayObject* o : std::vector<DisplayObject*>{stage.get(), screen, under, panel, button})
+        rec.listen(*o, TouchType::Down, "down");
+
+    stage->pointerDown({60, 60});
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"down:button<button", "down:panel<button",
+                                                  "down:screen<button", "down:stage<button"}));
+    rec.seen.clear();
+    stage->pointerDown({10, 10});  // only the lower box is there
+    EXPECT_EQ(rec.seen.front(), "down:under<under");
+    rec.seen.clear();
+    stage->pointerDown({500, 500});  // nothing: the stage itself
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"down:stage<stage"}));
+}
+
+TEST_F(TouchDispatch, HitTestFollowsVisibilityMouseEnabledAndMouseChildren) {
+    auto below = stage->addChild(box("below", 0, 0));
+    auto hidden = stage->addChild(box("hidden", 0, 0));
+    hidden->visible = false;
+    EXPECT_EQ(stage->hitTest({10, 10}), below);
+
+    auto glass = stage->addChild(box("glass", 0, 0));
+    glass->mouseEnabled = false;  // touches pass through to what lies below
+    EXPECT_EQ(stage->hitTest({10, 10}), below);
+
+    auto button = stage->addChild(group("button"));
+    auto face = button->addChild(box("face", 0, 0, 50, 50));
+    EXPECT_EQ(stage->hitTest({10, 10}), face);
+    button->mouseChildren = false;  // the container takes the hit for its children
+    EXPECT_EQ(stage->hitTest({10, 10}), button);
+    button->mouseEnabled = false;  // and with neither, nothing of it is a target
+    EXPECT_EQ(stage->hitTest({10, 10}), below);
+    EXPECT_EQ(stage->hitTest({75, 75}), below);  // outside the face, inside the lower box
+}
+
+TEST_F(TouchDispatch, HitTestUsesTheFullTransform) {
+    auto holder = stage->addChild(group("holder", 200, 200));
+    holder->scaleX = holder->scaleY = 2;
+    auto rotated = holder->addChild(box("rotated", 0, 0, 50, 10));
+    rotated->rotation = 90;  // now covers x in [180, 200], y in [200, 300] on the stage
+    EXPECT_EQ(stage->hitTest({190, 290}), rotated);
+    EXPECT_EQ(stage->hitTest({210, 210}), stage.get());
+    holder->scaleX = 0;  // a degenerate transform has no area
+    EXPECT_EQ(stage->hitTest({190, 290}), stage.get());
+}
+
+TEST_F(TouchDispatch, TouchUpGoesToWhatLiesUnderTheReleasePoint) {
+    auto a = stage->addChild(box("a", 0, 0));
+    auto b = stage->addChild(box("b", 200, 0));
+    rec.listen(*a, TouchType::Up, "up");
+    rec.listen(*b, TouchType::Up, "up");
+    stage->pointerDown({10, 10});
+    stage->pointerUp({210, 10});
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"up:b<b"}));
+}
+
+TEST_F(TouchDispatch, RollOverAndOutOnEnteringLeavingAndLeavingTheWindow) {
+    auto panel = stage->addChild(group("panel"));
+    auto a = panel->addChild(box("a", 0, 0));
+    auto b = panel->addChild(box("b", 200, 0));
+    for (DisplayObject* o : std::vector<DisplayObject*>{panel, a, b}) {
+        rec.listen(*o, TouchType::Over, "over");
+        rec.listen(*o, TouchType::Out, "out");
+    }
+    stage->pointerMove({10, 10});
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"over:panel<panel", "over:a<a"}));
+    rec.seen.clear();
+    stage->pointerMove({210, 10});  // from a to b: the panel is not left
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"out:a<a", "over:b<b"}));
+    rec.seen.clear();
+    stage->pointerMove({400, 400});  // onto the bare stage
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"out:b<b", "out:panel<panel"}));
+    rec.seen.clear();
+    stage->pointerMove({10, 10});
+    rec.seen.clear();
+    stage->pointerLeave();
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"out:a<a", "out:panel<panel"}));
+    EXPECT_FALSE(stage->pointerInside());
+}
+
+TEST_F(TouchDispatch, ListenerRemovedDuringDispatchIsNotCalled) {
+    auto parent = stage->addChild(group("parent"));
+    auto child = parent->addChild(box("child", 0, 0));
+    ListenerToken second, onParent;
+    int calls = 0;
+    child->on(TouchType::Down, [&](TouchEvent&) {
+        ++calls;
+        child->off(second);
+        parent->off(onParent);
+    });
+    second = child->on(TouchType::Down, [&](TouchEvent&) { ADD_FAILURE() << "removed listener ran"; });
+    onParent = parent->on(TouchType::Down, [&](TouchEvent&) { ADD_FAILURE() << "removed listener ran"; });
+    // A listener added during the dispatch waits for the next event.
+    int late = 0;
+    child->on(TouchType::Down, [&](TouchEvent&) {
+        child->on(TouchType::Down, [&](TouchEvent&) { ++late; });
+    });
+    stage->pointerDown({10, 10});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(late, 0);
+    stage->pointerDown({10, 10});
+    EXPECT_EQ(late, 1);
+}
+
+TEST_F(TouchDispatch, ListenerMayRemoveItselfWhileRunning) {
+    auto a = stage->addChild(box("a", 0, 0));
+    std::string captured = "kept alive while running";
+    ListenerToken self;
+    std::string seen;
+    self = a->on(TouchType::Down, [&, captured](TouchEvent&) {
+        a->off(self);
+        seen = captured;  // uses the closure after removing itself
+    });
+    stage->pointerDown({10, 10});
+    stage->pointerDown({10, 10});
+    EXPECT_EQ(seen, captured);
+    EXPECT_FALSE(a->hasListeners(TouchType::Down));
+}
+
+TEST_F(TouchDispatch, SubtreeRemovedInItsOwnHandlerIsDetachedAtOnceAndDestroyedAfter) {
+    std::weak_ptr<DisplayObject> weakScreen;
+    {
+        auto screen = group("screen");
+        weakScreen = screen;
+        stage->addChild(std::move(screen));
+    }
+    auto* screen = static_cast<Container*>(weakScreen.lock().get());
+    auto menu = screen->addChild(group("menu"));
+    auto button = menu->addChild(box("button", 0, 0));
+    bool aliveInHandler = false;
+    button->on(TouchType::Down, [&](TouchEvent&) {
+        stage->removeChild(screen);  // a screen switch from a menu button
+        aliveInHandler = !weakScreen.expired() && button->stage() == nullptr;
+    });
+    rec.listen(*menu, TouchType::Down, "down");
+    rec.listen(*screen, TouchType::Down, "down");
+    rec.listen(*stage, TouchType::Down, "down");
+
+    stage->pointerDown({10, 10});
+    EXPECT_TRUE(aliveInHandler);
+    // The detached parents heard nothing more; the stage still got the bubbled event.
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"down:stage<button"}));
+    EXPECT_TRUE(weakScreen.expired());
+}
