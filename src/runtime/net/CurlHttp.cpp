@@ -24,11 +24,10 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-
 }  // namespace
 
 class CurlHttp::Worker {
-public:
+  public:
     Worker(Log& log, const CurlHttpOptions& options);
     ~Worker();
     Worker(const Worker&) = delete;
@@ -38,7 +37,7 @@ public:
     void cancel(HttpRequestId id);
     Finished takeFinished();
 
-private:
+  private:
     struct Job {
         HttpRequestId id;
         std::string url;
@@ -80,8 +79,7 @@ private:
     std::thread thread_;
 };
 
-CurlHttp::Worker::Worker(Log& log, const CurlHttpOptions& options)
-    : log_(log), options_(options) {
+CurlHttp::Worker::Worker(Log& log, const CurlHttpOptions& options) : log_(log), options_(options) {
     initCurlOnce();
     const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
     if ((version->features & CURL_VERSION_ASYNCHDNS) == 0) {
@@ -237,12 +235,12 @@ void CurlHttp::Worker::collectDone() {
 
 HttpResult CurlHttp::Worker::resultOf(Transfer& transfer, CURLcode code) const {
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        return PendingRequests::networkError("response body larger than " + std::to_string(transfer.maxBody) +
-                            " bytes");
+        return PendingRequests::networkError("response body larger than " +
+                                             std::to_string(transfer.maxBody) + " bytes");
     }
     if (code != CURLE_OK) {
-        return PendingRequests::networkError(transfer.errorText[0] != '\0' ? transfer.errorText
-                                                          : curl_easy_strerror(code));
+        return PendingRequests::networkError(
+            transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code));
     }
     HttpResult result;
     long status = 0;

@@ -28,22 +28,21 @@ struct CurlHttpOptions {
 };
 
 class CurlHttp : public Http {
-public:
+  public:
     explicit CurlHttp(Log& log, CurlHttpOptions options = {});
     ~CurlHttp() override;
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
 
     // Addresses other than http/https complete with a network error at the next poll().
-    HttpRequestId get(const std::string& url,
-                      std::function<void(const HttpResult&)> done) override;
+    HttpRequestId get(const std::string& url, std::function<void(const HttpResult&)> done) override;
     void cancel(HttpRequestId id) override;
     void poll() override;
 
     // Requests whose callback has not run yet and was not cancelled.
     size_t pendingCount() const { return pending_.pendingCount(); }
 
-private:
+  private:
     class Worker;
 
     Log& log_;

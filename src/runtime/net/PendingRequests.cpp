@@ -10,7 +10,9 @@ HttpRequestId PendingRequests::add(Callback done) {
     return id;
 }
 
-bool PendingRequests::cancel(HttpRequestId id) { return callbacks_.erase(id) != 0; }
+bool PendingRequests::cancel(HttpRequestId id) {
+    return callbacks_.erase(id) != 0;
+}
 
 HttpResult PendingRequests::networkError(std::string text) {
     HttpResult result;

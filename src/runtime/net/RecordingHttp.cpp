@@ -19,7 +19,9 @@ void RecordingHttp::cancel(HttpRequestId id) {
     forget(id);
 }
 
-void RecordingHttp::poll() { pending_.deliver(); }
+void RecordingHttp::poll() {
+    pending_.deliver();
+}
 
 std::vector<RecordedRequest> RecordingHttp::takeRequests() {
     std::vector<RecordedRequest> taken;

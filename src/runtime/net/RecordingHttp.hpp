@@ -17,12 +17,11 @@ struct RecordedRequest {
 };
 
 class RecordingHttp : public Http {
-public:
+  public:
     explicit RecordingHttp(Log& log) : log_(log) {}
 
     // Refuses what CurlHttp refuses, with the same network error.
-    HttpRequestId get(const std::string& url,
-                      std::function<void(const HttpResult&)> done) override;
+    HttpRequestId get(const std::string& url, std::function<void(const HttpResult&)> done) override;
     void cancel(HttpRequestId id) override;
     void poll() override;
 
@@ -39,7 +38,7 @@ public:
     // Requests neither answered nor cancelled.
     size_t waitingCount() const { return waiting_.size(); }
 
-private:
+  private:
     bool answer(HttpRequestId id, HttpResult result);
     HttpRequestId oldestWaiting(const std::string& url) const;
     void forget(HttpRequestId id);

@@ -1,0 +1,53 @@
+#include "runtime/net/WebAddress.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(WebAddressTest, AcceptsOnlyHttpAndHttpsWithAHost) {
+    struct Case {
+        std::string url;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"http://portal.test/api_v1//fb.php?app_id=60&fb_ins=0&in_msg=", true},
+        {"https://portal.test/", true},
+        {"HTTP://Portal.Test", true},
+        {"http://127.0.0.1:8080/x?a=%E3%81%82%0A", true},
+        {"", false},
+        {"http://", false},
+        {"http:///path", false},
+        {"http://@/", false},
+        {"https:portal.test", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"ftp://portal.test/", false},
+        {"fb://", false},
+        {"httpx://portal.test/", false},
+        {" http://portal.test/", false},
+        {"http://portal.test/a b", false},
+        {"http://portal.test/\n", false},
+        {std::string("http://portal.test/\0x", 21), false},
+        {"http://portal.test/\x7f", false},
+        {"http://portal.test/\xe3\x81\x82", false},
+        {"http://portal.test/" + std::string(9000, 'a'), false},
+    };
+    for (const Case& c : cases) {
+        auto problem = rt::webAddressProblem(c.url);
+        EXPECT_EQ(!problem.has_value(), c.accepted) << c.url << ": " << problem.value_or("");
+    }
+}
+
+TEST(WebAddressTest, LoggedFormHidesTheQueryAndEscapesControls) {
+    EXPECT_EQ(rt::addressForLog("http://push.test/APN/regist.php?registration_id=secret"),
+              "http://push.test/APN/regist.php");
+    EXPECT_EQ(rt::addressForLog("java\nscript:\x01"), "java\\x0Ascript:\\x01");
+    std::string shown = rt::addressForLog(std::string(500, 'a'));
+    EXPECT_EQ(shown.size(), 203u);
+    EXPECT_EQ(shown.substr(200), "...");
+}
+
+}  // namespace
