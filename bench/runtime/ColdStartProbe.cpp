@@ -1,0 +1,61 @@
+// Started by the cold-start benchmark: opens the window, presents one frame, prints the
+// CLOCK_MONOTONIC time of that moment in nanoseconds and exits.
+//   coldstart_probe --bare     a bare SDL program opening the same window
+//   coldstart_probe --runtime  the desktop runtime with its assets and services
+
+#include <SDL.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "runtime/sdl/SdlRuntime.hpp"
+
+namespace {
+
+long long nowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+int bare() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* w = SDL_CreateWindow("runtime", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
+                                     960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
+    if (!r) return 1;
+    SDL_SetRenderDrawColor(r, 40, 20, 10, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+    std::printf("%lld\n", nowNs());
+    std::fflush(stdout);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return 0;
+}
+
+int runtime() {
+    rt::RuntimeOptions o;
+    o.device.screenWidth = 640;
+    o.device.screenHeight = 960;
+    o.deviceGiven = true;
+    o.logLevel = rt::LogLevel::Warn;
+    o.saveDir = (std::filesystem::temp_directory_path() / "morunda-coldstart").string();
+    rt::SdlRuntime rt(o);
+    rt.runOneFrame();
+    std::printf("%lld\n", nowNs());
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return bare();
+    if (argc > 1 && std::strcmp(argv[1], "--runtime") == 0) return runtime();
+    std::fprintf(stderr, "usage: coldstart_probe --bare|--runtime\n");
+    return 2;
+}

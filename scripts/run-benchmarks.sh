@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build folder (default build/release). The cold-start benchmark
+# needs a display; without one it runs under Xvfb.
+#   scripts/run-benchmarks.sh [build-folder] [--brief]
+set -euo pipefail
+build=${1:-build/release}
+brief=${2:-}
+min_time=()
+[ "$brief" = "--brief" ] && min_time=(--benchmark_min_time=0.05)
+
+for exe in "$build"/bench/*/bench_*; do
+  [ -x "$exe" ] || continue
+  name=$(basename "$exe")
+  echo "== $name"
+  case "$name" in
+    bench_coldstart)
+      runs=15; [ "$brief" = "--brief" ] && runs=3
+      if [ -n "${DISPLAY:-}" ]; then "$exe" "$runs"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$exe" "$runs"; fi
+      ;;
+    *) "$exe" "${min_time[@]}" ;;
+  esac
+done
