@@ -1,0 +1,173 @@
+#include "runtime/gfx/GlyphAtlas.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "runtime/Log.hpp"
+
+namespace rt {
+
+namespace {
+
+constexpr int MAX_SIZE = 512;
+constexpr int MAX_OUTLINE = 64;
+// Empty pixels around each cell so that filtering never reads a neighbour.
+constexpr int PAD = 1;
+// A shelf takes glyphs up to this much shorter than itself before a new shelf is opened.
+constexpr double SHELF_SLACK = 1.3;
+
+uint64_t glyphKey(int size, int outline, char32_t ch) {
+    return static_cast<uint64_t>(ch) | (static_cast<uint64_t>(size) << 21) |
+           (static_cast<uint64_t>(outline) << 32);
+}
+
+// Trims a rendered glyph to the pixels with any coverage.
+SDL_Rect visibleBox(const SDL_Surface* s) {
+    int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0) return {0, 0, 0, 0};
+    return {minX, minY, maxX - minX + 1, maxY - minY + 1};
+}
+
+}  // namespace
+
+GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer, Log& log, std::string fontFile,
+                       uint64_t& texturesCreated)
+    : renderer_(renderer), log_(log), fontFile_(std::move(fontFile)), texturesCreated_(texturesCreated) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        log_.error(std::string("text: SDL_ttf cannot start: ") + TTF_GetError());
+        fontFailed_ = true;
+        return;
+    }
+    // Checked up front so the one line says what to install instead of a bare open error.
+    std::error_code ec;
+    if (!std::filesystem::exists(fontFile_, ec)) {
+        log_.error("text: font file " + fontFile_ +
+                   " is missing; install the Debian package fonts-motoya-l-maruberi");
+        fontFailed_ = true;
+    }
+}
+
+GlyphAtlas::~GlyphAtlas() {
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    for (Page& p : pages_) SDL_DestroyTexture(p.texture);
+}
+
+TTF_Font* GlyphAtlas::font(int size, int outline) {
+    if (fontFailed_) return nullptr;
+    uint32_t key = static_cast<uint32_t>(size) | (static_cast<uint32_t>(outline) << 16);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), size);
+    if (!f) {
+        log_.error("text: cannot open font " + fontFile_ + ": " + TTF_GetError() +
+                   " (Debian package fonts-motoya-l-maruberi)");
+        fontFailed_ = true;
+        return nullptr;
+    }
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(f, outline);
+    fonts_.emplace(key, f);
+    return f;
+}
+
+int GlyphAtlas::lineHeight(int size) {
+    TTF_Font* f = font(std::clamp(size, 1, MAX_SIZE), 0);
+    return f ? TTF_FontHeight(f) : 0;
+}
+
+const Glyph* GlyphAtlas::glyph(int size, int outline, char32_t ch) {
+    size = std::clamp(size, 1, MAX_SIZE);
+    outline = std::clamp(outline, 0, MAX_OUTLINE);
+    uint64_t key = glyphKey(size, outline, ch);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return &it->second;
+    return render(key, size, outline, ch);
+}
+
+const Glyph* GlyphAtlas::render(uint64_t key, int size, int outline, char32_t ch) {
+    TTF_Font* fill = font(size, 0);
+    TTF_Font* f = outline > 0 ? font(size, outline) : fill;
+    if (!f) return nullptr;
+    Glyph g;
+    int minX, maxX, minY, maxY, advance;
+    if (TTF_GlyphMetrics32(fill, static_cast<Uint32>(ch), &minX, &maxX, &minY, &maxY, &advance) == 0)
+        g.advance = static_cast<float>(advance);
+    SDL_Surface* raw = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(ch), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(raw);
+    if (s) {
+        SDL_Rect box = visibleBox(s);
+        // An outlined glyph's image starts `outline` pixels up and left of the fill glyph's.
+        g.offsetX = box.x - outline;
+        g.offsetY = box.y - outline;
+        if (box.w > 0 && allocate(box.w, box.h, g.page, g.src)) {
+            const auto* pixels = static_cast<const uint8_t*>(s->pixels) + box.y * s->pitch + box.x * 4;
+            SDL_UpdateTexture(page(g.page), &g.src, pixels, s->pitch);
+        }
+        SDL_FreeSurface(s);
+    }
+    return &glyphs_.emplace(key, g).first->second;
+}
+
+bool GlyphAtlas::allocate(int w, int h, int& page, SDL_Rect& cell) {
+    if (w + PAD > PAGE_SIZE || h + PAD > PAGE_SIZE) return false;
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        if (placeIn(pages_[i], w, h, cell)) {
+            page = static_cast<int>(i);
+            return true;
+        }
+    }
+    if (!addPage()) return false;
+    page = static_cast<int>(pages_.size() - 1);
+    return placeIn(pages_.back(), w, h, cell);
+}
+
+bool GlyphAtlas::placeIn(Page& p, int w, int h, SDL_Rect& cell) {
+    for (Shelf& shelf : p.shelves) {
+        bool fits = h <= shelf.height && h * SHELF_SLACK >= shelf.height;
+        if (!fits || shelf.x + w + PAD > PAGE_SIZE) continue;
+        cell = {shelf.x, shelf.y, w, h};
+        shelf.x += w + PAD;
+        return true;
+    }
+    if (p.nextY + h + PAD > PAGE_SIZE) return false;
+    p.shelves.push_back({p.nextY, h, w + PAD});
+    cell = {0, p.nextY, w, h};
+    p.nextY += h + PAD;
+    return true;
+}
+
+bool GlyphAtlas::addPage() {
+    if (pages_.size() >= MAX_PAGES) {
+        if (!fullLogged_) log_.error("text: glyph atlas full; new characters are not drawn");
+        fullLogged_ = true;
+        return false;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       PAGE_SIZE, PAGE_SIZE);
+    ++texturesCreated_;
+    if (!t) {
+        log_.error(std::string("text: cannot create an atlas page: ") + SDL_GetError());
+        return false;
+    }
+    // A new texture's pixels are undefined on some renderers; the padding must be clear.
+    std::vector<uint32_t> clear(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE, 0);
+    SDL_UpdateTexture(t, nullptr, clear.data(), PAGE_SIZE * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    pages_.push_back({t, {}, 0});
+    return true;
+}
+
+}  // namespace rt

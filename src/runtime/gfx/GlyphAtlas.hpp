@@ -1,0 +1,79 @@
+#pragma once
+// Glyphs of the game's font, rendered on first use into a few large atlas textures.
+//
+// Each glyph (per font size, outline width and character) is rendered once with SDL2_ttf in
+// white, trimmed to its visible pixels and copied into a free cell of an atlas page (shelf
+// packing). Drawing tints it with the vertex colour, so any colour costs nothing extra and a
+// label that changes every frame creates no texture once its characters are cached.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace rt {
+
+class Log;
+
+struct Glyph {
+    int page = -1;      // atlas page, -1 for a glyph with no pixels (a space)
+    SDL_Rect src{};     // cell in the page
+    int offsetX = 0;    // cell's top-left relative to the pen position and the line top
+    int offsetY = 0;
+    float advance = 0;  // pen movement of the fill glyph
+};
+
+class GlyphAtlas {
+public:
+    static constexpr int PAGE_SIZE = 1024;
+    static constexpr int MAX_PAGES = 8;
+
+    // `texturesCreated` is bumped for every atlas page.
+    GlyphAtlas(SDL_Renderer* renderer, Log& log, std::string fontFile, uint64_t& texturesCreated);
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Null when the font cannot be opened (logged once) or the atlas is full.
+    const Glyph* glyph(int size, int outline, char32_t ch);
+    // Height of a line of the fill font at that size (ascent + descent), 0 without a font.
+    int lineHeight(int size);
+
+    SDL_Texture* page(int index) const { return pages_[static_cast<size_t>(index)].texture; }
+    size_t pageCount() const { return pages_.size(); }
+    size_t glyphCount() const { return glyphs_.size(); }
+    bool fontMissing() const { return fontFailed_; }
+
+private:
+    struct Shelf {
+        int y;
+        int height;
+        int x;
+    };
+    struct Page {
+        SDL_Texture* texture;
+        std::vector<Shelf> shelves;
+        int nextY;
+    };
+
+    TTF_Font* font(int size, int outline);
+    const Glyph* render(uint64_t key, int size, int outline, char32_t ch);
+    bool allocate(int w, int h, int& page, SDL_Rect& cell);
+    bool placeIn(Page& page, int w, int h, SDL_Rect& cell);
+    bool addPage();
+
+    SDL_Renderer* renderer_;
+    Log& log_;
+    std::string fontFile_;
+    uint64_t& texturesCreated_;
+    bool fontFailed_ = false;
+    bool fullLogged_ = false;
+    std::unordered_map<uint32_t, TTF_Font*> fonts_;
+    std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::vector<Page> pages_;
+};
+
+}  // namespace rt

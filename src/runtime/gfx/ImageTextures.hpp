@@ -1,0 +1,40 @@
+#pragma once
+// Textures of the image library's PNG files, created on first use and kept for the run.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class Log;
+struct ImageInfo;
+
+class ImageTextures {
+public:
+    ImageTextures(SDL_Renderer* renderer, Log& log, uint64_t& texturesCreated);
+    ~ImageTextures();
+    ImageTextures(const ImageTextures&) = delete;
+    ImageTextures& operator=(const ImageTextures&) = delete;
+
+    // The image's texture, loading it on first use; null when its file cannot be read
+    // (logged once per image, and not retried every frame).
+    SDL_Texture* get(const ImageInfo& image);
+
+private:
+    struct Slot {
+        const ImageInfo* info = nullptr;
+        std::string file;
+        SDL_Texture* texture = nullptr;
+    };
+    void load(Slot& slot, const ImageInfo& image);
+
+    SDL_Renderer* renderer_;
+    Log& log_;
+    uint64_t& texturesCreated_;
+    std::vector<Slot> slots_;  // by ImageInfo::id
+};
+
+}  // namespace rt
