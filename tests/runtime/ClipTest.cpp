@@ -97,7 +97,8 @@ TEST_F(ClipOnStage, DetachedClipsDoNotAdvance) {
 
 TEST_F(ClipOnStage, ScriptRemovingAnotherClipStopsItThisTick) {
     Clip* first = addClip(3);
-    auto* second = stage->addChild(std::make_shared<Clip>(3));
+    auto secondOwner = std::make_shared<Clip>(3);
+    auto* second = stage->addChild(secondOwner);
     first->addFrameScript(2, [&] { stage->removeChild(second); });
     ticks(2);
     EXPECT_EQ(second->currentFrame(), 1);
