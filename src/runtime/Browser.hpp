@@ -16,8 +16,9 @@ public:
 class SchemeProbe {
 public:
     virtual ~SchemeProbe() = default;
-    // Whether an app of this machine is registered to open URLs of the scheme ("line",
-    // "fb"); never blocks for long.
+    // Whether an app of this machine is registered to open URLs of the scheme. Takes the
+    // scheme ("line", "fb") or an address in it ("fb://", "twitter://post?message=x"), case
+    // aside; anything that is no scheme is answered no. Never blocks for long.
     virtual bool canOpen(std::string_view scheme) = 0;
 };
 

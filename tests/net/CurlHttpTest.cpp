@@ -173,7 +173,7 @@ TEST_F(CurlHttpTest, RefusesAddressesThatAreNotWeb) {
         EXPECT_TRUE((*slot)->networkError);
         EXPECT_EQ((*slot)->status, 0);
     }
-    EXPECT_TRUE(log.contains("refused GET"));
+    EXPECT_TRUE(log.contains("http GET: refused"));
 }
 
 TEST_F(CurlHttpTest, CancelledCallbackNeverRuns) {

@@ -46,6 +46,8 @@ PageServer::PageServer() : server_(std::make_unique<httplib::Server>()) {
     port_ = server_->bind_to_any_port(HOST);
     if (port_ <= 0) throw std::runtime_error("could not bind the test server");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() is a no-op until the server runs, and would then leave it listening forever.
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 PageServer::~PageServer() {

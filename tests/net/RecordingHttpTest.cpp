@@ -94,7 +94,7 @@ TEST_F(RecordingHttpTest, RefusedAddressesFailWithoutBeingRecorded) {
     http.poll();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_TRUE(outcomes[0].result.networkError);
-    EXPECT_TRUE(log.contains("refused GET"));
+    EXPECT_TRUE(log.contains("http GET: refused"));
 }
 
 }  // namespace

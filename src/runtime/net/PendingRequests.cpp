@@ -22,9 +22,8 @@ HttpResult PendingRequests::networkError(std::string text) {
 }
 
 bool PendingRequests::refuseBadAddress(HttpRequestId id, const std::string& url, Log& log) {
-    auto problem = webAddressProblem(url);
+    auto problem = refuseWebAddress(url, log, "http GET");
     if (!problem) return false;
-    log.warn("http: refused GET " + addressForLog(url) + ": " + *problem);
     finish(id, networkError(*problem));
     return true;
 }

@@ -73,4 +73,10 @@ std::optional<std::string> webAddressProblem(std::string_view url) {
     return "not an http or https address";
 }
 
+std::optional<std::string> refuseWebAddress(std::string_view url, Log& log, std::string_view who) {
+    auto problem = webAddressProblem(url);
+    if (problem) log.warn(std::string(who) + ": refused " + addressForLog(url) + ": " + *problem);
+    return problem;
+}
+
 }  // namespace rt

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/Log.hpp"
+
 namespace rt {
 
 // Why the address is refused, or nothing when it is a usable http/https address.
@@ -14,5 +16,8 @@ std::optional<std::string> webAddressProblem(std::string_view url);
 // The address as a log line may show it: no query (it may carry tokens or the player's
 // message), unprintable bytes escaped, long ones cut.
 std::string addressForLog(std::string_view url);
+
+// webAddressProblem() that also logs "<who>: refused <address>: <why>" for a refused one.
+std::optional<std::string> refuseWebAddress(std::string_view url, Log& log, std::string_view who);
 
 }  // namespace rt
