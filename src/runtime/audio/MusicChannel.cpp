@@ -8,12 +8,16 @@ namespace rt {
 
 void MusicChannel::start(Track track, size_t startFrame, int passes, double volume) {
     std::lock_guard lock(mutex_);
+    const bool cutting = passesLeft_ > 0;
     track_ = track;
     position_ = std::min(startFrame, track.frames);
     passesLeft_ = track.samples && track.frames > 0 ? std::max(passes, 1) : 0;
     volume_ = clampGain(volume);
-    // A new track starts at its own volume, not ramped from the old one.
-    lastVolume_ = volume_;
+    stopping_ = false;
+    // Entering a wave mid-swing (a start inside the track, or cutting the previous track)
+    // fades in over one buffer; otherwise the track starts at its own volume.
+    const bool inside = position_ > 0 && position_ < track.frames;
+    lastVolume_ = inside || cutting ? 0.0 : volume_;
 }
 
 void MusicChannel::setVolume(double volume) {
@@ -23,29 +27,33 @@ void MusicChannel::setVolume(double volume) {
 
 void MusicChannel::stop() {
     std::lock_guard lock(mutex_);
-    passesLeft_ = 0;
+    stopping_ = passesLeft_ > 0;
 }
 
 bool MusicChannel::playing() const {
     std::lock_guard lock(mutex_);
-    return passesLeft_ > 0;
+    return passesLeft_ > 0 && !stopping_;
 }
 
 void MusicChannel::mix(std::span<int16_t> out) {
     std::lock_guard lock(mutex_);
     const size_t step = static_cast<size_t>(channels_);
     const size_t totalFrames = out.size() / step;
+    const double target = stopping_ ? 0.0 : volume_;
     const double slope =
-        totalFrames ? (volume_ - lastVolume_) / static_cast<double>(totalFrames) : 0.0;
+        totalFrames ? (target - lastVolume_) / static_cast<double>(totalFrames) : 0.0;
     size_t done = 0;
     while (done < totalFrames && passesLeft_ > 0) {
         const double from = lastVolume_ + slope * static_cast<double>(done);
         const size_t left = totalFrames - done;
-        const size_t taken = mixSome(out.subspan(done * step), left,  from,
+        const size_t taken = mixSome(out.subspan(done * step), left, from,
                                      from + slope * static_cast<double>(left));
         done += taken;
     }
-    lastVolume_ = volume_;
+    lastVolume_ = target;
+    if (!stopping_) return;
+    stopping_ = false;
+    passesLeft_ = 0;
 }
 
 size_t MusicChannel::mixSome(std::span<int16_t> out, size_t frames, double gainFrom,

@@ -3,7 +3,8 @@
 // start position and the number of passes are sample-exact for every file format and the
 // volume can go above 1. The game thread calls start/setVolume/stop; the audio thread calls
 // mix. Each pass after the first starts at the track's beginning, so a seamless loop stays
-// seamless.
+// seamless. A start inside the track and a stop fade over one device buffer instead of
+// cutting the wave mid-swing.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,7 @@ private:
     Track track_;
     size_t position_ = 0;
     int passesLeft_ = 0;
+    bool stopping_ = false;
     double volume_ = 1.0;
     double lastVolume_ = 1.0;
 };

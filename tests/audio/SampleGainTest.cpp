@@ -1,0 +1,52 @@
+#include "runtime/audio/SampleGain.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct GainCase {
+    int32_t sample;
+    double gain;
+    int16_t expected;
+};
+
+TEST(SampleGain, ScalesRoundsAndClipsInsteadOfWrapping) {
+    const GainCase cases[] = {
+        {30000, 2.5, 32767},     {-30000, 2.5, -32768},   {20000, 2.0, 32767},
+        {13000, 1.5, 19500},     {-13000, 1.5, -19500},   {20000, 0.5, 10000},
+        {-20001, 0.5, -10001},   {1234, 1.0, 1234},       {32767, 1.0, 32767},
+        {-32768, 1.0, -32768},   {5000, 0.0, 0},
+    };
+    for (const GainCase& c : cases)
+        EXPECT_EQ(rt::scaleSample(c.sample, c.gain), c.expected)
+            << c.sample << " x " << c.gain;
+}
+
+TEST(SampleGain, AppliesToEverySampleInPlace) {
+    std::vector<int16_t> loud = {32000, -32000, 16000, 0};
+    rt::applyGain(loud, 2.5);
+    EXPECT_EQ(loud, (std::vector<int16_t>{32767, -32768, 32767, 0}));
+    std::vector<int16_t> half = {32000, -32000, 1};
+    rt::applyGain(half, 0.5);
+    EXPECT_EQ(half, (std::vector<int16_t>{16000, -16000, 1}));
+}
+
+TEST(SampleGain, ClampsAskedVolumes) {
+    EXPECT_EQ(rt::clampGain(std::nan("")), 0.0);
+    EXPECT_EQ(rt::clampGain(-1.0), 0.0);
+    EXPECT_EQ(rt::clampGain(0.7), 0.7);
+    EXPECT_EQ(rt::clampGain(100.0), rt::MAX_GAIN);
+}
+
+TEST(SampleGain, MixAddsWithClippingAndRampsPerFrame) {
+    // Stereo: both samples of a frame get the same gain.
+    std::vector<int16_t> dst = {30000, -30000, 0, 0, 0, 0, 100, 100};
+    const std::vector<int16_t> src = {30000, -30000, 1000, 1000, 1000, 1000, 1000, 1000};
+    rt::mixWithGain(dst, src, 2, 1.0, 0.0);
+    EXPECT_EQ(dst, (std::vector<int16_t>{32767, -32768, 750, 750, 500, 500, 350, 350}));
+}
+
+}  // namespace
