@@ -104,6 +104,29 @@ TEST_F(CurlHttpTest, AnswersCarryStatusAndBody) {
     EXPECT_EQ(http->pendingCount(), 0u);
 }
 
+TEST_F(CurlHttpTest, ManyRequestsInFlightAllComplete) {
+    // The test server's short listen queue drops some of a burst of connects; the kernel
+    // retries them after a second, which the short time-outs would not wait for.
+    rt::CurlHttpOptions options;
+    options.connectTimeout = 3s;
+    options.totalTimeout = 5s;
+    useOptions(options);
+    constexpr int COUNT = 24;
+    std::vector<std::shared_ptr<std::optional<rt::HttpResult>>> slots;
+    for (int i = 0; i < COUNT; ++i) slots.push_back(fetch(server.url(i % 2 ? "/ok" : "/missing")));
+    int done = 0;
+    auto stats = runFrames(*http, [&] {
+        done = 0;
+        for (auto& slot : slots) done += slot->has_value() ? 1 : 0;
+        return done == COUNT;
+    });
+    ASSERT_TRUE(stats.finished) << done << " of " << COUNT;
+    for (int i = 0; i < COUNT; ++i) {
+        EXPECT_EQ((*slots[i])->status, i % 2 ? 200 : 404) << (*slots[i])->error;
+    }
+    EXPECT_EQ(server.hits("/ok"), COUNT / 2);
+}
+
 TEST_F(CurlHttpTest, RedirectIsReportedNotFollowed) {
     auto slot = fetch(server.url("/moved"));
     ASSERT_TRUE(waitFor(slot).finished);

@@ -41,7 +41,8 @@ std::string urlFor(int port, const std::string& path) {
 }  // namespace
 
 PageServer::PageServer() : server_(std::make_unique<httplib::Server>()) {
-    server_->set_keep_alive_timeout(1);
+    // One request a connection, so no pool thread sits waiting on an idle client.
+    server_->set_keep_alive_max_count(1);
     addPages();
     port_ = server_->bind_to_any_port(HOST);
     if (port_ <= 0) throw std::runtime_error("could not bind the test server");

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -18,6 +19,7 @@ using Finished = std::vector<std::pair<HttpRequestId, HttpResult>>;
 
 // How long the worker sleeps when nothing happens; curl's own timers and wake-ups cut it short.
 constexpr int IDLE_WAIT_MS = 1000;
+constexpr int ERROR_BACKOFF_MS = 10;
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -142,7 +144,10 @@ void CurlHttp::Worker::run() {
         int running = 0;
         curl_multi_perform(multi_, &running);
         collectDone();
-        curl_multi_poll(multi_, nullptr, 0, IDLE_WAIT_MS, nullptr);
+        // A failing wait would otherwise turn this loop into a busy spin.
+        if (curl_multi_poll(multi_, nullptr, 0, IDLE_WAIT_MS, nullptr) != CURLM_OK) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ERROR_BACKOFF_MS));
+        }
     }
     while (!transfers_.empty()) drop(transfers_.begin()->first);
 }
