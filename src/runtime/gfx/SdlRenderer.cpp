@@ -182,7 +182,7 @@ void SdlRenderer::drawNode(const DisplayObject& obj, const Affine& parent, const
             drawBitmap(static_cast<const Bitmap&>(obj), m, toSdl(c));
             return;
         case DisplayObject::Kind::Rect:
-            drawRect(static_cast<const RectShape&>(obj), m, toSdl(c));
+            drawRect(static_cast<const RectShape&>(obj), m, c);
             return;
         case DisplayObject::Kind::Text:
             drawText(static_cast<const TextField&>(obj), m, c);
@@ -210,9 +210,11 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     ++stats_.objectsDrawn;
 }
 
-void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, SDL_Color color) {
+void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, const Color& inherited) {
     Rect local = rect.contentRect();
     if (local.empty() || !shape_ || !onScreen(m, local)) return;
+    SDL_Color color = toSdl(rect.fill * inherited);
+    if (color.a == 0) return;
     double r = std::clamp(rect.radius, 0.0, std::min(local.w, local.h) / 2);
     // Nine slices: corners of radius r, straight edges and the middle from the centre band.
     const double xs[4] = {0, r, local.w - r, local.w};

@@ -70,7 +70,7 @@ private:
     void drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited);
     bool onScreen(const Affine& m, const Rect& local) const;
     void drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color);
-    void drawRect(const RectShape& rect, const Affine& m, SDL_Color color);
+    void drawRect(const RectShape& rect, const Affine& m, const Color& inherited);
     void drawText(const TextField& field, const Affine& m, const Color& color);
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
     void sweepLayouts();
