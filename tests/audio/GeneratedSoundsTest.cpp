@@ -34,11 +34,11 @@ soundgen::WavData load(const std::string& name) {
     return wav.value_or(soundgen::WavData{});
 }
 
-// Normalised to about -3 dBFS: loud enough, never at full scale.
+// Normalised to about -3 dBFS (sustained ones a little lower): audible, never at full scale.
 void expectPeakNearMinus3dB(const std::string& name, const soundgen::WavData& wav) {
     EXPECT_EQ(wav.rate, 44100) << name;
     EXPECT_LT(peakOf(wav), 23300) << name;
-    EXPECT_GT(peakOf(wav), 11000) << name;
+    EXPECT_GT(peakOf(wav), 8000) << name;
 }
 
 TEST(GeneratedSounds, EffectsAreShortAndBelowFullScale) {

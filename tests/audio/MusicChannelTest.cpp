@@ -9,7 +9,7 @@ namespace {
 
 // A mono track whose samples count 1..10, so the output shows where playback is.
 class MusicChannelTest : public ::testing::Test {
-protected:
+  protected:
     MusicChannelTest() : samples(10) { std::iota(samples.begin(), samples.end(), 1); }
 
     rt::MusicChannel::Track track() const { return {samples.data(), samples.size()}; }
@@ -27,8 +27,8 @@ protected:
 TEST_F(MusicChannelTest, PlaysFromStartThenWholePassesThenStops) {
     channel.start(track(), 0, 2, 1.0);
     EXPECT_TRUE(channel.playing());
-    EXPECT_EQ(mix(23), (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7,
-                                             8, 9, 10, 0, 0, 0}));
+    EXPECT_EQ(mix(23), (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8,  9, 10, 1, 2,
+                                             3, 4, 5, 6, 7, 8, 9, 10, 0, 0,  0}));
     EXPECT_FALSE(channel.playing());
     EXPECT_EQ(mix(3), (std::vector<int16_t>{0, 0, 0}));
 }

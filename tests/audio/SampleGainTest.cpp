@@ -15,14 +15,12 @@ struct GainCase {
 
 TEST(SampleGain, ScalesRoundsAndClipsInsteadOfWrapping) {
     const GainCase cases[] = {
-        {30000, 2.5, 32767},     {-30000, 2.5, -32768},   {20000, 2.0, 32767},
-        {13000, 1.5, 19500},     {-13000, 1.5, -19500},   {20000, 0.5, 10000},
-        {-20001, 0.5, -10001},   {1234, 1.0, 1234},       {32767, 1.0, 32767},
-        {-32768, 1.0, -32768},   {5000, 0.0, 0},
+        {30000, 2.5, 32767},   {-30000, 2.5, -32768}, {20000, 2.0, 32767},   {13000, 1.5, 19500},
+        {-13000, 1.5, -19500}, {20000, 0.5, 10000},   {-20001, 0.5, -10001}, {1234, 1.0, 1234},
+        {32767, 1.0, 32767},   {-32768, 1.0, -32768}, {5000, 0.0, 0},
     };
     for (const GainCase& c : cases)
-        EXPECT_EQ(rt::scaleSample(c.sample, c.gain), c.expected)
-            << c.sample << " x " << c.gain;
+        EXPECT_EQ(rt::scaleSample(c.sample, c.gain), c.expected) << c.sample << " x " << c.gain;
 }
 
 TEST(SampleGain, AppliesToEverySampleInPlace) {

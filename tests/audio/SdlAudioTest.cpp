@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -17,17 +19,19 @@ const fs::path SOUNDS = MORUNDA_SOUNDS_DIR;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         setenv(name, value, 1);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -41,7 +45,7 @@ long linesWith(const rt::Log& log, const std::string& fragment) {
 
 // Runs on SDL's dummy driver (set by CTest, and here for direct runs).
 class SdlAudioTest : public ::testing::Test {
-protected:
+  protected:
     ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
     rt::Log log{rt::LogLevel::Off};
 };
@@ -77,6 +81,18 @@ TEST_F(SdlAudioTest, MusicStartsChangesVolumeAndStops) {
     audio.stopMusic();
     EXPECT_FALSE(audio.musicPlaying());
     audio.stopMusic();
+}
+
+TEST_F(SdlAudioTest, TheDeviceDrivesTheMusicToItsLastPass) {
+    rt::SdlAudio audio(SOUNDS, log);
+    ASSERT_TRUE(audio.active());
+    // Two passes of a 40 ms sound: the dummy device plays them out within a fraction of a
+    // second; allow plenty for a loaded machine.
+    audio.playMusic("CountSound", 0, 2, 1.0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (audio.musicPlaying() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(audio.musicPlaying());
 }
 
 TEST_F(SdlAudioTest, UnknownNamesAreLoggedOnceAndChangeNothing) {

@@ -9,11 +9,11 @@ namespace {
 namespace fs = std::filesystem;
 
 class SoundFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("sound-folder-" + std::string(
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("sound-folder-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

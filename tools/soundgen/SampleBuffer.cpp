@@ -27,7 +27,7 @@ double envelopeAt(const Envelope& env, double t, double hold) {
 
 // A deterministic white-noise source.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 1) {}
     double next() {
         state_ ^= state_ << 13;
@@ -36,7 +36,7 @@ public:
         return static_cast<double>(state_) / 2147483648.0 - 1.0;
     }
 
-private:
+  private:
     uint32_t state_;
 };
 

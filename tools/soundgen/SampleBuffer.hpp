@@ -51,7 +51,7 @@ struct NoiseBurst {
 };
 
 class SampleBuffer {
-public:
+  public:
     SampleBuffer(int rate, int channels, size_t frames);
 
     void addTone(const Tone& tone, const Timbre& timbre, const Envelope& envelope);
@@ -69,7 +69,7 @@ public:
         return tone.hold + envelope.release;
     }
 
-private:
+  private:
     void addFrame(size_t frame, double value, double pan);
 
     int rate_;

@@ -28,15 +28,15 @@ void addDrum(SampleBuffer& out, char drum, double start, double end, const Instr
             return;
         }
         case 's':
-            out.addNoise({start, 0.001, std::min(0.16, room - 0.002), 0.5 * g, kit.pan, 900.0, 7000.0,
-                          seed});
-            out.addTone({start, 0.02, 190.0, 0.35 * g, kit.pan, 0.8},
-                        {{1.0, 1.0}}, {0.001, 0.04, 0.0, std::min(0.05, room)});
+            out.addNoise({start, 0.001, std::min(0.16, room - 0.002), 0.5 * g, kit.pan, 900.0,
+                          7000.0, seed});
+            out.addTone({start, 0.02, 190.0, 0.35 * g, kit.pan, 0.8}, {{1.0, 1.0}},
+                        {0.001, 0.04, 0.0, std::min(0.05, room)});
             return;
         case 'h':
         case 'o':
-            out.addNoise({start, 0.001, std::min(drum == 'h' ? 0.035 : 0.16, room - 0.002), 0.25 * g,
-                          kit.pan + 0.3, 6000.0, 14000.0, seed});
+            out.addNoise({start, 0.001, std::min(drum == 'h' ? 0.035 : 0.16, room - 0.002),
+                          0.25 * g, kit.pan + 0.3, 6000.0, 14000.0, seed});
             return;
         default:
             throw std::invalid_argument(std::string("unknown drum ") + drum);

@@ -40,8 +40,7 @@ struct Effect {
         double length = 0.0;
         for (const Voice& v : voices)
             length = std::max(length, v.tone.start + SampleBuffer::toneLength(v.tone, v.envelope));
-        for (const NoiseBurst& n : noises)
-            length = std::max(length, n.start + n.attack + n.length);
+        for (const NoiseBurst& n : noises) length = std::max(length, n.start + n.attack + n.length);
         SampleBuffer out(RATE, 1, static_cast<size_t>((length + 0.01) * RATE));
         for (const Voice& v : voices) out.addTone(v.tone, *v.timbre, v.envelope);
         for (const NoiseBurst& n : noises) out.addNoise(n);
@@ -50,12 +49,14 @@ struct Effect {
     }
 };
 
-double hz(std::string_view note) { return noteFrequency(note); }
+double hz(std::string_view note) {
+    return noteFrequency(note);
+}
 
 // Notes of one timbre in a row: `step` seconds apart, each held `hold`.
 std::vector<Effect::Voice> run(std::initializer_list<std::string_view> notes, double step,
-                               double hold, const Timbre& timbre, Envelope env,
-                               double start = 0.0, double gain = 1.0) {
+                               double hold, const Timbre& timbre, Envelope env, double start = 0.0,
+                               double gain = 1.0) {
     std::vector<Effect::Voice> voices;
     double at = start;
     for (std::string_view note : notes) {
@@ -65,9 +66,9 @@ std::vector<Effect::Voice> run(std::initializer_list<std::string_view> notes, do
     return voices;
 }
 
-std::vector<Effect::Voice> together(std::initializer_list<std::string_view> notes,
-                                    double start, double hold, const Timbre& timbre,
-                                    Envelope env, double gain = 1.0) {
+std::vector<Effect::Voice> together(std::initializer_list<std::string_view> notes, double start,
+                                    double hold, const Timbre& timbre, Envelope env,
+                                    double gain = 1.0) {
     return run(notes, 0.0, hold, timbre, env, start, gain);
 }
 
@@ -102,8 +103,8 @@ WavData kachi(double pitch, double delay, uint32_t seed) {
 WavData info() {
     const Envelope env{0.003, 0.5, 0.0, 0.4};
     Effect e;
-    e.voices = join(run({"E6", "B6"}, 0.14, 0.35, BELL, env), run({"E5", "B5"}, 0.14, 0.35, SINE,
-                                                                   env, 0.0, 0.3));
+    e.voices = join(run({"E6", "B6"}, 0.14, 0.35, BELL, env),
+                    run({"E5", "B5"}, 0.14, 0.35, SINE, env, 0.0, 0.3));
     return e.render();
 }
 
@@ -153,10 +154,10 @@ WavData end() {
 WavData fin() {
     const Envelope note{0.012, 0.15, 0.6, 0.08};
     Effect e;
-    e.voices = join(run({"C5", "C5", "C5", "A4", "B4"}, 0.12, 0.09, BRASS, note),
-                    together({"C5", "E5", "G5", "C6"}, 0.6, 0.9, BRASS, {0.02, 0.6, 0.5, 0.4},
-                             0.55),
-                    together({"C3", "C4"}, 0.6, 0.9, SINE, {0.02, 0.6, 0.5, 0.4}, 0.5));
+    e.voices =
+        join(run({"C5", "C5", "C5", "A4", "B4"}, 0.12, 0.09, BRASS, note),
+             together({"C5", "E5", "G5", "C6"}, 0.6, 0.9, BRASS, {0.02, 0.6, 0.5, 0.4}, 0.55),
+             together({"C3", "C4"}, 0.6, 0.9, SINE, {0.02, 0.6, 0.5, 0.4}, 0.5));
     return e.render();
 }
 
@@ -186,10 +187,10 @@ WavData coin() {
 WavData jajan() {
     const Envelope hit{0.01, 0.1, 0.6, 0.06};
     Effect e;
-    e.voices = join(together({"Bb4", "D5", "F5"}, 0.0, 0.1, BRASS, hit, 0.5),
-                    together({"C5", "E5", "G5", "C6"}, 0.18, 0.8, BRASS, {0.015, 0.5, 0.55, 0.4},
-                             0.5),
-                    together({"C3"}, 0.18, 0.8, PLUCK, {0.005, 0.8, 0.0, 0.4}, 0.8));
+    e.voices =
+        join(together({"Bb4", "D5", "F5"}, 0.0, 0.1, BRASS, hit, 0.5),
+             together({"C5", "E5", "G5", "C6"}, 0.18, 0.8, BRASS, {0.015, 0.5, 0.55, 0.4}, 0.5),
+             together({"C3"}, 0.18, 0.8, PLUCK, {0.005, 0.8, 0.0, 0.4}, 0.8));
     e.noises = {{0.18, 0.003, 0.6, 0.3, 0.0, 5000.0, 14000.0, 61}};
     return e.render();
 }
@@ -244,24 +245,24 @@ WavData main2() {
     const Instrument arp{PLUCK, {0.002, 0.12, 0.0, 0.06}, 0.16, -0.35, 0.8};
     const Instrument bass{REED, {0.004, 0.1, 0.5, 0.04}, 0.4, 0.0, 0.7};
     const Instrument kit{{}, {}, 0.55, 0.0};
-    const std::string a = "E5 - A5 - B5 C6 B5 A5 | C6 - A5 - F5 - A5 - | B5 - G5 - D5 G5 B5 D6 | "
-                          "E6 - - - G#5 - B5 - | ";
-    const std::string b = "F5 - A5 - C6 - A5 - | G5 - B5 - D6 - B5 - | E5 - G5 - B5 - E6 - | "
-                          "A5 - E5 - C5 - E5 - | ";
+    const std::string a =
+        "E5 - A5 - B5 C6 B5 A5 | C6 - A5 - F5 - A5 - | B5 - G5 - D5 G5 B5 D6 | "
+        "E6 - - - G#5 - B5 - | ";
+    const std::string b =
+        "F5 - A5 - C6 - A5 - | G5 - B5 - D6 - B5 - | E5 - G5 - B5 - E6 - | "
+        "A5 - E5 - C5 - E5 - | ";
     song.parts.push_back({lead, 2, a + a + b + a});
-    const std::string arpA = arpeggio({"A4", "C5", "E5", "C5"}, 4) +
-                             arpeggio({"F4", "A4", "C5", "A4"}, 4) +
-                             arpeggio({"G4", "B4", "D5", "B4"}, 4) +
-                             arpeggio({"E4", "G#4", "B4", "G#4"}, 4);
-    const std::string arpB = arpeggio({"F4", "A4", "C5", "A4"}, 4) +
-                             arpeggio({"G4", "B4", "D5", "B4"}, 4) +
-                             arpeggio({"E4", "G4", "B4", "G4"}, 4) +
-                             arpeggio({"A4", "C5", "E5", "C5"}, 4);
+    const std::string arpA =
+        arpeggio({"A4", "C5", "E5", "C5"}, 4) + arpeggio({"F4", "A4", "C5", "A4"}, 4) +
+        arpeggio({"G4", "B4", "D5", "B4"}, 4) + arpeggio({"E4", "G#4", "B4", "G#4"}, 4);
+    const std::string arpB =
+        arpeggio({"F4", "A4", "C5", "A4"}, 4) + arpeggio({"G4", "B4", "D5", "B4"}, 4) +
+        arpeggio({"E4", "G4", "B4", "G4"}, 4) + arpeggio({"A4", "C5", "E5", "C5"}, 4);
     song.parts.push_back({arp, 1, arpA + arpA + arpB + arpA});
-    const std::string bassA = repeat("A2 A3", 4) + repeat("F2 F3", 4) + repeat("G2 G3", 4) +
-                              repeat("E2 E3", 4);
-    const std::string bassB = repeat("F2 F3", 4) + repeat("G2 G3", 4) + repeat("E2 E3", 4) +
-                              repeat("A2 A3", 4);
+    const std::string bassA =
+        repeat("A2 A3", 4) + repeat("F2 F3", 4) + repeat("G2 G3", 4) + repeat("E2 E3", 4);
+    const std::string bassB =
+        repeat("F2 F3", 4) + repeat("G2 G3", 4) + repeat("E2 E3", 4) + repeat("A2 A3", 4);
     song.parts.push_back({bass, 2, bassA + bassA + bassB + bassA});
     song.parts.push_back({kit, 1, repeat("k . h . s . h . k k h . s . h h", 16), true});
     return renderTrack(song);
@@ -282,8 +283,7 @@ WavData main3() {
                           ". . A3+C4 . A3+C4 . | . . E4+G4 . E4+G4 . | . . A3+C4 . A3+C4 . | "
                           ". . D4+F4 . D4+F4 . | . . E4+G4 . E4+G4 . | . . C4+E4 . C4+E4 . | "
                           ". . A3+C4 . A3+C4 . | . . D4+F4 . D4+F4 . | . . B3+D4 . B3+D4 ."});
-    song.parts.push_back({bass, 6,
-                          "C3 | G2 | A2 | F2 | C3 | F2 | G2 | C3 | A2 | F2 | G2 | G2"});
+    song.parts.push_back({bass, 6, "C3 | G2 | A2 | F2 | C3 | F2 | G2 | C3 | A2 | F2 | G2 | G2"});
     return renderTrack(song);
 }
 }  // namespace

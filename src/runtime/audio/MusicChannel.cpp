@@ -46,8 +46,8 @@ void MusicChannel::mix(std::span<int16_t> out) {
     while (done < totalFrames && passesLeft_ > 0) {
         const double from = lastVolume_ + slope * static_cast<double>(done);
         const size_t left = totalFrames - done;
-        const size_t taken = mixSome(out.subspan(done * step), left, from,
-                                     from + slope * static_cast<double>(left));
+        const size_t taken =
+            mixSome(out.subspan(done * step), left, from, from + slope * static_cast<double>(left));
         done += taken;
     }
     lastVolume_ = target;

@@ -41,8 +41,8 @@ std::string describe(const AudioEvent& event) {
             out << "effect " << event.name << " at " << event.volume;
             break;
         case AudioEvent::Kind::MusicStart:
-            out << "music " << event.name << " from " << event.startMs << " ms x"
-                << event.repeats << " at " << event.volume;
+            out << "music " << event.name << " from " << event.startMs << " ms x" << event.repeats
+                << " at " << event.volume;
             break;
         case AudioEvent::Kind::MusicVolume:
             out << "music volume " << event.volume;
@@ -68,8 +68,7 @@ void RecordingAudio::playEffect(std::string_view name, double volume) {
     events_.push_back(AudioEvent::effect(name, volume));
 }
 
-void RecordingAudio::playMusic(std::string_view name, double startMs, int repeats,
-                               double volume) {
+void RecordingAudio::playMusic(std::string_view name, double startMs, int repeats, double volume) {
     if (!known(name)) return;
     events_.push_back(AudioEvent::musicStart(name, startMs, repeats, volume));
     musicPlaying_ = true;
@@ -84,6 +83,8 @@ void RecordingAudio::stopMusic() {
     musicPlaying_ = false;
 }
 
-std::vector<AudioEvent> RecordingAudio::takeEvents() { return std::exchange(events_, {}); }
+std::vector<AudioEvent> RecordingAudio::takeEvents() {
+    return std::exchange(events_, {});
+}
 
 }  // namespace rt

@@ -23,8 +23,7 @@ struct AudioEvent {
     int repeats = 0;
 
     static AudioEvent effect(std::string_view name, double volume);
-    static AudioEvent musicStart(std::string_view name, double startMs, int repeats,
-                                 double volume);
+    static AudioEvent musicStart(std::string_view name, double startMs, int repeats, double volume);
     static AudioEvent musicVolume(double volume);
     static AudioEvent musicStop();
 
@@ -35,7 +34,7 @@ struct AudioEvent {
 std::string describe(const AudioEvent& event);
 
 class RecordingAudio : public Audio {
-public:
+  public:
     RecordingAudio(Log& log, const std::vector<std::string>& knownNames);
 
     void playEffect(std::string_view name, double volume) override;
@@ -47,7 +46,7 @@ public:
     // The events since the last call, oldest first.
     std::vector<AudioEvent> takeEvents();
 
-private:
+  private:
     bool known(std::string_view name);
 
     std::set<std::string, std::less<>> known_;

@@ -19,7 +19,9 @@ double clampGain(double gain) {
     return std::min(gain, MAX_GAIN);
 }
 
-int16_t scaleSample(int32_t sample, double gain) { return clip(sample * gain); }
+int16_t scaleSample(int32_t sample, double gain) {
+    return clip(sample * gain);
+}
 
 void applyGain(std::span<int16_t> samples, double gain) {
     for (int16_t& sample : samples) sample = scaleSample(sample, gain);

@@ -166,8 +166,7 @@ void SdlAudio::playMusic(std::string_view name, double startMs, int repeats, dou
     const MusicChannel::Track track{reinterpret_cast<const int16_t*>(chunk.abuf),
                                     chunk.alen / frameBytes};
     const double startFrame = startMs > 0.0 ? startMs * impl_->frequency / 1000.0 : 0.0;
-    impl_->music.start(track, static_cast<size_t>(std::min(startFrame, 1e15)), repeats,
-                       volume);
+    impl_->music.start(track, static_cast<size_t>(std::min(startFrame, 1e15)), repeats, volume);
 }
 
 void SdlAudio::setMusicVolume(double volume) {
@@ -178,10 +177,16 @@ void SdlAudio::stopMusic() {
     if (impl_) impl_->music.stop();
 }
 
-bool SdlAudio::musicPlaying() const { return impl_ && impl_->music.playing(); }
+bool SdlAudio::musicPlaying() const {
+    return impl_ && impl_->music.playing();
+}
 
-int SdlAudio::loadedSounds() const { return impl_ ? static_cast<int>(impl_->sounds.size()) : 0; }
+int SdlAudio::loadedSounds() const {
+    return impl_ ? static_cast<int>(impl_->sounds.size()) : 0;
+}
 
-int SdlAudio::effectsPlaying() const { return impl_ ? Mix_Playing(-1) : 0; }
+int SdlAudio::effectsPlaying() const {
+    return impl_ ? Mix_Playing(-1) : 0;
+}
 
 }  // namespace rt

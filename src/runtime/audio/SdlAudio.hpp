@@ -14,7 +14,7 @@
 namespace rt {
 
 class SdlAudio : public Audio {
-public:
+  public:
     static constexpr int MIXING_CHANNELS = 32;
 
     SdlAudio(const std::filesystem::path& soundsDir, Log& log);
@@ -34,7 +34,7 @@ public:
     // Effects playing now on the mixing channels.
     int effectsPlaying() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
