@@ -1,6 +1,6 @@
 #pragma once
 // Device facts we can work out without asking the machine: an emulated device from its
-// command-line spec ("640x1136:iOS"), the manufacturer text of an OS, and window sizes that
+// command-line description ("640x1136:iOS"), the manufacturer text of an OS, and window sizes that
 // keep a screen's shape on the desktop.
 
 #include <optional>
