@@ -82,10 +82,12 @@ bool openDevice(Log& log, int& frequency, int& channels) {
         return false;
     }
     Uint16 format = 0;
-    if (Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) == 0 &&
-        Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS)
-        return true;
-    log.warn(std::string(what) + Mix_GetError() + "), playing silently");
+    const bool opened =
+        Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) == 0 &&
+        Mix_QuerySpec(&frequency, &format, &channels) != 0;
+    if (opened && format == AUDIO_S16SYS) return true;
+    const std::string reason = opened ? "not 16-bit output" : Mix_GetError();
+    log.warn(what + reason + "), playing silently");
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
