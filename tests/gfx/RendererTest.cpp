@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GfxCanvas.hpp"
+#include "runtime/Container.hpp"
+
+using gfxtest::Canvas;
+using gfxtest::Rgb;
+using gfxtest::SolidImages;
+
+namespace {
+
+constexpr Rgb BLACK{0, 0, 0};
+constexpr Rgb RED{255, 0, 0};
+constexpr Rgb WHITE{255, 255, 255};
+
+struct Probe {
+    int x, y;
+    bool inside;
+};
+
+struct PlacementCase {
+    const char* what;
+    double x, y, scale, rotation;
+    std::vector<Probe> probes;
+};
+
+// A 20 x 10 red image; each case says which pixels it must and must not cover.
+TEST(RendererPlacement, BitmapLandsWhereItsMatrixSays) {
+    const std::vector<PlacementCase> cases = {
+        {"at position", 30, 40, 1, 0, {{31, 41, true}, {48, 48, true}, {29, 45, false}, {51, 45, false}, {35, 51, false}}},
+        {"scaled twice", 10, 10, 2, 0, {{11, 11, true}, {48, 28, true}, {52, 15, false}, {20, 32, false}}},
+        {"turned 90 degrees clockwise", 50, 50, 1, 90, {{45, 52, true}, {41, 68, true}, {52, 55, false}, {45, 48, false}, {45, 72, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SolidImages images;
+        Canvas canvas(100, 100);
+        auto* bmp = canvas.addBitmap(images.make("red", 20, 10, 0xFFFF0000), c.x, c.y);
+        bmp->scaleX = bmp->scaleY = c.scale;
+        bmp->rotation = c.rotation;
+        canvas.render();
+        for (const Probe& p : c.probes) {
+            Rgb got = canvas.pixel(p.x, p.y);
+            EXPECT_TRUE(gfxtest::near(got, p.inside ? RED : BLACK))
+                << "pixel " << p.x << "," << p.y << " is " << got.r << "," << got.g << "," << got.b;
+        }
+    }
+}
+
+TEST(RendererPlacement, ChildrenFollowTheirParentsMatrix) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    auto parent = std::make_shared<rt::Container>();
+    parent->scaleX = parent->scaleY = 2;
+    auto* p = canvas.add(parent, 20, 20);
+    auto child = std::make_shared<rt::Bitmap>(images.make("red", 10, 10, 0xFFFF0000));
+    child->x = 5;
+    p->addChild(child);
+    canvas.render();
+    // The child covers 20 + 2*5 .. 20 + 2*15 horizontally, 20 .. 40 vertically.
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(31, 21), RED));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(49, 39), RED));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(28, 30), BLACK));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(51, 30), BLACK));
+}
+
+struct TintCase {
+    const char* what;
+    rt::Color parentMul;
+    double parentAlpha;
+    rt::Color childMul;
+    double childAlpha;
+    int expected;  // grey level of a white image over black
+};
+
+TEST(RendererColour, MultipliersAndAlphaMultiplyDownTheTree) {
+    const std::vector<TintCase> cases = {
+        {"untouched", {1, 1, 1, 1}, 1, {1, 1, 1, 1}, 1, 255},
+        {"colour multiplier 0.6 darkens", {1, 1, 1, 1}, 1, {0.6f, 0.6f, 0.6f, 1}, 1, 153},
+        {"alpha halves", {1, 1, 1, 1}, 1, {1, 1, 1, 1}, 0.5, 128},
+        {"parent's multiplier reaches the child", {0.6f, 0.6f, 0.6f, 1}, 1, {1, 1, 1, 1}, 1, 153},
+        {"alphas multiply", {1, 1, 1, 1}, 0.5, {1, 1, 1, 1}, 0.5, 64},
+        {"both at once", {0.5f, 0.5f, 0.5f, 1}, 1, {1, 1, 1, 1}, 0.5, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SolidImages images;
+        Canvas canvas(100, 100);
+        auto parent = std::make_shared<rt::Container>();
+        parent->colorMul = c.parentMul;
+        parent->alpha = c.parentAlpha;
+        auto* p = canvas.add(parent);
+        auto child = std::make_shared<rt::Bitmap>(images.make("white", 40, 40, 0xFFFFFFFF));
+        child->colorMul = c.childMul;
+        child->alpha = c.childAlpha;
+        p->addChild(child);
+        canvas.render();
+        Rgb got = canvas.pixel(20, 20);
+        EXPECT_NEAR(got.r, c.expected, 3);
+        EXPECT_NEAR(got.g, c.expected, 3);
+        EXPECT_NEAR(got.b, c.expected, 3);
+    }
+}
+
+TEST(RendererColour, RectanglesAreFilledWithRoundedCorners) {
+    Canvas canvas(100, 100);
+    canvas.add(std::make_shared<rt::RectShape>(40, 20, rt::Color::rgb(0x804020)), 10, 10);
+    canvas.add(std::make_shared<rt::RectShape>(40, 40, rt::Color::rgb(0x2040F0), 15), 50, 50);
+    canvas.render();
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(11, 11), {0x80, 0x40, 0x20}));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(49, 29), {0x80, 0x40, 0x20}));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(70, 70), {0x20, 0x40, 0xF0}));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(70, 51), {0x20, 0x40, 0xF0}));
+    // The corner is cut away by the radius.
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(51, 51), BLACK));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(88, 88), BLACK));
+}
+
+TEST(RendererCulling, SkipsHiddenTransparentAndFarAwayObjects) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    const rt::ImageInfo* img = images.make("white", 10, 10, 0xFFFFFFFF);
+    canvas.addBitmap(img, 10, 10);                   // drawn
+    canvas.addBitmap(img, 20, 10)->visible = false;  // hidden
+    canvas.addBitmap(img, 5000, 10);                 // a closed popup's place
+    canvas.addBitmap(img, 40, -30);                  // wholly above the window
+    canvas.addBitmap(img, 40, 10)->alpha = 0;
+    auto hiddenParent = std::make_shared<rt::Container>();
+    hiddenParent->visible = false;
+    hiddenParent->addChild(std::make_shared<rt::Bitmap>(img));
+    canvas.add(hiddenParent, 60, 60);
+    canvas.addBitmap(img, 95, 95);  // partly inside: drawn
+    canvas.render();
+    EXPECT_EQ(canvas.stats().objectsDrawn, 2u);
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(25, 15), BLACK));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(65, 65), BLACK));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(97, 97), WHITE));
+}
+
+TEST(RendererBatching, QuadsOfOneTextureShareOneDrawCall) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    const rt::ImageInfo* a = images.make("a", 4, 4, 0xFFFF0000);
+    const rt::ImageInfo* b = images.make("b", 4, 4, 0xFF00FF00);
+    auto group = std::make_shared<rt::Container>();
+    for (int i = 0; i < 40; ++i) {
+        auto bmp = std::make_shared<rt::Bitmap>(a);
+        bmp->x = (i % 10) * 8;
+        bmp->y = (i / 10) * 8;
+        group->addChild(bmp);
+    }
+    canvas.add(group);
+    canvas.render();
+    EXPECT_EQ(canvas.stats().drawCalls, 1u);
+    EXPECT_EQ(canvas.stats().objectsDrawn, 40u);
+
+    // Another texture in between starts a new batch, and so does a different filter.
+    canvas.addBitmap(b, 0, 50);
+    canvas.addBitmap(a, 10, 50)->smoothing = false;
+    canvas.render();
+    EXPECT_EQ(canvas.stats().drawCalls, 3u);
+}
+
+TEST(RendererImages, MissingImagesDrawNothingAndLoadOnce) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    const rt::ImageInfo* gone = images.library.add("gone", 10, 10, (images.dir() / "gone.png").string());
+    canvas.addBitmap(gone, 10, 10);
+    canvas.addBitmap(nullptr, 30, 30);
+    canvas.add(std::make_shared<rt::Bitmap>(images.library, "never_registered"), 50, 50);
+    canvas.addBitmap(images.make("red", 10, 10, 0xFFFF0000), 70, 70);
+    canvas.render();
+    canvas.render();
+    EXPECT_EQ(canvas.stats().objectsDrawn, 1u);
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(75, 75), RED));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(15, 15), BLACK));
+    auto lines = canvas.log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("\"gone\"") != std::string::npos; }),
+              1);
+}
+
+TEST(RendererImages, TexturesAreCreatedOnceAndPreloadable) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    const rt::ImageInfo* a = images.make("a", 10, 10, 0xFFFF0000);
+    images.make("b", 10, 10, 0xFF00FF00);
+    uint64_t before = canvas.stats().texturesCreated;
+    canvas.renderer->preload(images.library);
+    EXPECT_EQ(canvas.stats().texturesCreated, before + 2);
+    canvas.addBitmap(a);
+    for (int i = 0; i < 5; ++i) canvas.render();
+    EXPECT_EQ(canvas.stats().texturesCreated, before + 2);
+}
+
+TEST(RendererStage, TallWindowShowsTheBandAboveTheStage) {
+    SolidImages images;
+    Canvas canvas(640, 1136, 640, 960);
+    ASSERT_DOUBLE_EQ(canvas.stage.visibleArea().y, -88);
+    canvas.addBitmap(images.make("red", 20, 20, 0xFFFF0000), 100, -50);
+    canvas.render();
+    EXPECT_TRUE(canvas.renderer->drewDirectly());
+    EXPECT_EQ(canvas.stats().objectsDrawn, 1u);
+    // Stage y -50 lies 38 pixels below the window's top.
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(105, 40), RED));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(105, 36), BLACK));
+}
+
+TEST(RendererStage, OtherWindowSizesGetOneScaledCopy) {
+    SolidImages images;
+    Canvas canvas(50, 100, 100, 100);  // half as wide: scale 0.5, visible area 100 x 200
+    ASSERT_DOUBLE_EQ(canvas.stage.visibleArea().y, -50);
+    canvas.addBitmap(images.make("red", 20, 20, 0xFFFF0000), 40, -40);
+    canvas.render();
+    EXPECT_FALSE(canvas.renderer->drewDirectly());
+    // Stage (40..60, -40..-20) shows at window (20..30, 5..15).
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(25, 10), RED));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(25, 17), BLACK));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(17, 10), BLACK));
+}
+
+// A one-pixel white column drawn into a target and copied at twice its size.
+int greyLevelsAfterUpscale(rt::RenderQuality quality) {
+    Canvas canvas(200, 200, 100, 100);
+    canvas.renderer->setQuality(quality);
+    canvas.add(std::make_shared<rt::RectShape>(1, 100, rt::Color{1, 1, 1, 1}), 50, 0);
+    canvas.render();
+    int between = 0;
+    for (int x = 90; x < 110; ++x) {
+        int v = canvas.pixel(x, 100).r;
+        if (v > 10 && v < 245) ++between;
+    }
+    return between;
+}
+
+TEST(RendererQuality, LowCopiesWithNearestPixelsHighFilters) {
+    EXPECT_EQ(greyLevelsAfterUpscale(rt::RenderQuality::Low), 0);
+    EXPECT_GT(greyLevelsAfterUpscale(rt::RenderQuality::High), 0);
+}
+
+TEST(RendererScreenshot, WritesTheVisibleAreaInStageUnits) {
+    SolidImages images;
+    Canvas canvas(1080, 1920, 640, 960);
+    canvas.addBitmap(images.make("red", 20, 20, 0xFFFF0000), 0, -80);
+    std::string file = (images.dir() / "shot.png").string();
+    EXPECT_FALSE(canvas.renderer->screenshot(file));  // nothing rendered yet
+    canvas.render();
+    ASSERT_TRUE(canvas.renderer->screenshot(file));
+    SDL_Surface* png = IMG_Load(file.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 640);
+    EXPECT_EQ(png->h, 1138);  // 1920 / 1.6875, rounded up
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    uint32_t p = static_cast<uint32_t*>(argb->pixels)[(88 - 80 + 10) * argb->pitch / 4 + 10];
+    EXPECT_EQ(p & 0xFFFFFF, 0xFF0000u);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(png);
+    EXPECT_FALSE(canvas.renderer->screenshot((images.dir() / "no/such/dir/shot.png").string()));
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "GfxCanvas.hpp"
+#include "runtime/TextField.hpp"
+#include "runtime/gfx/GlyphAtlas.hpp"
+#include "runtime/gfx/TextLayout.hpp"
+
+// Counts C++ heap allocations while a test asks for it.
+namespace {
+std::atomic<bool> countingAllocations{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (countingAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using gfxtest::Canvas;
+
+namespace {
+
+rt::TextStyle style(int size, rt::TextAlign align = rt::TextAlign::Left) {
+    rt::TextStyle s;
+    s.size = size;
+    s.align = align;
+    return s;
+}
+
+// Lays out text directly, without drawing it.
+class LayoutTest : public ::testing::Test {
+protected:
+    Canvas canvas{100, 100};
+    rt::GlyphAtlas atlas{canvas.sdl, canvas.log, rt::SdlRenderer::defaultFontFile(), created};
+    uint64_t created = 0;
+
+    rt::TextLayout layOut(const rt::TextStyle& st, std::string_view text, double w, double h,
+                          bool wrap = false) {
+        rt::TextField field(&st, w, h);
+        field.wordWrap = wrap;
+        field.setText(text);
+        rt::TextLayout layout;
+        layout.update(field, atlas);
+        return layout;
+    }
+};
+
+TEST_F(LayoutTest, BreaksAtNewlinesAndAtTheBoxWidth) {
+    rt::TextStyle st = style(20);
+    EXPECT_EQ(layOut(st, "あいう\nえお", 300, 100).lineCount(), 2u);
+    EXPECT_EQ(layOut(st, "あいうえおかきくけこ", 300, 100).lineCount(), 1u);  // no wrap
+    rt::TextLayout wrapped = layOut(st, "あいうえおかきくけこ", 70, 100, true);
+    EXPECT_EQ(wrapped.lineCount(), 4u);  // three 20-unit characters a line
+    for (const rt::PlacedGlyph& g : wrapped.fill()) EXPECT_LE(g.x + g.glyph->src.w, 70.5);
+    EXPECT_LE(wrapped.inkBounds().x + wrapped.inkBounds().w, 70.5);
+}
+
+TEST_F(LayoutTest, ClosingPunctuationNeverStartsALine) {
+    rt::TextStyle st = style(20);
+    // "。" would open the second line: "う" moves down with it.
+    rt::TextLayout t = layOut(st, "あいう。", 60, 100, true);
+    ASSERT_EQ(t.fill().size(), 4u);
+    EXPECT_EQ(t.lineCount(), 2u);
+    EXPECT_GT(t.fill()[2].y, t.fill()[1].y + 10);
+    EXPECT_NEAR(t.fill()[2].y, t.fill()[3].y, 20);
+    EXPECT_LT(t.fill()[2].x, 5);
+}
+
+TEST_F(LayoutTest, AlignsEachLineInTheBox) {
+    struct Case {
+        rt::TextAlign align;
+        double centre;  // expected middle of the ink
+    } cases[] = {{rt::TextAlign::Left, 20}, {rt::TextAlign::Center, 100}, {rt::TextAlign::Right, 180}};
+    for (const Case& c : cases) {
+        rt::TextStyle st = style(20, c.align);
+        rt::Rect ink = layOut(st, "あい", 200, 40).inkBounds();
+        EXPECT_NEAR(ink.x + ink.w / 2, c.centre, 3) << static_cast<int>(c.align);
+    }
+}
+
+TEST_F(LayoutTest, SpacingAndVerticalCentring) {
+    rt::TextStyle st = style(20);
+    rt::TextLayout plain = layOut(st, "あい\nう", 300, 200);
+    st.letterSpacing = 10;
+    st.lineSpacing = 2;
+    rt::TextLayout spaced = layOut(st, "あい\nう", 300, 200);
+    EXPECT_NEAR(spaced.fill()[1].x - plain.fill()[1].x, 10, 0.01);
+    EXPECT_NEAR(spaced.fill()[2].y - spaced.fill()[0].y, 40, 1.5);
+
+    rt::TextLayout top = layOut(style(20), "あ", 100, 200);
+    rt::TextField field(&st, 100, 200);
+    st.lineSpacing = 1.25;
+    field.centerVertically = true;
+    field.setText("あ");
+    rt::TextLayout centred;
+    centred.update(field, atlas);
+    EXPECT_NEAR(centred.inkBounds().y + centred.inkBounds().h / 2, 100, 4);
+    EXPECT_LT(top.inkBounds().y, 10);
+}
+
+TEST_F(LayoutTest, RelaysOnlyAfterAChange) {
+    rt::TextStyle st = style(20);
+    rt::TextField field(&st, 100, 40);
+    field.setText("1粒");
+    rt::TextLayout layout;
+    EXPECT_TRUE(layout.update(field, atlas));
+    EXPECT_FALSE(layout.update(field, atlas));
+    field.setText("12粒");
+    EXPECT_TRUE(layout.update(field, atlas));
+    EXPECT_EQ(layout.fill().size(), 3u);
+    field.width = 200;
+    EXPECT_TRUE(layout.update(field, atlas));
+}
+
+TEST_F(LayoutTest, OutlineGlyphsSurroundTheFill) {
+    rt::TextStyle st = style(30);
+    st.outline = 3;
+    rt::TextLayout t = layOut(st, "A粒", 200, 40);
+    ASSERT_EQ(t.outline().size(), t.fill().size());
+    for (size_t i = 0; i < t.fill().size(); ++i) {
+        const rt::PlacedGlyph& f = t.fill()[i];
+        const rt::PlacedGlyph& o = t.outline()[i];
+        EXPECT_NEAR(o.x, f.x - 3, 1.01);
+        EXPECT_NEAR(o.y, f.y - 3, 1.01);
+        EXPECT_NEAR(o.glyph->src.w, f.glyph->src.w + 6, 2);
+    }
+}
+
+TEST(TextDrawing, OutlineIsDrawnUnderTheFill) {
+    Canvas canvas(100, 100);
+    rt::TextStyle st = style(60);
+    st.color = rt::Color::rgb(0xFF0000);
+    st.outline = 4;
+    st.outlineColor = rt::Color::rgb(0x0000FF);
+    auto field = std::make_shared<rt::TextField>(&st, 100, 100);
+    field->setText("■");
+    canvas.add(field);
+    canvas.render();
+    EXPECT_EQ(canvas.stats().drawCalls, 1u);  // outline and fill glyphs share the atlas
+    // Scan one row through the square: blue outline, then red fill, then blue again.
+    std::string runs;
+    for (int x = 0; x < 100; ++x) {
+        gfxtest::Rgb p = canvas.pixel(x, 40);
+        char c = p.r > 200 && p.b < 60 ? 'R' : p.b > 200 && p.r < 60 ? 'B' : '.';
+        if (c != '.' && (runs.empty() || runs.back() != c)) runs += c;
+    }
+    EXPECT_EQ(runs, "BRB");
+}
+
+TEST(TextDrawing, ChangingALabelEveryFrameCreatesNoTextureAndAllocatesNothing) {
+    Canvas canvas(300, 100, 300, 100);
+    rt::TextStyle st = style(32, rt::TextAlign::Right);
+    st.outline = 2;
+    auto field = std::make_shared<rt::TextField>(&st, 300, 50);
+    rt::TextField* label = canvas.add(field);
+    // Warm-up: every character the counter uses, at its longest.
+    label->setText("9,876,543,210粒");
+    canvas.render();
+    uint64_t textures = canvas.stats().texturesCreated;
+    char buf[64];
+    allocations = 0;
+    countingAllocations = true;
+    for (int frame = 0; frame < 200; ++frame) {
+        std::snprintf(buf, sizeof buf, "%d,%03d,%03d粒", frame, (frame * 37) % 1000, (frame * 71) % 1000);
+        label->setText(buf);
+        canvas.render();
+    }
+    countingAllocations = false;
+    EXPECT_EQ(canvas.stats().texturesCreated, textures);
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(canvas.stats().objectsDrawn, 0u);
+}
+
+TEST(TextDrawing, MissingFontIsReportedWithItsPackage) {
+    Canvas canvas(100, 100);
+    rt::SdlRenderer renderer(canvas.sdl, canvas.log, "/nonexistent/font.ttf");
+    rt::TextStyle st = style(20);
+    auto field = std::make_shared<rt::TextField>(&st, 100, 40);
+    field->setText("あ");
+    canvas.add(field);
+    renderer.render(canvas.stage);
+    EXPECT_EQ(renderer.stats().objectsDrawn, 0u);
+    EXPECT_TRUE(canvas.log.contains("fonts-motoya-l-maruberi"));
+}
+
+}  // namespace
