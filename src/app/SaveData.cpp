@@ -234,6 +234,19 @@ void SaveData::culcTimeMoney() {
     saveData();
 }
 
+SaveData::CulcStep SaveData::culcCycle() {
+    if (economy_.culcFlg == 1) {
+        economy_.culcFlg = 2;
+        return CulcStep::ShowOverlay;
+    }
+    if (economy_.culcFlg == 2) {
+        culcTimeMoney();
+        economy_.culcFlg = 3;
+        return CulcStep::Calculated;
+    }
+    return CulcStep::Done;
+}
+
 SaveData::SouchiBuy SaveData::buySouchi(int floor) {
     Economy& e = economy_;
     if (!GamePro::isFloor(floor)) return SouchiBuy::Refused;

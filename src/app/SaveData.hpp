@@ -13,8 +13,11 @@
 #include "runtime/Store.hpp"
 
 class SaveData {
-  public:
+public:
     enum class SouchiBuy { Refused, Added, Opened };
+    // What a screen's update shows for the calculation cycle; it skips the rest of its update
+    // on any step but Done.
+    enum class CulcStep { ShowOverlay, Calculated, Done };
 
     SaveData(rt::Record& so, Economy& economy, rt::Log& log)
         : so_(so), economy_(economy), log_(log) {}
@@ -49,13 +52,16 @@ class SaveData {
     void startGame();
     // Offline earnings since the last save, then saveData.
     void culcTimeMoney();
+    // One step of the cycle that grants the offline earnings: 1 → 2 (overlay on, ads paused),
+    // 2 → 3 (earnings added, overlay off, ads resumed), 3 nothing.
+    CulcStep culcCycle();
 
     // The economy's part of the purchases; the screens add their own show on top.
     SouchiBuy buySouchi(int floor);
     bool buyFloorItem(int floor, int item);
     bool buyMainItem(int item);
 
-  private:
+private:
     void saveKey(std::string_view key, const rt::ArrayRef& array);
     void loadScalars(SaveRules& rules);
     void adoptArrays(SaveRules& rules);

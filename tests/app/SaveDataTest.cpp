@@ -34,7 +34,7 @@ rt::ArrayRef filled(size_t n, int32_t value) {
 }
 
 class SaveDataTest : public testing::Test {
-  protected:
+protected:
     // A record as a saving game of this version leaves it.
     void writeSavedGame() {
         so().set("initFlg", I1);
@@ -318,6 +318,24 @@ TEST_F(SaveDataTest, OfflineEarningsAreAddedAndMoveTheReferenceTime) {
     EXPECT_EQ(e.lastTime, e.nowTime);
     EXPECT_EQ(store->flushed.at("money").number(), 30000);
     EXPECT_EQ(store->flushed.at("lastTime").number(), START + 600000);
+}
+
+TEST_F(SaveDataTest, ResumingShowsTheOverlayForOneFrameThenAddsTheEarnings) {
+    save->load(START);
+    startRunning();
+    e.nowTime = START;
+    save->saveData();
+    e.culcFlg = 1;
+    // Ten seconds away: the overlay frame earns its income, the next adds the time away.
+    save->frameEconomy(START + 10000);
+    EXPECT_EQ(save->culcCycle(), SaveData::CulcStep::ShowOverlay);
+    double beforeEarnings = e.money;
+    save->frameEconomy(START + 10042);
+    EXPECT_EQ(save->culcCycle(), SaveData::CulcStep::Calculated);
+    EXPECT_DOUBLE_EQ(e.money - beforeEarnings, 0.6 / 24 + 0.6 * 10.042 / 2);
+    EXPECT_EQ(e.lastTime, START + 10042);
+    EXPECT_EQ(save->culcCycle(), SaveData::CulcStep::Done);
+    EXPECT_EQ(e.culcFlg, 3);
 }
 
 TEST_F(SaveDataTest, FeverRecordsAreWrittenWithTheirFlushRules) {
