@@ -7,6 +7,8 @@
 // one of its elements is in the record at once and goes to disk with the next flush of any
 // key. A value that the file held but that cannot be used (a string, NaN, an infinity, an
 // unknown type, an array past the size limits) loads as None, and callers treat it as missing.
+//
+// Records are used from the game thread only; a store does its disk work on its own thread.
 
 #include <cstdint>
 #include <map>
@@ -23,6 +25,11 @@ class Value;
 using Array = std::vector<Value>;
 using ArrayRef = std::shared_ptr<Array>;
 
+// Arrays nested deeper than this, or longer than this, are not kept: a flush writes them as
+// None and a load reads them as None. The game nests two deep and holds 13 elements.
+inline constexpr int MAX_ARRAY_DEPTH = 8;
+inline constexpr size_t MAX_ARRAY_LENGTH = 65536;
+
 class Value {
 public:
     enum class Type : uint8_t { None, Real, Int, Array };
@@ -30,23 +37,38 @@ public:
     Value() = default;
     Value(double real) : v_(real) {}
     Value(int32_t integer) : v_(integer) {}
-    Value(ArrayRef array) : v_(std::move(array)) {}
+    // A null handle makes None, so an array value always has an array.
+    Value(ArrayRef array) {
+        if (array) v_ = std::move(array);
+    }
 
     Type type() const { return static_cast<Type>(v_.index()); }
     bool isNone() const { return type() == Type::None; }
 
     // A finite real or an integer, as a double; nothing otherwise.
     std::optional<double> number() const;
-    // A real or an integer, as a double, without the finiteness check (for the file writer).
+    // The stored real or integer as it is, no checks; only for a value of that very type.
     double rawReal() const { return std::get<double>(v_); }
     int32_t rawInt() const { return std::get<int32_t>(v_); }
     // The array's handle, or null when this is not an array.
     const ArrayRef& array() const;
 
-    // Makes a new array of `n` copies of `fill`.
+    // Makes a new array of `n` copies of `fill`; an array fill is copied deeply, so every
+    // element is an array of its own.
     static Value makeArray(size_t n, Value fill = Value(int32_t{0}));
 
+    // A copy that shares no array with this one. Arrays past MAX_ARRAY_DEPTH (a handle that
+    // contains itself, say) become None.
+    Value deepCopy() const;
+
+    // Same type and same contents, arrays compared element by element (not by handle).
+    // Reals compare as doubles: -0.0 equals 0.0, NaN equals nothing.
+    bool operator==(const Value& other) const;
+
 private:
+    Value deepCopy(int depth) const;
+    bool equals(const Value& other, int depth) const;
+
     std::variant<std::monostate, double, int32_t, ArrayRef> v_;
 };
 
