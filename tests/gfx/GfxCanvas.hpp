@@ -53,8 +53,7 @@ private:
 // A window of windowW x windowH pixels showing a stage of stageW x stageH units.
 class Canvas {
 public:
-    Canvas(int windowW, int windowH, int stageW = 100, int stageH = 100)
-        : stage(stageW, stageH) {
+    Canvas(int windowW, int windowH, int stageW = 100, int stageH = 100) : stage(stageW, stageH) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, windowW, windowH, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl = SDL_CreateSoftwareRenderer(surface);
         renderer = std::make_unique<rt::SdlRenderer>(sdl, log);

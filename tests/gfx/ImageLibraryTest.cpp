@@ -1,9 +1,9 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "runtime/ImageLibrary.hpp"
 #include "runtime/Log.hpp"
@@ -24,7 +24,8 @@ protected:
 };
 
 TEST_F(ManifestTest, ReadsNamesSizesAndFilesInTheFolder) {
-    write(R"({"coin": {"w": 64, "h": 32, "file": "coin.png"}, "bar": {"w": 3, "h": 4, "file": "sub/bar.png"}})");
+    write(
+        R"({"coin": {"w": 64, "h": 32, "file": "coin.png"}, "bar": {"w": 3, "h": 4, "file": "sub/bar.png"}})");
     ASSERT_TRUE(images.load(dir.string(), log));
     ASSERT_EQ(images.size(), 2u);
     const rt::ImageInfo* coin = images.find("coin");

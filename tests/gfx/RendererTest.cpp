@@ -29,9 +29,24 @@ struct PlacementCase {
 // A 20 x 10 red image; each case says which pixels it must and must not cover.
 TEST(RendererPlacement, BitmapLandsWhereItsMatrixSays) {
     const std::vector<PlacementCase> cases = {
-        {"at position", 30, 40, 1, 0, {{31, 41, true}, {48, 48, true}, {29, 45, false}, {51, 45, false}, {35, 51, false}}},
-        {"scaled twice", 10, 10, 2, 0, {{11, 11, true}, {48, 28, true}, {52, 15, false}, {20, 32, false}}},
-        {"turned 90 degrees clockwise", 50, 50, 1, 90, {{45, 52, true}, {41, 68, true}, {52, 55, false}, {45, 48, false}, {45, 72, false}}},
+        {"at position",
+         30,
+         40,
+         1,
+         0,
+         {{31, 41, true}, {48, 48, true}, {29, 45, false}, {51, 45, false}, {35, 51, false}}},
+        {"scaled twice",
+         10,
+         10,
+         2,
+         0,
+         {{11, 11, true}, {48, 28, true}, {52, 15, false}, {20, 32, false}}},
+        {"turned 90 degrees clockwise",
+         50,
+         50,
+         1,
+         90,
+         {{45, 52, true}, {41, 68, true}, {52, 55, false}, {45, 48, false}, {45, 72, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,7 +87,8 @@ struct TintCase {
     double parentAlpha;
     rt::Color childMul;
     double childAlpha;
-    int expected;  // grey level of a white image over black
+    int expected;         // grey level of a white image over black
+    double rotation = 0;  // turned images take another drawing path
 };
 
 TEST(RendererColour, MultipliersAndAlphaMultiplyDownTheTree) {
@@ -83,6 +99,8 @@ TEST(RendererColour, MultipliersAndAlphaMultiplyDownTheTree) {
         {"parent's multiplier reaches the child", {0.6f, 0.6f, 0.6f, 1}, 1, {1, 1, 1, 1}, 1, 153},
         {"alphas multiply", {1, 1, 1, 1}, 0.5, {1, 1, 1, 1}, 0.5, 64},
         {"both at once", {0.5f, 0.5f, 0.5f, 1}, 1, {1, 1, 1, 1}, 0.5, 64},
+        {"turned and darkened", {1, 1, 1, 1}, 1, {0.6f, 0.6f, 0.6f, 1}, 1, 153, 10},
+        {"turned and halved", {1, 1, 1, 1}, 0.5, {1, 1, 1, 1}, 1, 128, -10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,9 +113,11 @@ TEST(RendererColour, MultipliersAndAlphaMultiplyDownTheTree) {
         auto child = std::make_shared<rt::Bitmap>(images.make("white", 40, 40, 0xFFFFFFFF));
         child->colorMul = c.childMul;
         child->alpha = c.childAlpha;
+        child->rotation = c.rotation;
+        child->x = child->y = 20;
         p->addChild(child);
         canvas.render();
-        Rgb got = canvas.pixel(20, 20);
+        Rgb got = canvas.pixel(35, 40);
         EXPECT_NEAR(got.r, c.expected, 3);
         EXPECT_NEAR(got.g, c.expected, 3);
         EXPECT_NEAR(got.b, c.expected, 3);
@@ -116,6 +136,19 @@ TEST(RendererColour, RectanglesAreFilledWithRoundedCorners) {
     // The corner is cut away by the radius.
     EXPECT_TRUE(gfxtest::near(canvas.pixel(51, 51), BLACK));
     EXPECT_TRUE(gfxtest::near(canvas.pixel(88, 88), BLACK));
+}
+
+TEST(RendererColour, TranslucentRectanglesBlendOverWhatLiesBelow) {
+    Canvas canvas(100, 100);
+    canvas.add(std::make_shared<rt::RectShape>(100, 100, rt::Color{1, 1, 1, 1}));
+    auto* veil =
+        canvas.add(std::make_shared<rt::RectShape>(60, 60, rt::Color{0, 0, 0, 1}, 10), 20, 20);
+    veil->alpha = 0.5;
+    canvas.render();
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(50, 50), {128, 128, 128}));  // middle
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(50, 22), {128, 128, 128}));  // straight edge
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(10, 10), WHITE));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(21, 21), WHITE));  // cut corner
 }
 
 TEST(RendererCulling, SkipsHiddenTransparentAndFarAwayObjects) {
@@ -166,7 +199,8 @@ TEST(RendererBatching, QuadsOfOneTextureShareOneDrawCall) {
 TEST(RendererImages, MissingImagesDrawNothingAndLoadOnce) {
     SolidImages images;
     Canvas canvas(100, 100);
-    const rt::ImageInfo* gone = images.library.add("gone", 10, 10, (images.dir() / "gone.png").string());
+    const rt::ImageInfo* gone =
+        images.library.add("gone", 10, 10, (images.dir() / "gone.png").string());
     canvas.addBitmap(gone, 10, 10);
     canvas.addBitmap(nullptr, 30, 30);
     canvas.add(std::make_shared<rt::Bitmap>(images.library, "never_registered"), 50, 50);
@@ -177,9 +211,10 @@ TEST(RendererImages, MissingImagesDrawNothingAndLoadOnce) {
     EXPECT_TRUE(gfxtest::near(canvas.pixel(75, 75), RED));
     EXPECT_TRUE(gfxtest::near(canvas.pixel(15, 15), BLACK));
     auto lines = canvas.log.lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("\"gone\"") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find("\"gone\"") != std::string::npos; }),
+        1);
 }
 
 TEST(RendererImages, TexturesAreCreatedOnceAndPreloadable) {

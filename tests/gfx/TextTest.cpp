@@ -21,8 +21,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using gfxtest::Canvas;
 
@@ -78,7 +82,8 @@ TEST_F(LayoutTest, AlignsEachLineInTheBox) {
     struct Case {
         rt::TextAlign align;
         double centre;  // expected middle of the ink
-    } cases[] = {{rt::TextAlign::Left, 20}, {rt::TextAlign::Center, 100}, {rt::TextAlign::Right, 180}};
+    } cases[] = {
+        {rt::TextAlign::Left, 20}, {rt::TextAlign::Center, 100}, {rt::TextAlign::Right, 180}};
     for (const Case& c : cases) {
         rt::TextStyle st = style(20, c.align);
         rt::Rect ink = layOut(st, "あい", 200, 40).inkBounds();
@@ -169,7 +174,8 @@ TEST(TextDrawing, ChangingALabelEveryFrameCreatesNoTextureAndAllocatesNothing) {
     allocations = 0;
     countingAllocations = true;
     for (int frame = 0; frame < 200; ++frame) {
-        std::snprintf(buf, sizeof buf, "%d,%03d,%03d粒", frame, (frame * 37) % 1000, (frame * 71) % 1000);
+        std::snprintf(buf, sizeof buf, "%d,%03d,%03d粒", frame, (frame * 37) % 1000,
+                      (frame * 71) % 1000);
         label->setText(buf);
         canvas.render();
     }

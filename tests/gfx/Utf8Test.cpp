@@ -22,13 +22,22 @@ TEST(Utf8, DecodesEveryLengthAndReplacesMalformedBytes) {
     } cases[] = {
         {"ascii and kana", "a粒ー", {U'a', U'粒', U'ー'}},
         {"two and four bytes", "\xC3\xA9\xF0\x9F\x8D\xAB", {0xE9, 0x1F36B}},
-        {"stray continuation", "\x80" "a", {R, U'a'}},
+        {"stray continuation",
+         "\x80"
+         "a",
+         {R, U'a'}},
         {"truncated at the end", "a\xE7\xB2", {U'a', R, R}},
-        {"broken in the middle", "\xE7" "a", {R, U'a'}},
+        {"broken in the middle",
+         "\xE7"
+         "a",
+         {R, U'a'}},
         {"overlong", "\xC0\xAF", {R, R}},
         {"surrogate", "\xED\xA0\x80", {R, R, R}},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
-        {"invalid lead", "\xFF" "b", {R, U'b'}},
+        {"invalid lead",
+         "\xFF"
+         "b",
+         {R, U'b'}},
     };
     for (const Case& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.expected) << c.what;
 }

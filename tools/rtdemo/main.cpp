@@ -31,11 +31,13 @@ struct Styles {
 
 Styles makeStyles() {
     Styles s;
-    s.title = {"title", 60, rt::Color::rgb(0xFFF1D6), 5, rt::Color::rgb(0x4A220C),
-               rt::TextAlign::Center, 1.25, 2};
+    s.title = {
+        "title", 60, rt::Color::rgb(0xFFF1D6), 5, rt::Color::rgb(0x4A220C), rt::TextAlign::Center,
+        1.25,    2};
     s.body = {"body", 28, rt::Color::rgb(0x5A2E14), 0, {}, rt::TextAlign::Center, 1.4, 0};
-    s.label = {"label", 32, rt::Color::rgb(0xFFFFFF), 3, rt::Color::rgb(0x6B3718),
-               rt::TextAlign::Center, 1.25, 0};
+    s.label = {
+        "label", 32, rt::Color::rgb(0xFFFFFF), 3, rt::Color::rgb(0x6B3718), rt::TextAlign::Center,
+        1.25,    0};
     s.counter = {"counter", 36, rt::Color::rgb(0xFFE9A8), 0, {}, rt::TextAlign::Right, 1.25, 0};
     return s;
 }
@@ -81,18 +83,21 @@ std::shared_ptr<rt::Clip> coinClip(const rt::ImageLibrary& images) {
 void buildScene(rt::Stage& stage, const rt::ImageLibrary& images, const Styles& st) {
     rt::Rect vis = stage.visibleArea();
     // Backdrop over the whole visible area, with the band outside the stage a shade darker.
-    place(stage, std::make_shared<rt::RectShape>(vis.w, vis.h, rt::Color::rgb(0x8A5A3A)), vis.x, vis.y);
+    place(stage, std::make_shared<rt::RectShape>(vis.w, vis.h, rt::Color::rgb(0x8A5A3A)), vis.x,
+          vis.y);
     place(stage, std::make_shared<rt::RectShape>(640, 960, rt::Color::rgb(0xF6E3C4)), 0, 0);
     // Top bar: a rounded, translucent panel with the counter.
-    auto* bar = place(stage, std::make_shared<rt::RectShape>(600, 80, rt::Color::rgb(0x5A2E14), 24), 20, 20);
+    auto* bar = place(stage, std::make_shared<rt::RectShape>(600, 80, rt::Color::rgb(0x5A2E14), 24),
+                      20, 20);
     bar->alpha = 0.9;
     place(stage, std::make_shared<rt::Bitmap>(images, "coin_grain"), 36, 28);
     auto* counter = text(stage, st.counter, "0粒", 110, 38, 480, 48);
     counter->name = "money_text";
 
     text(stage, st.title, "モルンダ工場", 0, 130, 640, 80);
-    auto* body = text(stage, st.body, "チョコレートをタップして、粒をたくさん集めよう。地下十三階まで！",
-                      120, 230, 400, 140);
+    auto* body =
+        text(stage, st.body, "チョコレートをタップして、粒をたくさん集めよう。地下十三階まで！",
+             120, 230, 400, 140);
     body->wordWrap = true;
 
     auto* choco = place(stage, std::make_shared<rt::Bitmap>(images, "choco_bar"), 320, 560);
@@ -140,7 +145,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", out, "PNG file to write")->required();
     app.add_option("--width", width, "window width in pixels")->check(CLI::Range(1, 8192));
     app.add_option("--height", height, "window height in pixels")->check(CLI::Range(1, 8192));
-    app.add_option("--frames", frames, "ticks to play before the screenshot")->check(CLI::Range(1, 100000));
+    app.add_option("--frames", frames, "ticks to play before the screenshot")
+        ->check(CLI::Range(1, 100000));
     app.add_option("--quality", quality, "render quality")->check(CLI::IsMember({"low", "high"}));
     app.add_option("--images", imageDir, "folder of images.json");
     CLI11_PARSE(app, argc, argv);
@@ -149,7 +155,8 @@ int main(int argc, char** argv) {
     rt::ImageLibrary images;
     if (!images.load(imageDir, log)) return 1;
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!sdl) {
         std::fprintf(stderr, "rtdemo: cannot create the software renderer: %s\n", SDL_GetError());

@@ -25,8 +25,8 @@ uint64_t glyphKey(int size, int outline, char32_t ch) {
 SDL_Rect visibleBox(const SDL_Surface* s) {
     int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                            y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
             if ((row[x] >> 24) == 0) continue;
             minX = std::min(minX, x);
@@ -43,7 +43,10 @@ SDL_Rect visibleBox(const SDL_Surface* s) {
 
 GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer, Log& log, std::string fontFile,
                        uint64_t& texturesCreated)
-    : renderer_(renderer), log_(log), fontFile_(std::move(fontFile)), texturesCreated_(texturesCreated) {
+    : renderer_(renderer),
+      log_(log),
+      fontFile_(std::move(fontFile)),
+      texturesCreated_(texturesCreated) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log_.error(std::string("text: SDL_ttf cannot start: ") + TTF_GetError());
         fontFailed_ = true;
@@ -101,9 +104,11 @@ const Glyph* GlyphAtlas::render(uint64_t key, int size, int outline, char32_t ch
     if (!f) return nullptr;
     Glyph g;
     int minX, maxX, minY, maxY, advance;
-    if (TTF_GlyphMetrics32(fill, static_cast<Uint32>(ch), &minX, &maxX, &minY, &maxY, &advance) == 0)
+    if (TTF_GlyphMetrics32(fill, static_cast<Uint32>(ch), &minX, &maxX, &minY, &maxY, &advance) ==
+        0)
         g.advance = static_cast<float>(advance);
-    SDL_Surface* raw = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(ch), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* raw =
+        TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(ch), SDL_Color{255, 255, 255, 255});
     SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     SDL_FreeSurface(raw);
     if (s) {
@@ -112,7 +117,8 @@ const Glyph* GlyphAtlas::render(uint64_t key, int size, int outline, char32_t ch
         g.offsetX = box.x - outline;
         g.offsetY = box.y - outline;
         if (box.w > 0 && allocate(box.w, box.h, g.page, g.src)) {
-            const auto* pixels = static_cast<const uint8_t*>(s->pixels) + box.y * s->pitch + box.x * 4;
+            const auto* pixels =
+                static_cast<const uint8_t*>(s->pixels) + box.y * s->pitch + box.x * 4;
             SDL_UpdateTexture(page(g.page), &g.src, pixels, s->pitch);
         }
         SDL_FreeSurface(s);
@@ -154,8 +160,8 @@ bool GlyphAtlas::addPage() {
         fullLogged_ = true;
         return false;
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       PAGE_SIZE, PAGE_SIZE);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, PAGE_SIZE, PAGE_SIZE);
     ++texturesCreated_;
     if (!t) {
         log_.error(std::string("text: cannot create an atlas page: ") + SDL_GetError());

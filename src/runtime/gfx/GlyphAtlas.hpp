@@ -19,9 +19,9 @@ namespace rt {
 class Log;
 
 struct Glyph {
-    int page = -1;      // atlas page, -1 for a glyph with no pixels (a space)
-    SDL_Rect src{};     // cell in the page
-    int offsetX = 0;    // cell's top-left relative to the pen position and the line top
+    int page = -1;    // atlas page, -1 for a glyph with no pixels (a space)
+    SDL_Rect src{};   // cell in the page
+    int offsetX = 0;  // cell's top-left relative to the pen position and the line top
     int offsetY = 0;
     float advance = 0;  // pen movement of the fill glyph
 };

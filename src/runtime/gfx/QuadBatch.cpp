@@ -1,22 +1,62 @@
 #include "runtime/gfx/QuadBatch.hpp"
 
+#include <cmath>
+
 namespace rt {
 
 namespace {
+
 constexpr size_t RESERVED_QUADS = 1024;
+
+bool sameColor(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-QuadBatch::QuadBatch(SDL_Renderer* renderer) : renderer_(renderer) {
+// A texture coordinate that lands on a whole texel edge.
+bool wholeTexel(float uv, int size, int& out) {
+    float t = uv * static_cast<float>(size);
+    out = static_cast<int>(std::lround(t));
+    return std::fabs(t - static_cast<float>(out)) < 1e-3f;
+}
+
+void issueBlit(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst,
+               SDL_Color c) {
+    bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+    if (tinted) {
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t, c.a);
+    }
+    SDL_RenderCopyF(r, t, &src, &dst);
+    // Geometry takes its colour from the vertices alone: leave the texture untinted.
+    if (tinted) {
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+}
+
+void issueFill(SDL_Renderer* r, const SDL_FRect& dst, SDL_Color c) {
+    // An opaque fill replaces the pixels outright, far cheaper than blending them.
+    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(r, &dst);
+}
+
+}  // namespace
+
+QuadBatch::QuadBatch(SDL_Renderer* renderer, bool software)
+    : renderer_(renderer), software_(software) {
     vertices_.reserve(RESERVED_QUADS * 4);
     indices_.reserve(RESERVED_QUADS * 6);
+    solid_.reserve(RESERVED_QUADS);
 }
 
 void QuadBatch::add(SDL_Texture* texture, SDL_ScaleMode mode, const Affine& m, const Rect& r,
-                    const UvRect& uv, SDL_Color color) {
+                    const UvRect& uv, SDL_Color color, bool solid) {
     if (texture != texture_ || mode != mode_) {
         flush();
         texture_ = texture;
         mode_ = mode;
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureW_, &textureH_);
     }
     int base = static_cast<int>(vertices_.size());
     auto vertex = [&](double x, double y, float u, float v) {
@@ -28,6 +68,7 @@ void QuadBatch::add(SDL_Texture* texture, SDL_ScaleMode mode, const Affine& m, c
     vertex(r.x, r.y + r.h, uv.u0, uv.v1);
     vertex(r.x + r.w, r.y + r.h, uv.u1, uv.v1);
     for (int i : {0, 1, 2, 2, 1, 3}) indices_.push_back(base + i);
+    solid_.push_back(solid);
 }
 
 void QuadBatch::applyScaleMode() {
@@ -38,15 +79,95 @@ void QuadBatch::applyScaleMode() {
     SDL_SetTextureScaleMode(texture_, mode_);
 }
 
+void QuadBatch::drawGeometry(size_t firstQuad, size_t endQuad) {
+    if (endQuad <= firstQuad) return;
+    const int* idx = indices_.data() + firstQuad * 6;
+    int count = static_cast<int>((endQuad - firstQuad) * 6);
+    SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                       idx, count);
+    if (!recorder_) return;
+    DrawCall call{DrawCall::Kind::Geometry, texture_, mode_, {}, {}, {}, {}, {}};
+    call.vertices.assign(vertices_.begin() + static_cast<long>(firstQuad * 4),
+                         vertices_.begin() + static_cast<long>(endQuad * 4));
+    for (const int* i = idx; i != idx + count; ++i)
+        call.indices.push_back(*i - static_cast<int>(firstQuad * 4));
+    recorder_->push_back(std::move(call));
+}
+
+// An upright, unflipped quad of one colour whose texture coordinates fall on whole texels.
+bool QuadBatch::blitRect(size_t quad, SDL_Rect& src, SDL_FRect& dst) const {
+    const SDL_Vertex* v = vertices_.data() + quad * 4;
+    bool upright = v[0].position.y == v[1].position.y && v[0].position.x == v[2].position.x &&
+                   v[3].position.x == v[1].position.x && v[3].position.y == v[2].position.y &&
+                   v[1].position.x > v[0].position.x && v[2].position.y > v[0].position.y;
+    if (!upright || !sameColor(v[0].color, v[3].color)) return false;
+    int x0, y0, x1, y1;
+    if (!wholeTexel(v[0].tex_coord.x, textureW_, x0) ||
+        !wholeTexel(v[0].tex_coord.y, textureH_, y0) ||
+        !wholeTexel(v[3].tex_coord.x, textureW_, x1) ||
+        !wholeTexel(v[3].tex_coord.y, textureH_, y1) || x1 <= x0 || y1 <= y0)
+        return false;
+    src = {x0, y0, x1 - x0, y1 - y0};
+    dst = {v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x,
+           v[2].position.y - v[0].position.y};
+    return true;
+}
+
+void QuadBatch::blit(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color, bool solid) {
+    if (solid)
+        issueFill(renderer_, dst, color);
+    else
+        issueBlit(renderer_, texture_, src, dst, color);
+    auto kind = solid ? DrawCall::Kind::Fill : DrawCall::Kind::Blit;
+    if (recorder_) recorder_->push_back({kind, texture_, mode_, src, dst, color, {}, {}});
+}
+
+void QuadBatch::flushSoftware() {
+    size_t quads = vertices_.size() / 4;
+    size_t run = 0;  // first quad of the pending geometry run
+    SDL_Rect src;
+    SDL_FRect dst;
+    for (size_t q = 0; q < quads; ++q) {
+        if (!blitRect(q, src, dst)) continue;
+        drawGeometry(run, q);
+        blit(src, dst, vertices_[q * 4].color, solid_[q]);
+        run = q + 1;
+    }
+    drawGeometry(run, quads);
+}
+
 void QuadBatch::flush() {
     if (indices_.empty()) return;
     applyScaleMode();
-    SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    if (software_)
+        flushSoftware();
+    else
+        drawGeometry(0, vertices_.size() / 4);
     ++drawCalls_;
-    if (recorder_) recorder_->push_back({texture_, mode_, vertices_, indices_});
     vertices_.clear();
     indices_.clear();
+    solid_.clear();
+}
+
+void replayDrawCall(SDL_Renderer* renderer, const DrawCall& call) {
+    SDL_ScaleMode current;
+    if (SDL_GetTextureScaleMode(call.texture, &current) == 0 && current != call.scaleMode) {
+        SDL_RenderFlush(renderer);
+        SDL_SetTextureScaleMode(call.texture, call.scaleMode);
+    }
+    switch (call.kind) {
+        case DrawCall::Kind::Blit:
+            issueBlit(renderer, call.texture, call.src, call.dst, call.color);
+            return;
+        case DrawCall::Kind::Fill:
+            issueFill(renderer, call.dst, call.color);
+            return;
+        case DrawCall::Kind::Geometry:
+            break;
+    }
+    SDL_RenderGeometry(renderer, call.texture, call.vertices.data(),
+                       static_cast<int>(call.vertices.size()), call.indices.data(),
+                       static_cast<int>(call.indices.size()));
 }
 
 }  // namespace rt

@@ -1,6 +1,12 @@
 #pragma once
-// Collects textured quads and draws each run of quads that share a texture and filter with
-// one SDL_RenderGeometry call. The buffers are reused, so a steady frame allocates nothing.
+// Collects textured quads and draws each run of quads that share a texture and filter as one
+// batch: one SDL_RenderGeometry call. The buffers are reused, so a steady frame allocates
+// nothing.
+//
+// SDL 2.26's software renderer rasterises geometry triangle by triangle, many times slower
+// than its blitter, so on a software renderer an upright, evenly coloured quad of a batch
+// goes out as an SDL_RenderCopyF (a blit), or as a fill when its texels are known to be solid
+// white, and only turned quads as geometry, keeping the drawing order.
 
 #include <SDL2/SDL.h>
 
@@ -11,44 +17,64 @@
 
 namespace rt {
 
-// One draw call as issued; benchmarks replay them straight to SDL.
-struct DrawBatch {
+// One SDL call as issued; benchmarks replay them straight to SDL.
+struct DrawCall {
+    enum class Kind : uint8_t { Geometry, Blit, Fill };
+    Kind kind = Kind::Geometry;
     SDL_Texture* texture = nullptr;
     SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+    // A blit or a fill.
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    SDL_Color color{};
+    // Geometry.
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 };
 
-// Texture coordinates of a quad's corners (u0 == u1 samples one column).
+// Texture coordinates of a quad's corners.
 struct UvRect {
     float u0, v0, u1, v1;
 };
 
 class QuadBatch {
 public:
-    explicit QuadBatch(SDL_Renderer* renderer);
+    QuadBatch(SDL_Renderer* renderer, bool software);
 
-    // A quad covering `local` in the space of `m`.
+    // A quad covering `local` in the space of `m`. `solid`: every texel it samples is opaque
+    // white, so the quad is a plain fill in its colour.
     void add(SDL_Texture* texture, SDL_ScaleMode mode, const Affine& m, const Rect& local,
-             const UvRect& uv, SDL_Color color);
+             const UvRect& uv, SDL_Color color, bool solid = false);
     // Draws what is pending.
     void flush();
 
+    // Batches drawn since the last reset.
     uint32_t drawCalls() const { return drawCalls_; }
     void resetDrawCalls() { drawCalls_ = 0; }
-    // Appends a copy of every batch drawn from now on (null stops).
-    void setRecorder(std::vector<DrawBatch>* out) { recorder_ = out; }
+    // Appends a copy of every SDL call issued from now on (null stops).
+    void setRecorder(std::vector<DrawCall>* out) { recorder_ = out; }
 
 private:
     void applyScaleMode();
+    void drawGeometry(size_t firstQuad, size_t endQuad);
+    bool blitRect(size_t quad, SDL_Rect& src, SDL_FRect& dst) const;
+    void blit(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color, bool solid);
+    void flushSoftware();
 
     SDL_Renderer* renderer_;
+    bool software_;
     SDL_Texture* texture_ = nullptr;
     SDL_ScaleMode mode_ = SDL_ScaleModeLinear;
+    int textureW_ = 0;
+    int textureH_ = 0;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<bool> solid_;  // per quad
     uint32_t drawCalls_ = 0;
-    std::vector<DrawBatch>* recorder_ = nullptr;
+    std::vector<DrawCall>* recorder_ = nullptr;
 };
+
+// Issues a recorded call again.
+void replayDrawCall(SDL_Renderer* renderer, const DrawCall& call);
 
 }  // namespace rt

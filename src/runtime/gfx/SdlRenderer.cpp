@@ -28,7 +28,9 @@ constexpr int SUPERSAMPLE = 4;
 constexpr uint64_t LAYOUT_KEEP_FRAMES = 240;
 
 SDL_Color toSdl(const Color& c) {
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto byte = [](float v) {
+        return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
@@ -69,22 +71,27 @@ bool isSoftware(SDL_Renderer* r) {
     return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-int frameSide(double units) { return std::max(1, static_cast<int>(std::ceil(units - 1e-6))); }
+int frameSide(double units) {
+    return std::max(1, static_cast<int>(std::ceil(units - 1e-6)));
+}
 
 }  // namespace
 
-const char* SdlRenderer::defaultFontFile() { return MORUNDA_FONT_FILE; }
+const char* SdlRenderer::defaultFontFile() {
+    return MORUNDA_FONT_FILE;
+}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
     : renderer_(renderer),
       log_(log),
       software_(isSoftware(renderer)),
-      batch_(renderer),
+      batch_(renderer, software_),
       images_(renderer, log, stats_.texturesCreated),
       atlas_(renderer, log, std::move(fontFile), stats_.texturesCreated) {
     shape_ = makeShapeTexture(renderer_);
     ++stats_.texturesCreated;
-    if (!shape_) log_.error(std::string("render: cannot create the shape texture: ") + SDL_GetError());
+    if (!shape_)
+        log_.error(std::string("render: cannot create the shape texture: ") + SDL_GetError());
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -109,7 +116,8 @@ void SdlRenderer::preload(const ImageLibrary& images) {
 bool SdlRenderer::ensureTarget(int w, int h) {
     if (target_ && targetW_ == w && targetH_ == h) return true;
     SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    target_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     ++stats_.texturesCreated;
     if (!target_) {
         log_.error(std::string("render: cannot create the stage target: ") + SDL_GetError());
@@ -148,9 +156,11 @@ void SdlRenderer::endFrame(const Stage& stage) {
     stats_.drawCalls = batch_.drawCalls();
     if (!direct_) {
         SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         auto scale = static_cast<float>(stage.pixelScale());
-        SDL_FRect dst{0, 0, static_cast<float>(frameW_) * scale, static_cast<float>(frameH_) * scale};
+        SDL_FRect dst{0, 0, static_cast<float>(frameW_) * scale,
+                      static_cast<float>(frameH_) * scale};
         SDL_RenderCopyF(renderer_, target_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
@@ -225,8 +235,10 @@ void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, const Color& 
         for (int i = 0; i < 3; ++i) {
             Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
             if (part.empty()) continue;
+            // Edges and middle sample the solid band only.
+            bool solid = i == 1 || j == 1;
             batch_.add(shape_, SDL_ScaleModeLinear, m, part, {uv[i], uv[j], uv[i + 1], uv[j + 1]},
-                       color);
+                       color, solid);
         }
     }
     ++stats_.objectsDrawn;
@@ -245,7 +257,8 @@ void SdlRenderer::drawText(const TextField& field, const Affine& m, const Color&
     ++stats_.objectsDrawn;
 }
 
-void SdlRenderer::drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color) {
+void SdlRenderer::drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m,
+                             SDL_Color color) {
     constexpr float S = GlyphAtlas::PAGE_SIZE;
     for (const PlacedGlyph& p : glyphs) {
         const SDL_Rect& src = p.glyph->src;
@@ -266,13 +279,15 @@ bool SdlRenderer::screenshot(const std::string& pngPath) {
         log_.error("render: no frame to write to " + pngPath);
         return false;
     }
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, frameW_, frameH_, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, frameW_, frameH_, 24, SDL_PIXELFORMAT_RGB24);
     if (!shot) {
         log_.error(std::string("render: screenshot: ") + SDL_GetError());
         return false;
     }
     SDL_SetRenderTarget(renderer_, direct_ ? nullptr : target_);
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                   shot->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
     ok = ok && IMG_SavePNG(shot, pngPath.c_str()) == 0;
     if (!ok) log_.error("render: cannot write " + pngPath + ": " + SDL_GetError());

@@ -16,7 +16,8 @@
 // drawn as textured quads (colour multiplier x alpha as the vertex colour); consecutive quads
 // of one texture and filter go out as one SDL_RenderGeometry call. Invisible objects and
 // their subtrees, fully transparent ones, and objects wholly outside the visible area are
-// skipped. RenderStats::drawCalls counts the geometry calls of the tree, not the final copy.
+// skipped. RenderStats::drawCalls counts those batches (on a software renderer a batch may go
+// out as several blits, see QuadBatch.hpp), not the final copy.
 
 #include <SDL2/SDL.h>
 
@@ -58,8 +59,8 @@ public:
 
     // Creates the textures of every image of the library now instead of on first draw.
     void preload(const ImageLibrary& images);
-    // Benchmarks: copies of the draw calls of the frames rendered while set (null stops).
-    void setBatchRecorder(std::vector<DrawBatch>* out) { batch_.setRecorder(out); }
+    // Benchmarks: copies of the SDL calls of the frames rendered while set (null stops).
+    void setCallRecorder(std::vector<DrawCall>* out) { batch_.setRecorder(out); }
     // Whether the last frame was drawn straight into the output (no scaled copy).
     bool drewDirectly() const { return direct_; }
 

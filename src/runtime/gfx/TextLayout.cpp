@@ -11,8 +11,8 @@ namespace {
 
 // Characters that should not begin a line: the character before them moves down too.
 bool offLineStart(char32_t ch) {
-    static constexpr char32_t CLOSERS[] = {U'、', U'。', U'」', U'』', U'）', U'！', U'？',
-                                           U'，', U'．', U'ー', U'…', U',', U'.', U'!', U'?'};
+    static constexpr char32_t CLOSERS[] = {U'、', U'。', U'」', U'』', U'）', U'！', U'？', U'，',
+                                           U'．', U'ー', U'…',  U',',  U'.',  U'!',  U'?'};
     return std::find(std::begin(CLOSERS), std::end(CLOSERS), ch) != std::end(CLOSERS);
 }
 
@@ -109,7 +109,9 @@ void TextLayout::place(const TextField& field, GlyphAtlas& atlas) {
     }
     for (const Char& c : chars_) {
         float free = static_cast<float>(field.width) - lines_[static_cast<size_t>(c.line)].width;
-        float shift = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Center ? free / 2 : free;
+        float shift = style.align == TextAlign::Left     ? 0
+                      : style.align == TextAlign::Center ? free / 2
+                                                         : free;
         float x = shift + c.penX;
         float y = top + lineStep * static_cast<float>(c.line);
         addQuad(outline_, c.outline, x, y);

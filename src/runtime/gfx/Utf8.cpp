@@ -5,9 +5,9 @@ namespace rt {
 namespace {
 
 struct LeadInfo {
-    int extra;        // continuation bytes that follow
-    char32_t bits;    // payload of the lead byte
-    char32_t minimum; // smallest code point allowed with that length
+    int extra;         // continuation bytes that follow
+    char32_t bits;     // payload of the lead byte
+    char32_t minimum;  // smallest code point allowed with that length
 };
 
 bool leadInfo(unsigned char b, LeadInfo& out) {
