@@ -76,6 +76,8 @@ class Store;
 
 class Record {
 public:
+    using Entries = std::map<std::string, Value, std::less<>>;
+
     Record(Store& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
     Record(const Record&) = delete;
     Record& operator=(const Record&) = delete;
@@ -87,7 +89,7 @@ public:
     bool has(std::string_view key) const { return get(key) != nullptr; }
     void set(std::string_view key, Value value);
     void erase(std::string_view key);
-    const std::map<std::string, Value, std::less<>>& entries() const { return entries_; }
+    const Entries& entries() const { return entries_; }
 
     // Writes the whole record: serialised now, on the calling thread; put on disk in the
     // background. Costs the caller far less than a millisecond.
@@ -96,7 +98,7 @@ public:
 private:
     Store& owner_;
     std::string name_;
-    std::map<std::string, Value, std::less<>> entries_;
+    Entries entries_;
 };
 
 class Store {

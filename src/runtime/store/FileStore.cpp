@@ -1,0 +1,187 @@
+#include "runtime/store/FileStore.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "runtime/store/RecordCodec.hpp"
+
+namespace rt {
+
+namespace {
+
+constexpr size_t MAX_NAME_LENGTH = 100;
+
+bool isNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '-';
+}
+
+std::string quoted(const std::string& name) { return "'" + name + "'"; }
+
+}  // namespace
+
+FileStore::FileStore(std::string folder, Log& log) : FileStore(std::move(folder), log, Options{}) {}
+
+FileStore::FileStore(std::string folder, Log& log, Options options)
+    : folder_(std::move(folder)), log_(log), options_(options) {
+    if (folder_.empty()) {
+        log_.error(
+            "store: no save folder is known (set HOME or XDG_DATA_HOME, or give a save folder); "
+            "progress is kept in memory only");
+    } else if (std::string error = DurableFile::makeFolder(folder_); !error.empty()) {
+        log_.error("store: " + error + "; saving will try again at every flush");
+    }
+    writer_ = std::thread([this] { writerLoop(); });
+}
+
+FileStore::~FileStore() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+}
+
+bool FileStore::isPlainName(const std::string& name) {
+    return !name.empty() && name.size() <= MAX_NAME_LENGTH &&
+           std::all_of(name.begin(), name.end(), isNameChar);
+}
+
+DurableFile::Paths FileStore::pathsOf(const std::string& name) const {
+    std::string main = folder_ + "/" + name + EXTENSION;
+    return {main, main + ".bak", main + ".tmp"};
+}
+
+Record& FileStore::open(const std::string& name) {
+    if (auto it = slots_.find(name); it != slots_.end()) return *it->second->record;
+    auto slot = std::make_unique<Slot>();
+    slot->record = std::make_unique<Record>(*this, name);
+    // The name becomes a file name, so it must not be able to reach another folder.
+    slot->onDisk = !folder_.empty() && isPlainName(name);
+    if (!folder_.empty() && !slot->onDisk)
+        log_.error("store: record name " + quoted(name) +
+                   " is not a plain file name; the record is kept in memory only");
+    if (slot->onDisk) {
+        slot->paths = pathsOf(name);
+        loadInto(*slot);
+    }
+    Record& record = *slot->record;
+    std::lock_guard lock(mutex_);
+    slots_.emplace(name, std::move(slot));
+    return record;
+}
+
+void FileStore::loadInto(Slot& slot) {
+    const std::string& name = slot.record->name();
+    bool mainFound = false;
+    Record::Entries entries = loadFile(slot.paths.main, name, mainFound);
+    // Only a main file known to be good may become the backup.
+    slot.keepBackup = mainFound;
+    if (!mainFound) {
+        bool backupFound = false;
+        entries = loadFile(slot.paths.backup, name, backupFound);
+        log_.info("store: record " + quoted(name) +
+                  (backupFound ? " loaded from the backup " + slot.paths.backup
+                               : " starts empty (no good file at " + slot.paths.main + ")"));
+    }
+    for (auto& [key, value] : entries) slot.record->set(key, std::move(value));
+}
+
+Record::Entries FileStore::loadFile(const std::string& path, const std::string& name,
+                                    bool& found) {
+    found = false;
+    DurableFile::ReadResult read = DurableFile::read(path, RecordCodec::MAX_FILE_BYTES);
+    if (read.status == DurableFile::ReadStatus::Missing) return {};
+    std::string reason = read.error;
+    if (read.status == DurableFile::ReadStatus::Read) {
+        RecordCodec::Decoded decoded = RecordCodec::decode(read.bytes);
+        if (decoded.ok()) {
+            found = true;
+            return std::move(decoded.entries);
+        }
+        reason = decoded.error;
+    }
+    std::string movedTo;
+    std::string moveError = DurableFile::moveAside(path, movedTo);
+    log_.warn("store: save file " + path + " of record " + quoted(name) + " is damaged (" +
+              reason + "); " + (moveError.empty() ? "moved it to " + movedTo : moveError));
+    return {};
+}
+
+void FileStore::flushRecord(const Record& record) {
+    auto it = slots_.find(record.name());
+    if (it == slots_.end() || it->second->record.get() != &record || !it->second->onDisk) return;
+    Slot& slot = *it->second;
+    size_t dropped = RecordCodec::encodeBody(record.entries(), slot.scratch);
+    if (dropped > 0 && !slot.warnedDroppedKeys) {
+        slot.warnedDroppedKeys = true;
+        log_.warn("store: record " + quoted(record.name()) + " has " + std::to_string(dropped) +
+                  " key(s) that are not valid UTF-8; they are not saved");
+    }
+    {
+        std::lock_guard lock(mutex_);
+        // Swapping keeps every buffer's capacity: no allocation once the sizes settle.
+        slot.pending.swap(slot.scratch);
+        slot.dirty = true;
+        anyDirty_ = true;
+        ++requested_;
+    }
+    wake_.notify_one();
+}
+
+void FileStore::waitIdle() {
+    std::unique_lock lock(mutex_);
+    uint64_t target = requested_;
+    idle_.wait(lock, [&] { return written_ >= target; });
+}
+
+void FileStore::writerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return anyDirty_ || stopping_; });
+        if (!anyDirty_) return;
+        uint64_t upTo = requested_;
+        batch_.clear();
+        for (auto& [name, slot] : slots_) {
+            if (!slot->dirty) continue;
+            slot->working.swap(slot->pending);
+            slot->dirty = false;
+            batch_.push_back(slot.get());
+        }
+        anyDirty_ = false;
+        lock.unlock();
+        for (Slot* slot : batch_) writeSlot(*slot);
+        lock.lock();
+        written_ = upTo;
+        idle_.notify_all();
+    }
+}
+
+void FileStore::writeSlot(Slot& slot) {
+    if (options_.writeDelay.count() > 0) std::this_thread::sleep_for(options_.writeDelay);
+    std::string error;
+    if (slot.working.size() > RecordCodec::MAX_BODY_BYTES) {
+        error = "the record is too large to save (" + std::to_string(slot.working.size()) +
+                " bytes)";
+    } else {
+        RecordCodec::encodeHeader(slot.working, slot.header);
+        error = DurableFile::makeFolder(folder_);
+        if (error.empty())
+            error = DurableFile::replace(slot.paths, slot.header, slot.working, slot.keepBackup);
+    }
+    const std::string& name = slot.record->name();
+    if (error.empty()) {
+        slot.keepBackup = true;
+        if (slot.failing) log_.info("store: record " + quoted(name) + " is saved again");
+        slot.failing = false;
+        return;
+    }
+    // One line when saving starts to fail, not one a second.
+    if (!slot.failing)
+        log_.error("store: cannot save record " + quoted(name) + ": " + error +
+                   "; the game goes on and later flushes try again");
+    slot.failing = true;
+}
+
+}  // namespace rt
