@@ -2,6 +2,9 @@
 // software renderer and writes a screenshot: a quick look at what the renderer draws.
 //
 //   rtdemo --screenshot out.png [--width W --height H] [--frames N] [--quality low|high]
+//          [--window]
+// --window draws into a real (hidden) window with whatever renderer SDL picks, to check the
+// accelerated path; the default is the offscreen software renderer.
 
 #include <SDL2/SDL.h>
 
@@ -149,19 +152,33 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000));
     app.add_option("--quality", quality, "render quality")->check(CLI::IsMember({"low", "high"}));
     app.add_option("--images", imageDir, "folder of images.json");
+    bool windowed = false;
+    app.add_flag("--window", windowed, "draw into a hidden window instead of a surface");
     CLI11_PARSE(app, argc, argv);
 
     rt::Log log;
     rt::ImageLibrary images;
     if (!images.load(imageDir, log)) return 1;
 
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    if (windowed) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0)
+            window = SDL_CreateWindow("rtdemo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                      width, height, SDL_WINDOW_HIDDEN);
+        sdl = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    } else {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    }
     if (!sdl) {
-        std::fprintf(stderr, "rtdemo: cannot create the software renderer: %s\n", SDL_GetError());
+        std::fprintf(stderr, "rtdemo: cannot create a renderer: %s\n", SDL_GetError());
         return 1;
     }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(sdl, &info);
+    std::printf("renderer: %s\n", info.name);
     int rc = 0;
     {
         rt::SdlRenderer renderer(sdl, log);
@@ -193,6 +210,8 @@ int main(int argc, char** argv) {
         rc = renderer.screenshot(out) ? 0 : 1;
     }
     SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
     SDL_FreeSurface(surface);
+    SDL_Quit();
     return rc;
 }
