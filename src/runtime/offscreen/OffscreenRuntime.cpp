@@ -1,0 +1,132 @@
+#include "runtime/offscreen/OffscreenRuntime.hpp"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "runtime/audio/RecordingAudio.hpp"
+#include "runtime/audio/SoundFolder.hpp"
+#include "runtime/gfx/SdlRenderer.hpp"
+#include "runtime/net/RecordingHttp.hpp"
+#include "runtime/store/FileStore.hpp"
+#include "runtime/store/SaveDir.hpp"
+#include "runtime/sys/FixedSchemeProbe.hpp"
+#include "runtime/sys/RecordingBrowser.hpp"
+
+namespace rt {
+
+namespace {
+
+void loadAssets(const RuntimeOptions& o, ImageLibrary& images, DesignLibrary& design, Log& log) {
+    std::string imagesDir = (std::filesystem::path(o.assetDir) / "images").string();
+    if (!images.load(imagesDir, log)) throw std::runtime_error("cannot load the images of " + imagesDir);
+    if (!design.load(o.designDir, images, log))
+        throw std::runtime_error("the design data in " + o.designDir + " has errors: " +
+                                 (design.errors().empty() ? "?" : design.errors().front()));
+}
+
+}  // namespace
+
+struct OffscreenRuntime::Impl {
+    explicit Impl(RuntimeOptions o)
+        : options(withDefaultPaths(std::move(o))),
+          log(options.logLevel),
+          clock(options.wallStartMs),
+          stage(std::make_shared<Stage>()),
+          ticker(clock, *stage),
+          store(options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log),
+          audio(log, SoundFolder::names(std::filesystem::path(options.assetDir) / "sounds", log)),
+          http(log),
+          browser(log),
+          platform{log,   clock, ticker,  *stage,  images, design,   store,
+                   audio, http,  browser, schemes, options.device, lifecycle} {
+        for (const auto& scheme : options.installedSchemes) schemes.add(scheme);
+        loadAssets(options, images, design, log);
+        stage->setViewport(options.device.screenWidth, options.device.screenHeight);
+        makeSurface();
+        ticker.setPhase(Ticker::Phase::Network, [this] { http.poll(); });
+        ticker.setPhase(Ticker::Phase::Render, [this] {
+            if (options.renderEveryFrame) renderer->render(*stage);
+        });
+    }
+
+    ~Impl() {
+        renderer.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (surface) SDL_FreeSurface(surface);
+        store.waitIdle();
+    }
+
+    // A software target of the visible area's size in stage units.
+    void makeSurface() {
+        Rect v = stage->visibleArea();
+        int w = static_cast<int>(std::ceil(v.w - 1e-9));
+        int h = static_cast<int>(std::ceil(v.h - 1e-9));
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) throw std::runtime_error(std::string("offscreen surface: ") + SDL_GetError());
+        sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+        if (!sdlRenderer) throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
+        renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
+        renderer->setQuality(options.quality);
+    }
+
+    RuntimeOptions options;
+    Log log;
+    ManualClock clock;
+    std::shared_ptr<Stage> stage;
+    Ticker ticker;
+    ImageLibrary images;
+    DesignLibrary design;
+    FileStore store;
+    RecordingAudio audio;
+    RecordingHttp http;
+    RecordingBrowser browser;
+    FixedSchemeProbe schemes;
+    Lifecycle lifecycle;
+    Platform platform;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+OffscreenRuntime::OffscreenRuntime(RuntimeOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+OffscreenRuntime::~OffscreenRuntime() = default;
+
+Platform& OffscreenRuntime::platform() { return impl_->platform; }
+Log& OffscreenRuntime::log() { return impl_->log; }
+ManualClock& OffscreenRuntime::clock() { return impl_->clock; }
+Stage& OffscreenRuntime::stage() { return *impl_->stage; }
+Ticker& OffscreenRuntime::ticker() { return impl_->ticker; }
+Store& OffscreenRuntime::store() { return impl_->store; }
+Lifecycle& OffscreenRuntime::lifecycle() { return impl_->lifecycle; }
+RecordingAudio& OffscreenRuntime::audio() { return impl_->audio; }
+RecordingHttp& OffscreenRuntime::http() { return impl_->http; }
+RecordingBrowser& OffscreenRuntime::browser() { return impl_->browser; }
+const RuntimeOptions& OffscreenRuntime::options() const { return impl_->options; }
+Renderer& OffscreenRuntime::renderer() { return *impl_->renderer; }
+uint64_t OffscreenRuntime::framesRun() const { return impl_->ticker.frameCount(); }
+
+void OffscreenRuntime::runFrames(int n, double ms) {
+    for (int i = 0; i < n; ++i) {
+        impl_->clock.advance(ms);
+        if (impl_->ticker.frameRate() > 0)
+            impl_->ticker.tick();
+        else
+            impl_->ticker.idle();
+    }
+}
+
+void OffscreenRuntime::pointerDown(Point p) { impl_->stage->pointerDown(p); }
+void OffscreenRuntime::pointerMove(Point p) { impl_->stage->pointerMove(p); }
+void OffscreenRuntime::pointerUp(Point p) { impl_->stage->pointerUp(p); }
+void OffscreenRuntime::pointerLeave() { impl_->stage->pointerLeave(); }
+
+bool OffscreenRuntime::screenshot(const std::string& pngPath) {
+    impl_->renderer->render(*impl_->stage);
+    return impl_->renderer->screenshot(pngPath);
+}
+
+}  // namespace rt

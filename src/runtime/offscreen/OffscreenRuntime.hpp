@@ -1,0 +1,60 @@
+#pragma once
+// The runtime without a window, for tests and automation: a virtual clock that steps a set
+// time per frame, pointer events injected by the caller, sounds, browser and HTTP recorded,
+// and the visible area rendered in software to PNG on request.
+
+#include <memory>
+#include <string>
+
+#include "runtime/Platform.hpp"
+#include "runtime/RuntimeOptions.hpp"
+
+namespace rt {
+
+class RecordingAudio;
+class RecordingHttp;
+class RecordingBrowser;
+class FixedSchemeProbe;
+
+class OffscreenRuntime {
+public:
+    // Throws std::runtime_error when the assets or the design data cannot be loaded.
+    explicit OffscreenRuntime(RuntimeOptions options);
+    ~OffscreenRuntime();
+    OffscreenRuntime(const OffscreenRuntime&) = delete;
+    OffscreenRuntime& operator=(const OffscreenRuntime&) = delete;
+
+    Platform& platform();
+    Log& log();
+    ManualClock& clock();
+    Stage& stage();
+    Ticker& ticker();
+    Store& store();
+    Lifecycle& lifecycle();
+    RecordingAudio& audio();
+    RecordingHttp& http();
+    RecordingBrowser& browser();
+    const RuntimeOptions& options() const;
+
+    // Runs n frames: each moves the clock by `ms`, then ticks, or while the frame rate is 0
+    // runs the idle pass (timers and network only).
+    void runFrames(int n, double ms = 1000.0 / 24);
+    // Frames ticked since start.
+    uint64_t framesRun() const;
+
+    // Pointer input in stage units, dispatched at once.
+    void pointerDown(Point p);
+    void pointerMove(Point p);
+    void pointerUp(Point p);
+    void pointerLeave();
+
+    // Renders the visible area now and writes it as PNG.
+    bool screenshot(const std::string& pngPath);
+    Renderer& renderer();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt

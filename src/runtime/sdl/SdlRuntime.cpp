@@ -1,0 +1,202 @@
+#include "runtime/sdl/SdlRuntime.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "runtime/audio/SdlAudio.hpp"
+#include "runtime/gfx/SdlRenderer.hpp"
+#include "runtime/net/CurlHttp.hpp"
+#include "runtime/store/FileStore.hpp"
+#include "runtime/store/SaveDir.hpp"
+#include "runtime/sys/DesktopDevice.hpp"
+#include "runtime/sys/DeviceSpec.hpp"
+#include "runtime/sys/SdlBrowser.hpp"
+#include "runtime/sys/XdgSchemeProbe.hpp"
+
+namespace rt {
+
+namespace {
+
+struct SdlSession {
+    SdlSession() {
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+            throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
+    }
+    ~SdlSession() { SDL_Quit(); }
+};
+
+// The usable desktop in pixels, {0, 0} when SDL cannot tell.
+PixelSize usableDesktop() {
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return {r.w, r.h};
+    return {0, 0};
+}
+
+}  // namespace
+
+struct SdlRuntime::Impl {
+    explicit Impl(RuntimeOptions o) : options(withDefaultPaths(std::move(o))), log(options.logLevel) {
+        // The window is the device's screen: an emulated device's shape, or a 2:3 window.
+        PixelSize desk = usableDesktop();
+        device = options.deviceGiven ? options.device : desktopDeviceInfo(desk);
+        PixelSize win = emulatedWindowSize({device.screenWidth, device.screenHeight}, desk);
+        window = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, win.width, win.height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+        if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
+
+        std::string imagesDir = (std::filesystem::path(options.assetDir) / "images").string();
+        if (!images.load(imagesDir, log)) throw std::runtime_error("cannot load the images of " + imagesDir);
+        if (!design.load(options.designDir, images, log))
+            throw std::runtime_error("the design data in " + options.designDir + " has errors");
+
+        store = std::make_unique<FileStore>(options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log);
+        audio = std::make_unique<SdlAudio>(std::filesystem::path(options.assetDir) / "sounds", log);
+        http = std::make_unique<CurlHttp>(log);
+        browser = std::make_unique<SdlBrowser>(log);
+        schemes = std::make_unique<XdgSchemeProbe>(log);
+        renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
+        renderer->setQuality(options.quality);
+        platform = std::make_unique<Platform>(Platform{log, clock, ticker, *stage, images, design, *store,
+                                                       *audio, *http, *browser, *schemes, device,
+                                                       lifecycle});
+        lifecycle.keepAwakeHook = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+        updateViewport();
+        ticker.setPhase(Ticker::Phase::Input, [this] { pumpEvents(); });
+        ticker.setPhase(Ticker::Phase::Network, [this] { http->poll(); });
+        ticker.setPhase(Ticker::Phase::Render, [this] { renderer->render(*stage); });
+    }
+
+    ~Impl() {
+        if (store) store->waitIdle();
+        renderer.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    void updateViewport() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+        stage->setViewport(w, h);
+    }
+
+    // Window coordinates to output pixels (they differ on high-density displays).
+    Point toStage(int x, int y) {
+        int ww = 1, wh = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(sdlRenderer, &ow, &oh);
+        return stage->windowToStage({x * static_cast<double>(ow) / std::max(1, ww),
+                                     y * static_cast<double>(oh) / std::max(1, wh)});
+    }
+
+    void setActive(bool on) {
+        if (on == active) return;
+        active = on;
+        lifecycle.emit(on ? Lifecycle::Kind::Activate : Lifecycle::Kind::Deactivate);
+    }
+
+    void pumpEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING:
+                quit = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: setActive(false); break;
+            case SDL_APP_DIDENTERFOREGROUND: setActive(true); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                pressed = true;
+                stage->pointerDown(toStage(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT || !pressed) break;
+                pressed = false;
+                stage->pointerUp(toStage(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                // Touch semantics: the pointer moves only while it touches.
+                if (pressed) stage->pointerMove(toStage(e.motion.x, e.motion.y));
+                break;
+            case SDL_WINDOWEVENT: handleWindow(e.window); break;
+            default: break;
+        }
+    }
+
+    void handleWindow(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: updateViewport(); break;
+            case SDL_WINDOWEVENT_LEAVE: stage->pointerLeave(); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: setActive(false); break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN: setActive(true); break;
+            default: break;
+        }
+    }
+
+    void step() {
+        double now = clock.monotonicMs();
+        if (ticker.takeFrameIfDue(now)) {
+            ticker.tick();
+            return;
+        }
+        ticker.idle();
+        double wait = std::min(10.0, ticker.msUntilNextFrame(clock.monotonicMs()));
+        if (wait >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+    }
+
+    RuntimeOptions options;
+    SdlSession sdl;
+    Log log;
+    SystemClock clock;
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+    Ticker ticker{clock, *stage};
+    DeviceInfo device;
+    ImageLibrary images;
+    DesignLibrary design;
+    std::unique_ptr<FileStore> store;
+    std::unique_ptr<SdlAudio> audio;
+    std::unique_ptr<CurlHttp> http;
+    std::unique_ptr<SdlBrowser> browser;
+    std::unique_ptr<XdgSchemeProbe> schemes;
+    Lifecycle lifecycle;
+    std::unique_ptr<Platform> platform;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    bool pressed = false;
+    bool active = true;
+    bool quit = false;
+};
+
+SdlRuntime::SdlRuntime(RuntimeOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+SdlRuntime::~SdlRuntime() = default;
+
+Platform& SdlRuntime::platform() { return *impl_->platform; }
+
+int SdlRuntime::run() {
+    while (!impl_->quit && !impl_->lifecycle.exitRequested()) impl_->step();
+    impl_->lifecycle.emit(Lifecycle::Kind::Exiting);
+    impl_->store->waitIdle();
+    return 0;
+}
+
+void SdlRuntime::runOneFrame() {
+    uint64_t start = impl_->ticker.frameCount();
+    while (impl_->ticker.frameCount() == start && !impl_->quit) impl_->step();
+}
+
+}  // namespace rt

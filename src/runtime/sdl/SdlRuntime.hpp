@@ -1,0 +1,33 @@
+#pragma once
+// The desktop backend: one resizable SDL window showing the stage "show all", the real
+// clocks, mouse input as the single pointer, SDL_mixer sound, libcurl HTTP, the system
+// browser, and the window's life-cycle (minimise or hide: deactivate; restore or show:
+// activate; close: exiting).
+
+#include <memory>
+
+#include "runtime/Platform.hpp"
+#include "runtime/RuntimeOptions.hpp"
+
+namespace rt {
+
+class SdlRuntime {
+public:
+    // Opens the window; throws std::runtime_error when SDL or the assets cannot start.
+    explicit SdlRuntime(RuntimeOptions options);
+    ~SdlRuntime();
+    SdlRuntime(const SdlRuntime&) = delete;
+    SdlRuntime& operator=(const SdlRuntime&) = delete;
+
+    Platform& platform();
+    // Runs frames until the window closes or the app asks to exit; returns the exit code.
+    int run();
+    // For start-up measurements: returns after the first frame has been presented.
+    void runOneFrame();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt
