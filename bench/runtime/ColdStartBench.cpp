@@ -2,6 +2,7 @@
 // that opens the same window. Each run starts a fresh process; the two kinds alternate.
 //   bench_coldstart [runs]      (needs a display: scripts/run-benchmarks.sh starts Xvfb)
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -31,6 +32,8 @@ double runProbe(const std::string& probe, const char* mode) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // The probes' own chatter (audio drivers, log lines) would drown the result.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(mode), nullptr};
     pid_t pid = 0;
     long long start = nowNs();
