@@ -23,6 +23,12 @@ bool BodyReader::number_unsigned(uint64_t value) {
     return put(Value(static_cast<int32_t>(value)));
 }
 
+// The reader hands integers too long for 64 bits over as reals; they are integers all the same.
+bool BodyReader::number_float(double value, const std::string& text) {
+    if (text.find_first_of(".eE") == std::string::npos) return put(Value());
+    return put(Value(value));
+}
+
 bool BodyReader::start_object(size_t) {
     if (skipping()) {
         ++skipDepth_;

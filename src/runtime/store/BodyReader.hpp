@@ -22,7 +22,7 @@ public:
     bool boolean(bool) { return put(Value()); }
     bool number_integer(int64_t value);
     bool number_unsigned(uint64_t value);
-    bool number_float(double value, const std::string&) { return put(Value(value)); }
+    bool number_float(double value, const std::string& text);
     bool string(std::string&) { return put(Value()); }
     template <class Binary>
     bool binary(Binary&) {
