@@ -99,12 +99,11 @@ struct DamageCase {
 };
 
 std::string tenMillionElements() {
-    std::string body = "{\"souchiNumArray\":[";
-    body.reserve(20'000'100);
-    for (int i = 0; i < 10'000'000; ++i) body += "0,";
-    body.back() = ']';
-    body += "}";
-    return fileWithBody(body);
+    const size_t count = 10'000'000;
+    std::string elements = "0,";
+    while (elements.size() < 2 * count) elements += elements;
+    elements.resize(2 * count - 1);
+    return fileWithBody("{\"souchiNumArray\":[" + elements + "]}");
 }
 
 const DamageCase DAMAGE_CASES[] = {
