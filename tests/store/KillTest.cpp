@@ -60,8 +60,9 @@ bool isWhole(const rt::Record& record, int32_t counter) {
     }
 }
 
-// Reads reports until the deadline (or until the pipe closes at none), keeping the newest.
-void readReports(int fd, Clock::time_point* deadline, int32_t& newest) {
+// Reads reports until the deadline (or until the pipe closes at none), keeping the newest;
+// with `once`, returns after the first report.
+void readReports(int fd, Clock::time_point* deadline, int32_t& newest, bool once = false) {
     for (;;) {
         int timeout = -1;
         if (deadline) {
@@ -75,6 +76,7 @@ void readReports(int fd, Clock::time_point* deadline, int32_t& newest) {
         ssize_t n = ::read(fd, &value, sizeof value);
         if (n == 0 || (n < 0 && errno != EINTR)) return;
         if (n == sizeof value) newest = std::max(newest, value);
+        if (once) return;
     }
 }
 
@@ -96,6 +98,13 @@ TEST(StoreKill, EveryKillLeavesTheLastCompletedWriteOrNewer) {
         }
         ::close(fds[1]);
         int32_t before = heard;
+        // Most kills come a random while after the child's first write, so they land among
+        // writes however slow its start is; the others anywhere from the fork on.
+        if (round % 8 != 0) {
+            auto startLimit = Clock::now() + std::chrono::seconds(5);
+            while (heard == before && Clock::now() < startLimit)
+                readReports(fds[0], &startLimit, heard, true);
+        }
         auto deadline = Clock::now() + std::chrono::microseconds(pauseMicros(rng));
         readReports(fds[0], &deadline, heard);
         ::kill(child, SIGKILL);
