@@ -1,0 +1,145 @@
+#include "app/BareScreen.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "app/Main.hpp"
+#include "common/NumberFormat.hpp"
+#include "runtime/TextField.hpp"
+
+namespace {
+
+constexpr double CLOSED_X = 5000;
+constexpr double MENU_BAR_Y = 760;
+
+struct MenuButton {
+    std::string_view name;
+    BareScreen::Target target;
+};
+
+constexpr MenuButton MENU_BUTTONS[] = {
+    {"game_btn", BareScreen::Target::Game},
+    {"shop_btn", BareScreen::Target::Shop},
+    {"data_btn", BareScreen::Target::Data},
+};
+
+void (Main::*switchOf(BareScreen::Target target))() {
+    switch (target) {
+        case BareScreen::Target::Shop:
+            return &Main::toShop;
+        case BareScreen::Target::Data:
+            return &Main::toData;
+        case BareScreen::Target::Game:
+            break;
+    }
+    return &Main::toGame;
+}
+
+}  // namespace
+
+BareScreen::BareScreen(int32_t sceneNoIn, Main& owner, Target own, std::string_view className)
+    : sceneNo(sceneNoIn),
+      parentMC(owner),
+      info_bar(part("info_bar", "InfoBar")),
+      menu_bar(part("menu_bar", "MenuBar")),
+      houchi_pop(part("houchi_pop", "HouchiPop")),
+      culc_mc(part("culc_mc", "CulcCover")),
+      loading(part("loading", "LoadingCover")),
+      own_(own),
+      className_(className),
+      moneyText_(rt::requireChild<rt::TextField>(info_bar, "_in.money_text")),
+      mpsText_(rt::requireChild<rt::TextField>(info_bar, "_in.mps_text")) {
+    name = std::string(className);
+    // Bars stick to the visible top and bottom edges.
+    info_bar.y += owner.stdY;
+    menu_bar.y = MENU_BAR_Y - owner.stdY;
+    houchi_pop.x = CLOSED_X;
+    houchi_pop.visible = false;
+    // The bar rests on its first frame; the fever look is a second resting frame.
+    info_bar.stop();
+    reloadMps();
+    reloadMoney();
+    raiseToTop(&loading);
+}
+
+BareScreen::~BareScreen() {
+    _remove();
+}
+
+rt::Clip& BareScreen::part(std::string_view instance, std::string_view symbol) {
+    std::shared_ptr<rt::Clip> clip = parentMC.platform.design.build(symbol);
+    if (!clip) throw std::runtime_error("screen part '" + std::string(symbol) + "' is missing");
+    clip->name = std::string(instance);
+    return *addChild(std::move(clip));
+}
+
+void BareScreen::_start() {
+    loading.visible = false;
+    int32_t culcFlg = parentMC.economy.culcFlg;
+    if (culcFlg == 0 || culcFlg == 3) culc_mc.visible = false;
+    for (size_t i = 0; i < menuTokens_.size(); ++i) {
+        Target target = MENU_BUTTONS[i].target;
+        auto& button = rt::requireChildObject(menu_bar, MENU_BUTTONS[i].name);
+        menuTokens_[i] =
+            button.on(rt::TouchType::Down, [this, target](rt::TouchEvent&) { menuDown(target); });
+    }
+    parentMC.setMainSound(1);
+    if (updatesFromStart()) {
+        gameFlg = 1;
+        return;
+    }
+    culc_mc.visible = false;
+}
+
+void BareScreen::menuDown(Target target) {
+    parentMC.sound.play(parentMC.sound.clickSound, *parentMC.sound.clickSoundTransform);
+    if (target == own_) return;
+    // Switching drops this screen: nothing of it may run after this call.
+    (parentMC.*switchOf(target))();
+}
+
+void BareScreen::play_loop() {
+    if (gameFlg == 0) return;
+    switch (parentMC.saveData.culcCycle()) {
+        case SaveData::CulcStep::ShowOverlay:
+            culc_mc.visible = true;
+            parentMC.ad_chudan_all();
+            return;
+        case SaveData::CulcStep::Calculated:
+            culc_mc.visible = false;
+            parentMC.ad_active_all();
+            return;
+        case SaveData::CulcStep::Done:
+            break;
+    }
+    reloadMoney();
+    reloadMps();
+}
+
+void BareScreen::_remove() {
+    gameFlg = 0;
+    for (size_t i = 0; i < menuTokens_.size(); ++i) {
+        if (!menuTokens_[i]) continue;
+        if (auto* button = menu_bar.find(MENU_BUTTONS[i].name)) button->off(menuTokens_[i]);
+        menuTokens_[i] = {};
+    }
+}
+
+void BareScreen::openHouchiPop() {
+    parentMC.platform.log.debug(std::string(className_) + ":openHouchiPop");
+    houchi_pop.x = 0;
+    houchi_pop.visible = true;
+}
+
+void BareScreen::reloadMoney() {
+    moneyText_.setText(NumberFormat::grains(parentMC.economy.money));
+}
+
+void BareScreen::reloadMps() {
+    mpsText_.setText(NumberFormat::perSecond(parentMC.economy.mps));
+}
+
+void BareScreen::inspect(rt::FieldSink& sink) const {
+    sink.field("sceneNo", sceneNo);
+    sink.field("gameFlg", gameFlg);
+}

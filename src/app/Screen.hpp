@@ -1,0 +1,21 @@
+#pragma once
+// What every screen offers to Main: built by its constructor (scene number, owner) with its
+// loading cover on top, started once the frame-rate gate passes, updated every frame, removed
+// before it is dropped, and asked to open its idle popup.
+#include <string_view>
+
+#include "runtime/Clip.hpp"
+#include "runtime/Inspect.hpp"
+
+class Screen : public rt::Clip, public rt::Inspectable {
+public:
+    // Hides the loading cover, attaches input, starts music and the per-frame update.
+    virtual void _start() = 0;
+    // Does nothing until _start has run.
+    virtual void play_loop() = 0;
+    // Detaches handlers and closes what the screen opened.
+    virtual void _remove() = 0;
+    virtual void openHouchiPop() = 0;
+    // The class name, as the automation driver reports it.
+    virtual std::string_view screenName() const = 0;
+};

@@ -1,0 +1,7 @@
+#include "factory/GameScene.hpp"
+
+#include "app/Main.hpp"
+
+bool GameScene::updatesFromStart() const {
+    return parentMC.economy.gameStartFlg == 1;
+}

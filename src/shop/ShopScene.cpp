@@ -1,0 +1,1 @@
+#include "shop/ShopScene.hpp"
