@@ -1,0 +1,134 @@
+#include "program/ProgramOptions.hpp"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <iostream>
+#include <map>
+
+#include "program/HostName.hpp"
+#include "runtime/sys/DeviceSpec.hpp"
+
+namespace {
+
+const std::map<std::string, rt::LogLevel> LOG_LEVELS = {
+    {"debug", rt::LogLevel::Debug}, {"info", rt::LogLevel::Info}, {"warn", rt::LogLevel::Warn},
+    {"error", rt::LogLevel::Error}, {"off", rt::LogLevel::Off},
+};
+
+std::string checkHost(const std::string& host) {
+    return isHostName(host)
+               ? std::string()
+               : "\"" + host + "\" is not a host name (letters, digits, '.', '-', optional :port)";
+}
+
+std::string checkDevice(const std::string& spec) {
+    return rt::parseDeviceSpec(spec).error;
+}
+
+// Rules between flags that CLI11 cannot say.
+std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
+    if (o.control && (framesGiven || !o.screenshot.empty()))
+        return "--frames and --screenshot do not go with --control (use its commands)";
+    if (o.wallMs && !o.offscreen) return "--wall-ms needs --offscreen or --control";
+    if (o.wallMs && !std::isfinite(*o.wallMs)) return "--wall-ms must be a finite number";
+    return {};
+}
+
+}  // namespace
+
+ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
+    ProgramOptions o;
+    std::string device, logLevel = "info";
+    uint64_t seed = 0;
+    std::string domain, pushDomain;
+    double wallMs = 0;
+
+    CLI::App app{"モルンダ: a chocolate factory of thirteen floors", "morunda"};
+    app.set_version_flag("--version", std::string("morunda ") + MORUNDA_VERSION);
+    app.add_option("--save-dir", o.saveDir, "folder of the save record")->type_name("DIR");
+    auto* deviceOpt = app.add_option("--device", device, "device played, e.g. 640x1136:iOS")
+                          ->type_name("WxH:OS")
+                          ->check(checkDevice);
+    auto* seedOpt = app.add_option("--seed", seed, "seed of the game's random numbers")
+                        ->check(CLI::NonNegativeNumber);
+    auto* domainOpt = app.add_option("--domain", domain, "portal server host")
+                          ->type_name("HOST")
+                          ->check(checkHost);
+    auto* pushOpt = app.add_option("--push-domain", pushDomain, "push server host")
+                        ->type_name("HOST")
+                        ->check(checkHost);
+    app.add_flag("--offscreen", o.offscreen, "run without a window");
+    auto* framesOpt = app.add_option("--frames", o.frames, "frames to run offscreen, then exit")
+                          ->check(CLI::Range(0, 100000000));
+    app.add_option("--screenshot", o.screenshot, "write the visible area as PNG after the frames")
+        ->type_name("FILE");
+    app.add_flag("--control", o.control, "read JSON commands on stdin (implies --offscreen)");
+    auto* wallOpt =
+        app.add_option("--wall-ms", wallMs, "offscreen wall clock at start (ms since 1970)");
+    app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
+        ->check(CLI::IsMember(LOG_LEVELS));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return {std::nullopt, app.exit(e)};
+    } catch (const CLI::CallForVersion& e) {
+        return {std::nullopt, app.exit(e)};
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "morunda: " << e.what() << "\n(morunda --help lists the options)\n";
+        return {std::nullopt, 2};
+    }
+
+    if (deviceOpt->count() > 0) o.device = rt::parseDeviceSpec(device).device;
+    if (seedOpt->count() > 0) o.seed = seed;
+    if (domainOpt->count() > 0) o.domain = domain;
+    if (pushOpt->count() > 0) o.pushDomain = pushDomain;
+    if (wallOpt->count() > 0) o.wallMs = wallMs;
+    o.logLevel = LOG_LEVELS.at(logLevel);
+    // The automation driver and a screenshot run only make sense without a window.
+    if (o.control || framesOpt->count() > 0 || !o.screenshot.empty()) o.offscreen = true;
+    if (std::string err = checkCombination(o, framesOpt->count() > 0); !err.empty()) {
+        std::cerr << "morunda: " << err << "\n";
+        return {std::nullopt, 2};
+    }
+    return {std::move(o), 0};
+}
+
+std::optional<ServerHosts> ProgramOptions::hosts(const rt::Settings& settings,
+                                                 std::string& error) const {
+    struct Entry {
+        const char* key;
+        const char* flag;
+        const std::optional<std::string>& given;
+        std::string ServerHosts::*field;
+    };
+    const Entry entries[] = {
+        {"domain", "--domain", domain, &ServerHosts::domain},
+        {"push_domain", "--push-domain", pushDomain, &ServerHosts::pushDomain},
+    };
+    ServerHosts hosts;
+    for (const Entry& e : entries) {
+        std::optional<std::string> value = e.given ? e.given : settings.get(e.key);
+        if (!value) {
+            error = std::string("no \"") + e.key + "\" in the settings and no " + e.flag;
+            return std::nullopt;
+        }
+        if (!isHostName(*value)) {
+            error = std::string("setting \"") + e.key + "\": " + checkHost(*value);
+            return std::nullopt;
+        }
+        hosts.*e.field = *value;
+    }
+    return hosts;
+}
+
+rt::RuntimeOptions ProgramOptions::runtimeOptions(const std::string& title) const {
+    rt::RuntimeOptions r;
+    if (device) r.device = *device;
+    r.deviceGiven = device.has_value();
+    r.saveDir = saveDir;
+    r.windowTitle = title;
+    r.logLevel = logLevel;
+    if (wallMs) r.wallStartMs = *wallMs;
+    return r;
+}

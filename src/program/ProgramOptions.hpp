@@ -1,0 +1,47 @@
+#pragma once
+// The command line of the morunda program.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "runtime/Log.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/Settings.hpp"
+
+struct ServerHosts {
+    std::string domain;
+    std::string pushDomain;
+};
+
+struct ParsedOptions;
+
+class ProgramOptions {
+public:
+    static ParsedOptions parse(int argc, const char* const* argv);
+
+    std::string saveDir;
+    std::optional<rt::DeviceInfo> device;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> domain;
+    std::optional<std::string> pushDomain;
+    bool offscreen = false;
+    bool control = false;
+    int frames = 0;
+    std::string screenshot;
+    std::optional<double> wallMs;
+    rt::LogLevel logLevel = rt::LogLevel::Info;
+
+    // The hosts from the settings, each replaced by its flag when given; nothing (and `error`
+    // set) when one is missing or not a plain host name.
+    std::optional<ServerHosts> hosts(const rt::Settings& settings, std::string& error) const;
+    // What the backend needs; the window is called `title`.
+    rt::RuntimeOptions runtimeOptions(const std::string& title) const;
+};
+
+// Either options to run with, or the code to end with at once (help, version, a bad flag; the
+// text has been written already).
+struct ParsedOptions {
+    std::optional<ProgramOptions> options;
+    int exitCode = 0;
+};

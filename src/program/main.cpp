@@ -1,0 +1,91 @@
+// The morunda program: the game in a desktop window, or offscreen for a number of frames, a
+// screenshot, or the automation driver on stdin and stdout.
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "app/Main.hpp"
+#include "program/MainControl.hpp"
+#include "program/ProgramOptions.hpp"
+#include "runtime/Settings.hpp"
+#include "runtime/offscreen/ControlDriver.hpp"
+#include "runtime/offscreen/OffscreenRuntime.hpp"
+#include "runtime/sdl/SdlRuntime.hpp"
+
+namespace {
+
+constexpr const char* TITLE = "モルンダ";
+
+// MORUNDA_SETTINGS_FILE lets a packaged build point at its own copy.
+std::string settingsPath() {
+    const char* env = std::getenv("MORUNDA_SETTINGS_FILE");
+    return env && *env ? env : MORUNDA_SETTINGS_FILE;
+}
+
+// The hosts come from the shipped settings unless both flags name them.
+std::optional<AppConfig> makeConfig(const ProgramOptions& o) {
+    rt::Settings settings;
+    if (!o.domain || !o.pushDomain) {
+        settings = rt::Settings::load(settingsPath());
+        if (!settings.ok()) std::cerr << "morunda: settings: " << settings.error() << "\n";
+        for (const auto& w : settings.warnings()) std::cerr << "morunda: " << w << "\n";
+    }
+    std::string error;
+    auto hosts = o.hosts(settings, error);
+    if (!hosts) {
+        std::cerr << "morunda: " << error << "\n";
+        return std::nullopt;
+    }
+    AppConfig config;
+    config.domain = hosts->domain;
+    config.push_domain = hosts->pushDomain;
+    config.seed = o.seed ? *o.seed : std::random_device{}();
+    return config;
+}
+
+int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
+    rt::OffscreenRuntime runtime(o.runtimeOptions(TITLE));
+    auto main = std::make_shared<Main>(runtime.platform(), config);
+    runtime.stage().addChild(main);
+    if (o.control) {
+        MainControl target(*main);
+        rt::ControlDriver driver(runtime, target);
+        return driver.run(std::cin, std::cout);
+    }
+    runtime.runFrames(o.frames);
+    int code = 0;
+    if (!o.screenshot.empty() && !runtime.screenshot(o.screenshot)) {
+        std::cerr << "morunda: cannot write the screenshot " << o.screenshot << "\n";
+        code = 1;
+    }
+    // End as a closed window does, so the game saves.
+    runtime.lifecycle().emit(rt::Lifecycle::Kind::Exiting);
+    runtime.store().waitIdle();
+    return code;
+}
+
+int runDesktop(const ProgramOptions& o, const AppConfig& config) {
+    rt::SdlRuntime runtime(o.runtimeOptions(TITLE));
+    auto main = std::make_shared<Main>(runtime.platform(), config);
+    runtime.platform().stage.addChild(main);
+    return runtime.run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = ProgramOptions::parse(argc, argv);
+    if (!parsed.options) return parsed.exitCode;
+    const ProgramOptions& o = *parsed.options;
+    auto config = makeConfig(o);
+    if (!config) return 2;
+    try {
+        return o.offscreen ? runOffscreen(o, *config) : runDesktop(o, *config);
+    } catch (const std::exception& e) {
+        std::cerr << "morunda: " << e.what() << "\n";
+        return 1;
+    }
+}
