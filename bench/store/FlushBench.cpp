@@ -59,13 +59,17 @@ void flushGameSized(benchmark::State& state, std::chrono::microseconds writeDela
         record.flush();
     }
     uint64_t allocations = store_bench::allocationsOfThisThread() - allocationsBefore;
-    state.counters["allocs/flush"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs/flush"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                        static_cast<double>(state.iterations()));
     store.waitIdle();
 }
 
-void BM_FlushGameSized(benchmark::State& state) { flushGameSized(state, 0us); }
-void BM_FlushGameSizedSlowDisk(benchmark::State& state) { flushGameSized(state, 50ms); }
+void BM_FlushGameSized(benchmark::State& state) {
+    flushGameSized(state, 0us);
+}
+void BM_FlushGameSizedSlowDisk(benchmark::State& state) {
+    flushGameSized(state, 50ms);
+}
 
 // The serialising part alone.
 void BM_EncodeGameSized(benchmark::State& state) {

@@ -24,7 +24,9 @@ Value Value::makeArray(size_t n, Value fill) {
     return Value(std::move(array));
 }
 
-Value Value::deepCopy() const { return deepCopy(1); }
+Value Value::deepCopy() const {
+    return deepCopy(1);
+}
 
 Value Value::deepCopy(int depth) const {
     const ArrayRef& source = array();
@@ -36,7 +38,9 @@ Value Value::deepCopy(int depth) const {
     return Value(std::move(copy));
 }
 
-bool Value::operator==(const Value& other) const { return equals(other, 1); }
+bool Value::operator==(const Value& other) const {
+    return equals(other, 1);
+}
 
 bool Value::equals(const Value& other, int depth) const {
     if (type() != other.type()) return false;
@@ -81,6 +85,8 @@ void Record::erase(std::string_view key) {
     if (it != entries_.end()) entries_.erase(it);
 }
 
-void Record::flush() { owner_.flushRecord(*this); }
+void Record::flush() {
+    owner_.flushRecord(*this);
+}
 
 }  // namespace rt

@@ -59,7 +59,8 @@ std::string withByte(std::string bytes, size_t at, char c) {
 size_t linesWith(const std::vector<std::string>& lines, const std::string& a,
                  const std::string& b) {
     size_t n = 0;
-    for (const std::string& line : lines) n += line.find(a) != line.npos && line.find(b) != line.npos;
+    for (const std::string& line : lines)
+        n += line.find(a) != line.npos && line.find(b) != line.npos;
     return n;
 }
 
@@ -112,8 +113,7 @@ const DamageCase DAMAGE_CASES[] = {
     {"other magic", [](const std::string& g) { return withByte(g, 0, 'X'); }, "not a save file"},
     {"header line never ends",
      [](const std::string&) { return std::string("RTSTORE 1 100 00000000"); }, "cut short"},
-    {"version not a number", [](const std::string& g) { return withByte(g, 8, 'x'); },
-     "malformed"},
+    {"version not a number", [](const std::string& g) { return withByte(g, 8, 'x'); }, "malformed"},
     {"negative length", [](const std::string&) { return std::string("RTSTORE 1 -5 00000000\n"); },
      "malformed"},
     {"unknown version", [](const std::string& g) { return withByte(g, 8, '9'); },
@@ -122,8 +122,7 @@ const DamageCase DAMAGE_CASES[] = {
      [](const std::string& g) { return withByte(g, g.size() - 20, g[g.size() - 20] ^ 1); },
      "checksum"},
     {"bytes past the body", [](const std::string& g) { return g + "\n"; }, "past the body"},
-    {"body cut inside", [](const std::string&) { return fileWithBody("{\"a\":[1,"); },
-     "not valid"},
+    {"body cut inside", [](const std::string&) { return fileWithBody("{\"a\":[1,"); }, "not valid"},
     {"NaN literal", [](const std::string&) { return fileWithBody("{\"money\":NaN}"); },
      "not valid"},
     {"real past the double range",
@@ -132,8 +131,7 @@ const DamageCase DAMAGE_CASES[] = {
      "not valid"},
     {"array body", [](const std::string&) { return fileWithBody("[1,2,3]"); }, "not an object"},
     {"number body", [](const std::string&) { return fileWithBody("5"); }, "not an object"},
-    {"ten million elements", [](const std::string&) { return tenMillionElements(); },
-     "too large"},
+    {"ten million elements", [](const std::string&) { return tenMillionElements(); }, "too large"},
 };
 
 TEST_F(DamagedFile, EachDamageFallsBackAndIsMovedAside) {

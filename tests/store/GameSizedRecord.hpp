@@ -15,13 +15,13 @@ inline rt::Value intArray(size_t n, int32_t fill) {
 // About 30 keys as the game keeps them: reals, counts, four arrays of 13, two of 13 rows of 3.
 // Every value is derived from `seed`, so two records of different seeds differ everywhere.
 inline void fillGameSized(rt::Record& record, int32_t seed) {
-    const char* reals[] = {"money",           "totalMakeMoney", "moneyMax",     "tapMakeMoney",
-                           "lastTime",        "feverTotalMoney", "feverMoneyMax", "lastFeverTime",
-                           "lastSnsTime"};
-    const char* ints[] = {"initFlg",     "tapCount",  "feverTimeNum", "feverInfoFlg",
-                          "gameStartFlg", "tutoFlg",   "soundNg",      "lastAppData",
-                          "pushFirst",   "pushYes",   "pushComp",     "install",
-                          "reviewFlg",   "feverTsubuCntKiroku", "newsOpenFlg"};
+    const char* reals[] = {"money",         "totalMakeMoney", "moneyMax",
+                           "tapMakeMoney",  "lastTime",       "feverTotalMoney",
+                           "feverMoneyMax", "lastFeverTime",  "lastSnsTime"};
+    const char* ints[] = {
+        "initFlg",  "tapCount", "feverTimeNum", "feverInfoFlg",        "gameStartFlg",
+        "tutoFlg",  "soundNg",  "lastAppData",  "pushFirst",           "pushYes",
+        "pushComp", "install",  "reviewFlg",    "feverTsubuCntKiroku", "newsOpenFlg"};
     const char* rows[] = {"floorOpenFlgArray", "souchiNumArray", "mainItemBuyFlgArray",
                           "mainItemCheckFlgArray"};
     const char* grids[] = {"floorItemBuyFlgArray", "floorItemCheckFlgArray"};

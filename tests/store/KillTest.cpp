@@ -52,8 +52,7 @@ bool isWhole(const rt::Record& record, int32_t counter) {
         ++counter;
         record.set("counter", counter);
         record.set("souchiNumArray", store_test::intArray(13, counter));
-        record.set("floorItemBuyFlgArray",
-                   Value::makeArray(13, store_test::intArray(3, counter)));
+        record.set("floorItemBuyFlgArray", Value::makeArray(13, store_test::intArray(3, counter)));
         record.flush();
         store.waitIdle();
         if (::write(reportFd, &counter, sizeof counter) != sizeof counter) ::_exit(1);
@@ -66,7 +65,8 @@ void readReports(int fd, Clock::time_point* deadline, int32_t& newest, bool once
     for (;;) {
         int timeout = -1;
         if (deadline) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
             if (left.count() <= 0) return;
             timeout = static_cast<int>(left.count());
         }

@@ -123,8 +123,9 @@ TEST_F(RoundTrip, ValuesJsonCannotHoldComeBackAsNone) {
     record.set("inf", std::numeric_limits<double>::infinity());
     record.set("-inf", -std::numeric_limits<double>::infinity());
     record.set("none", Value());
-    record.set("row", Value(std::make_shared<rt::Array>(
-                          rt::Array{Value(1), Value(std::nan("")), Value(3)})));
+    record.set(
+        "row",
+        Value(std::make_shared<rt::Array>(rt::Array{Value(1), Value(std::nan("")), Value(3)})));
     rt::Record& loaded = flushAndReload(record);
     for (const char* key : {"nan", "inf", "-inf", "none"}) {
         ASSERT_TRUE(loaded.has(key)) << key;

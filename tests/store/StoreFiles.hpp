@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/Store.hpp"
 #include "GameSizedRecord.hpp"
+#include "runtime/Store.hpp"
 #include "runtime/store/RecordCodec.hpp"
 
 namespace store_test {

@@ -84,8 +84,8 @@ std::string DurableFile::syncFolder(const std::string& folder) {
     return result == 0 ? "" : failure("cannot sync the folder", folder, error);
 }
 
-std::string DurableFile::replace(const Paths& paths, std::string_view header,
-                                 std::string_view body, bool keepBackup) {
+std::string DurableFile::replace(const Paths& paths, std::string_view header, std::string_view body,
+                                 bool keepBackup) {
     std::string error = writeSynced(paths.temp, header, body);
     if (!error.empty()) return error;
     // From here until the next rename there may be no main file; the backup is then the
@@ -147,4 +147,3 @@ std::string DurableFile::moveAside(const std::string& path, std::string& movedTo
 }
 
 }  // namespace rt
-

@@ -12,11 +12,13 @@ namespace {
 constexpr size_t MAX_NAME_LENGTH = 100;
 
 bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
 }
 
-std::string quoted(const std::string& name) { return "'" + name + "'"; }
+std::string quoted(const std::string& name) {
+    return "'" + name + "'";
+}
 
 }  // namespace
 
@@ -88,8 +90,7 @@ void FileStore::loadInto(Slot& slot) {
     for (auto& [key, value] : entries) slot.record->set(key, std::move(value));
 }
 
-Record::Entries FileStore::loadFile(const std::string& path, const std::string& name,
-                                    bool& found) {
+Record::Entries FileStore::loadFile(const std::string& path, const std::string& name, bool& found) {
     found = false;
     DurableFile::ReadResult read = DurableFile::read(path, RecordCodec::MAX_FILE_BYTES);
     if (read.status == DurableFile::ReadStatus::Missing) return {};
@@ -104,8 +105,8 @@ Record::Entries FileStore::loadFile(const std::string& path, const std::string& 
     }
     std::string movedTo;
     std::string moveError = DurableFile::moveAside(path, movedTo);
-    log_.warn("store: save file " + path + " of record " + quoted(name) + " is damaged (" +
-              reason + "); " + (moveError.empty() ? "moved it to " + movedTo : moveError));
+    log_.warn("store: save file " + path + " of record " + quoted(name) + " is damaged (" + reason +
+              "); " + (moveError.empty() ? "moved it to " + movedTo : moveError));
     return {};
 }
 
@@ -162,8 +163,8 @@ void FileStore::writeSlot(Slot& slot) {
     if (options_.writeDelay.count() > 0) std::this_thread::sleep_for(options_.writeDelay);
     std::string error;
     if (slot.working.size() > RecordCodec::MAX_BODY_BYTES) {
-        error = "the record is too large to save (" + std::to_string(slot.working.size()) +
-                " bytes)";
+        error =
+            "the record is too large to save (" + std::to_string(slot.working.size()) + " bytes)";
     } else {
         RecordCodec::encodeHeader(slot.working, slot.header);
         error = DurableFile::makeFolder(folder_);

@@ -174,8 +174,8 @@ std::string RecordCodec::checkHeader(std::string_view file, std::string_view& bo
     if (version != VERSION) return "format version " + std::to_string(version) + " is unknown";
     body = file.substr(lineEnd + 1);
     if (body.size() < length)
-        return "it is cut short (" + std::to_string(body.size()) + " of " +
-               std::to_string(length) + " body bytes)";
+        return "it is cut short (" + std::to_string(body.size()) + " of " + std::to_string(length) +
+               " body bytes)";
     if (body.size() > length) return "it has bytes past the body's length";
     if (Crc32::of(body) != crc) return "the checksum does not match";
     return "";

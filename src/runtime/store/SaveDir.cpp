@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view APP_FOLDER = "morunda";
 
-bool isAbsolute(const char* path) { return path && path[0] == '/'; }
+bool isAbsolute(const char* path) {
+    return path && path[0] == '/';
+}
 
 // The home folder from the user database, for a session without HOME.
 std::string passwordHome() {
