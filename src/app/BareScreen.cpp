@@ -40,6 +40,7 @@ void (Main::*switchOf(BareScreen::Target target))() {
 BareScreen::BareScreen(int32_t sceneNoIn, Main& owner, Target own, std::string_view className)
     : sceneNo(sceneNoIn),
       parentMC(owner),
+      back_mc(part("back_mc", "ScreenBack")),
       info_bar(part("info_bar", "InfoBar")),
       menu_bar(part("menu_bar", "MenuBar")),
       houchi_pop(part("houchi_pop", "HouchiPop")),

@@ -41,6 +41,7 @@ protected:
     virtual bool updatesFromStart() const { return true; }
     rt::Clip& part(std::string_view instance, std::string_view symbol);
 
+    rt::Clip& back_mc;
     rt::Clip& info_bar;
     rt::Clip& menu_bar;
     rt::Clip& houchi_pop;
