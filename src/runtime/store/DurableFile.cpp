@@ -113,25 +113,26 @@ DurableFile::ReadResult DurableFile::read(const std::string& path, size_t maxByt
     } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         result.error = "the file is too large (" + std::to_string(st.st_size) + " bytes)";
     } else {
-        // Read one byte past the limit, in case the file grew since fstat.
-        result.bytes.resize(maxBytes + 1);
-        size_t got = 0;
-        while (got < result.bytes.size()) {
-            ssize_t n = ::read(fd, result.bytes.data() + got, result.bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                result.error = std::string("it cannot be read: ") + std::strerror(errno);
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<size_t>(n);
-        }
-        result.bytes.resize(got);
-        if (result.error.empty() && got > maxBytes) result.error = "the file is too large";
+        result.error = readExactly(fd, static_cast<size_t>(st.st_size), result.bytes);
         if (result.error.empty()) result.status = ReadStatus::Read;
     }
     ::close(fd);
     return result;
+}
+
+std::string DurableFile::readExactly(int fd, size_t size, std::string& bytes) {
+    // One byte more than asked, to notice a file that grew meanwhile.
+    bytes.resize(size + 1);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::string("it cannot be read: ") + std::strerror(errno);
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return got == size ? "" : "it changed while being read";
 }
 
 std::string DurableFile::moveAside(const std::string& path, std::string& movedTo) {

@@ -43,6 +43,7 @@ private:
     static std::string writeSynced(const std::string& path, std::string_view header,
                                    std::string_view body);
     static std::string syncFolder(const std::string& folder);
+    static std::string readExactly(int fd, size_t size, std::string& bytes);
 };
 
 }  // namespace rt

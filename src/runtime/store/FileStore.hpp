@@ -41,6 +41,7 @@ public:
     FileStore& operator=(const FileStore&) = delete;
 
     Record& open(const std::string& name) override;
+    // Returns once every flush so far is on disk, or has failed and been logged.
     void waitIdle() override;
 
     const std::string& folder() const { return folder_; }
