@@ -63,7 +63,7 @@ struct Scene {
 
 void BM_SteadyFrame(benchmark::State& state) {
     Scene scene;
-    uint64_t allocs0 = bench::allocationCount();
+    uint64_t allocs0 = testsupport::allocationCount();
     uint64_t tex0 = scene.runtime.renderer().stats().texturesCreated;
     uint64_t frames = 0;
     for (auto _ : state) {
@@ -71,7 +71,7 @@ void BM_SteadyFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::allocationCount() - allocs0) / static_cast<double>(frames);
+        static_cast<double>(testsupport::allocationCount() - allocs0) / static_cast<double>(frames);
     state.counters["textures_per_frame"] =
         static_cast<double>(scene.runtime.renderer().stats().texturesCreated - tex0) /
         static_cast<double>(frames);

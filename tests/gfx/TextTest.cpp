@@ -1,32 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
+#include "AllocCounter.hpp"
 #include "GfxCanvas.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/gfx/GlyphAtlas.hpp"
 #include "runtime/gfx/TextLayout.hpp"
-
-// Counts C++ heap allocations while a test asks for it.
-namespace {
-std::atomic<bool> countingAllocations{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (countingAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using gfxtest::Canvas;
 
@@ -171,17 +152,16 @@ TEST(TextDrawing, ChangingALabelEveryFrameCreatesNoTextureAndAllocatesNothing) {
     canvas.render();
     uint64_t textures = canvas.stats().texturesCreated;
     char buf[64];
-    allocations = 0;
-    countingAllocations = true;
+    uint64_t before = testsupport::allocationCount();
     for (int frame = 0; frame < 200; ++frame) {
         std::snprintf(buf, sizeof buf, "%d,%03d,%03d粒", frame, (frame * 37) % 1000,
                       (frame * 71) % 1000);
         label->setText(buf);
         canvas.render();
     }
-    countingAllocations = false;
+    uint64_t allocated = testsupport::allocationCount() - before;
     EXPECT_EQ(canvas.stats().texturesCreated, textures);
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocated, 0u);
     EXPECT_GT(canvas.stats().objectsDrawn, 0u);
 }
 

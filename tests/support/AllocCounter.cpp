@@ -14,9 +14,9 @@ void* counted(std::size_t size) {
 }
 }  // namespace
 
-namespace bench {
+namespace testsupport {
 uint64_t allocationCount() { return allocations.load(std::memory_order_relaxed); }
-}  // namespace bench
+}  // namespace testsupport
 
 void* operator new(std::size_t size) { return counted(size); }
 void* operator new[](std::size_t size) { return counted(size); }
