@@ -46,12 +46,25 @@ std::optional<AppConfig> makeConfig(const ProgramOptions& o) {
     return config;
 }
 
+// Main lets go of the runtime's services when it dies, so it must leave the stage (and die)
+// before the runtime does.
+struct MainOnStage {
+    MainOnStage(rt::Stage& stage, std::shared_ptr<Main> main)
+        : stage(stage), main(std::move(main)) {
+        stage.addChild(this->main);
+    }
+    ~MainOnStage() { stage.removeChild(main.get()); }
+    MainOnStage(const MainOnStage&) = delete;
+    MainOnStage& operator=(const MainOnStage&) = delete;
+    rt::Stage& stage;
+    std::shared_ptr<Main> main;
+};
+
 int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
     rt::OffscreenRuntime runtime(o.runtimeOptions(TITLE));
-    auto main = std::make_shared<Main>(runtime.platform(), config);
-    runtime.stage().addChild(main);
+    MainOnStage game(runtime.stage(), std::make_shared<Main>(runtime.platform(), config));
     if (o.control) {
-        MainControl target(*main);
+        MainControl target(*game.main);
         rt::ControlDriver driver(runtime, target);
         return driver.run(std::cin, std::cout);
     }
@@ -69,8 +82,7 @@ int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
 
 int runDesktop(const ProgramOptions& o, const AppConfig& config) {
     rt::SdlRuntime runtime(o.runtimeOptions(TITLE));
-    auto main = std::make_shared<Main>(runtime.platform(), config);
-    runtime.platform().stage.addChild(main);
+    MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
     return runtime.run();
 }
 
