@@ -53,6 +53,8 @@ struct OffscreenRuntime::Impl {
     }
 
     ~Impl() {
+        // What the game put on the stage goes first, while the services it unhooks from live.
+        stage->removeChildren();
         renderer.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         if (surface) SDL_FreeSurface(surface);

@@ -76,6 +76,8 @@ struct SdlRuntime::Impl {
     }
 
     ~Impl() {
+        // What the game put on the stage goes first, while the services it unhooks from live.
+        stage->removeChildren();
         if (store) store->waitIdle();
         renderer.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
