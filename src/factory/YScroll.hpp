@@ -71,6 +71,7 @@ private:
     // One glide update; false when the update ends without moving.
     bool glide();
     void snapNearBound();
+    double rollOutY(const rt::TouchEvent& e) const;
     double refY() const { return objList.front()->y; }
 
     std::vector<rt::ListenerToken> tokens_;
