@@ -88,7 +88,8 @@ void Stage::pointerUp(Point p) { dispatchTouch(TouchType::Up, p); }
 void Stage::pointerLeave() {
     beginTick();
     pointerInside_ = false;
-    updateHover({}, false);
+    // The roll-outs carry the last point the pointer was seen at.
+    updateHover(lastPointer_, false);
     endTick();
 }
 
@@ -101,6 +102,7 @@ void Stage::buildPath(DisplayObject* target, std::vector<DisplayPtr>& out) {
 void Stage::dispatchTouch(TouchType type, Point p) {
     beginTick();
     pointerInside_ = true;
+    lastPointer_ = p;
     updateHover(p, true);
     DisplayObject* target = hitTest(p);
     // A nested dispatch (a handler injecting input) must not clobber the outer path.

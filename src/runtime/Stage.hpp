@@ -33,7 +33,7 @@ public:
     void pointerDown(Point p);
     void pointerMove(Point p);
     void pointerUp(Point p);
-    // The pointer left the window: every object under it gets a roll-out.
+    // The pointer left the window: every object under it gets a roll-out at the last point.
     void pointerLeave();
     bool pointerInside() const { return pointerInside_; }
 
@@ -65,6 +65,7 @@ private:
     Rect visible_;
     int busy_ = 0;
     bool pointerInside_ = false;
+    Point lastPointer_;
     std::vector<DisplayPtr> graveyard_;
     std::vector<DisplayPtr> path_;
     std::vector<std::weak_ptr<DisplayObject>> hover_;

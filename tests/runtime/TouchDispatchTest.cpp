@@ -121,10 +121,13 @@ TEST_F(TouchDispatch, RollOverAndOutOnEnteringLeavingAndLeavingTheWindow) {
     stage->pointerMove({400, 400});  // onto the bare stage
     EXPECT_EQ(rec.seen, (std::vector<std::string>{"out:b<b", "out:panel<panel"}));
     rec.seen.clear();
-    stage->pointerMove({10, 10});
+    stage->pointerMove({10, 12});
     rec.seen.clear();
+    double outY = 0;
+    a->on(TouchType::Out, [&](TouchEvent& e) { outY = e.stageY; });
     stage->pointerLeave();
     EXPECT_EQ(rec.seen, (std::vector<std::string>{"out:a<a", "out:panel<panel"}));
+    EXPECT_EQ(outY, 12);
     EXPECT_FALSE(stage->pointerInside());
 }
 
