@@ -1,7 +1,621 @@
 #include "factory/GameScene.hpp"
 
-#include "app/Main.hpp"
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
 
-bool GameScene::updatesFromStart() const {
-    return parentMC.economy.gameStartFlg == 1;
+#include "app/Main.hpp"
+#include "app/SaveArray.hpp"
+#include "common/NumberFormat.hpp"
+#include "factory/Floor.hpp"
+#include "factory/FloorBtn.hpp"
+#include "factory/YScroll.hpp"
+#include "runtime/DesignLibrary.hpp"
+#include "runtime/TextField.hpp"
+
+namespace {
+
+constexpr int32_t NEWS_CLOSED_FRAME = 1;
+constexpr int32_t NEWS_OPEN_FRAME = 7;
+constexpr double NEWS_START_MONEY = 1000;
+constexpr int32_t TUTO_STEP_ANIME = 3;
+constexpr int32_t TUTO_STEP_BUY = 4;
+constexpr int32_t TUTO_STEP_WAIT = 5;
+constexpr int32_t TUTO_STEP_DONE = 7;
+constexpr double TUTO_FIRST_PRICE = 15;
+
+// The order the elements are raised to the top, each above the one before.
+constexpr std::string_view RAISE_ORDER[] = {
+    "chara_field", "tuto_mc1",      "tuto_mc2",     "menu_bar",   "floor_pop", "info_bar",
+    "news_btn",    "start_logo",    "end_logo",     "result_pop", "tuto_pop",  "op_pop",
+    "houchi_pop",  "kakushi_right", "kakushi_left", "culc_mc",    "loading",
+};
+
+// Elements that move up into the extra top band by stdY.
+constexpr std::string_view TOP_BAND[] = {"info_bar", "news_btn",   "chara_field", "tuto_mc1",
+                                         "tuto_mc2", "start_logo", "end_logo",    "icon2"};
+
+// Popups of later parts start off the stage.
+constexpr std::string_view CLOSED_POPUPS[] = {"floor_pop", "result_pop", "tuto_pop", "op_pop",
+                                              "houchi_pop"};
+
+std::optional<double> savedNumber(const rt::Record& so, std::string_view key) {
+    const rt::Value* value = so.get(key);
+    if (!value) return std::nullopt;
+    return value->number();
+}
+
+}  // namespace
+
+struct GameScene::MenuButton {
+    std::string_view name;
+    // Whether the button waits while a fever runs or the tutorial waits at step 5.
+    bool gated;
+    // Null: the factory button, which puts the list back at its start.
+    void (Main::*toScreen)();
+};
+
+namespace {
+
+rt::Clip& layoutPart(GameScene& screen, Main& owner, std::string_view instance) {
+    if (screen.numChildren() == 0) {
+        // The screen takes the layout's children as its own: paths stay "chara_field.tap_mc".
+        std::shared_ptr<rt::Clip> layout = owner.platform.design.build("GameScene");
+        if (!layout) throw std::runtime_error("symbol 'GameScene' is missing");
+        while (layout->numChildren() > 0) screen.addChild(layout->children().front());
+    }
+    return rt::requireChild<rt::Clip>(screen, instance);
+}
+
+}  // namespace
+
+GameScene::GameScene(int32_t sceneNoIn, Main& owner)
+    : sceneNo(sceneNoIn),
+      parentMC(owner),
+      so(owner.so),
+      sound(owner.sound),
+      displaynHeight(owner.displaynHeight),
+      displayWidth(owner.displayWidth),
+      stageHeight(owner.stageHeight),
+      stageWidth(owner.stageWidth),
+      stdX(owner.stdX),
+      stdY(owner.stdY),
+      floorOpenFlgArray(owner.economy.floorOpenFlgArray),
+      souchiNumArray(owner.economy.souchiNumArray),
+      mainItemBuyFlgArray(owner.economy.mainItemBuyFlgArray),
+      info_bar(layoutPart(*this, owner, "info_bar")),
+      news_btn(layoutPart(*this, owner, "news_btn")),
+      chara_field_mc(layoutPart(*this, owner, "chara_field")),
+      tuto_mc1(layoutPart(*this, owner, "tuto_mc1")),
+      tuto_mc2(layoutPart(*this, owner, "tuto_mc2")),
+      start_logo(layoutPart(*this, owner, "start_logo")),
+      end_logo(layoutPart(*this, owner, "end_logo")),
+      icon2(layoutPart(*this, owner, "icon2")),
+      menu_bar(layoutPart(*this, owner, "menu_bar")),
+      floor_pop_mc(layoutPart(*this, owner, "floor_pop")),
+      result_pop(layoutPart(*this, owner, "result_pop")),
+      tuto_pop(layoutPart(*this, owner, "tuto_pop")),
+      op_pop(layoutPart(*this, owner, "op_pop")),
+      houchi_pop(layoutPart(*this, owner, "houchi_pop")),
+      kakushi_left(layoutPart(*this, owner, "kakushi_left")),
+      kakushi_right(layoutPart(*this, owner, "kakushi_right")),
+      culc_mc(layoutPart(*this, owner, "culc_mc")),
+      loading(layoutPart(*this, owner, "loading")),
+      chara_field(chara_field_mc, owner.platform.design, owner.platform.images),
+      floor_pop(floor_pop_mc),
+      moneyText_(rt::requireChild<rt::TextField>(info_bar, "_in.money_text")),
+      mpsText_(rt::requireChild<rt::TextField>(info_bar, "_in.mps_text")),
+      jishaIcon_(rt::requireChildObject(info_bar, "_in.jisha_icon")),
+      shopInfoMark_(rt::requireChildObject(menu_bar, "shop_btn.info_mark")) {
+    name = "GameScene";
+    stop();
+    loadSaved();
+    shiftForScreen();
+    MAX_Y = static_cast<int32_t>(chara_field_mc.y);
+    culcMinY();
+    createFloors();
+    raiseInOrder();
+    std::vector<rt::DisplayObject*> objList{&chara_field_mc};
+    for (auto& floor : floorArray) objList.push_back(floor.get());
+    for (auto& button : floorBtnArray) objList.push_back(button.get());
+    objList.push_back(&tuto_mc1);
+    objList.push_back(&tuto_mc2);
+    yScroll = std::make_unique<YScroll>(std::move(objList), *this, MAX_Y, MIN_Y);
+    setTapMoney();
+    floor_pop._set(*this);
+    chara_field._start(*this);
+    setChocoSeaY();
+    openSavedFloors();
+    reloadMps();
+    reloadMoney();
+    setNewsLook();
+}
+
+GameScene::~GameScene() {
+    unlistenControls();
+}
+
+void GameScene::loadSaved() {
+    if (std::optional<double> kiroku = savedNumber(so, "feverTsubuCntKiroku");
+        kiroku && *kiroku >= 1)
+        feverTsubuCntKiroku = static_cast<int32_t>(*kiroku);
+    if (std::optional<double> news = savedNumber(so, "newsOpenFlg"); news && *news >= 0)
+        newsOpenFlg = static_cast<int32_t>(*news);
+}
+
+void GameScene::shiftForScreen() {
+    for (std::string_view instance : TOP_BAND) rt::requireChildObject(*this, instance).y += stdY;
+    menu_bar.y -= stdY;
+    for (std::string_view instance : CLOSED_POPUPS) {
+        auto& popup = rt::requireChildObject(*this, instance);
+        popup.x = CLOSED_X;
+        popup.visible = false;
+    }
+    info_bar.stop();
+    info_bar.mouseEnabled = false;
+    rt::requireChildObject(info_bar, "_in").mouseEnabled = false;
+    moneyText_.mouseEnabled = false;
+    mpsText_.mouseEnabled = false;
+    news_btn.gotoAndStop(NEWS_CLOSED_FRAME);
+    for (rt::Clip* clip : {&start_logo, &end_logo, &tuto_mc1, &tuto_mc2}) clip->gotoAndStop(1);
+    shopInfoMark_.visible = false;
+}
+
+void GameScene::culcMinY() {
+    int32_t height = CHARA_FIELD_HEIGHT + FLOOR_HEIGHT * FLOOR_NUM_MAX + MENU_BAR_HEIGHT - stdY;
+    MIN_Y = height > displaynHeight ? displaynHeight - height : 0;
+}
+
+void GameScene::createFloors() {
+    const rt::Platform& platform = parentMC.platform;
+    floorArray.resize(FLOOR_NUM_MAX);
+    // Floor 12 first, each above the last: a row covers the one below it.
+    for (int32_t i = FLOOR_NUM_MAX - 1; i >= 0; --i) {
+        auto floor = std::make_shared<Floor>(*this, platform.design, platform.images, i);
+        floor->name = "floorArray[" + std::to_string(i) + "]";
+        floor->x = 0;
+        floor->y = chara_field_mc.y + CHARA_FIELD_HEIGHT + FLOOR_HEIGHT * i;
+        addChild(floor);
+        floorArray[static_cast<size_t>(i)] = std::move(floor);
+    }
+    for (int32_t i = 0; i < FLOOR_NUM_MAX; ++i) {
+        auto button = std::make_shared<FloorBtn>(platform.design, i);
+        button->name = "floorBtnArray[" + std::to_string(i) + "]";
+        button->x = stageWidth - button->localBounds().w * 5 / 6;
+        button->y = floorArray[static_cast<size_t>(i)]->y;
+        addChild(button);
+        floorBtnArray.push_back(std::move(button));
+    }
+}
+
+void GameScene::raiseInOrder() {
+    for (std::string_view instance : RAISE_ORDER)
+        raiseToTop(&rt::requireChildObject(*this, instance));
+}
+
+void GameScene::setTapMoney() {
+    tapMoney = 1;
+    for (int32_t i = 0; i < MAIN_ITEM_MAX; ++i) {
+        if (SaveArray::get(mainItemBuyFlgArray, i) == 1)
+            tapMoney = MAIN_ITEM_MAGNI[static_cast<size_t>(i)];
+    }
+}
+
+void GameScene::openSavedFloors() {
+    for (int32_t i = 0; i < FLOOR_NUM_MAX; ++i) {
+        if (SaveArray::get(floorOpenFlgArray, i) != 1) continue;
+        Floor& floor = *floorArray[static_cast<size_t>(i)];
+        floor._open();
+        int32_t count = SaveArray::get(souchiNumArray, i);
+        if (count >= 0) floor.setFloorLv(count);
+    }
+}
+
+void GameScene::setNewsLook() {
+    if (newsOpenFlg == 0) {
+        news_btn.visible = false;
+        news_btn.gotoAndStop(NEWS_CLOSED_FRAME);
+    } else {
+        news_btn.gotoAndStop(NEWS_OPEN_FRAME);
+    }
+    setRandomNews();
+}
+
+void GameScene::_start() {
+    loading.visible = false;
+    int32_t culcFlg = parentMC.economy.culcFlg;
+    if (culcFlg == 0 || culcFlg == 3) culc_mc.visible = false;
+    yScroll->_start();
+    listenControls();
+    startAd();
+    parentMC.setMainSound(1);
+    int32_t tutoFlg = parentMC.economy.tutoFlg;
+    if (tutoFlg >= TUTO_STEP_ANIME) chara_field.playTapMC();
+    if (tutoFlg < TUTO_STEP_DONE) {
+        dispTuto();
+    } else {
+        // Kept in the tree (the scroller moves the pointers) but out of sight and reach.
+        for (rt::Clip* clip : {&tuto_mc1, &tuto_mc2, &tuto_pop}) {
+            clip->visible = false;
+            clip->x = CLOSED_X;
+        }
+    }
+    if (parentMC.economy.gameStartFlg == 1) {
+        gameFlg = 1;
+        return;
+    }
+    culc_mc.visible = false;
+}
+
+namespace {
+
+constexpr GameScene::MenuButton MENU_BUTTONS[] = {
+    {"game_btn", false, nullptr},
+    {"shop_btn", true, &Main::toShop},
+    {"data_btn", true, &Main::toData},
+};
+
+}  // namespace
+
+void GameScene::listenControls() {
+    for (size_t i = 0; i < menuTokens_.size(); ++i) {
+        auto& button = rt::requireChildObject(menu_bar, MENU_BUTTONS[i].name);
+        auto index = static_cast<int32_t>(i);
+        menuTokens_[i] =
+            button.on(rt::TouchType::Down, [this, index](rt::TouchEvent&) { onMenu(index); });
+    }
+    for (int32_t i = 0; i < FLOOR_NUM_MAX; ++i) {
+        FloorBtn& button = *floorBtnArray[static_cast<size_t>(i)];
+        floorDownTokens_.push_back(button.on(
+            rt::TouchType::Down, [this, i](rt::TouchEvent& event) { onFloorDown(i, event); }));
+        floorUpTokens_.push_back(button.on(
+            rt::TouchType::Up, [this, i](rt::TouchEvent& event) { onFloorUp(i, event); }));
+    }
+    // The ticker and the own-apps panel come later: their buttons wait for the fever gate.
+    newsToken_ = news_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) {
+        if (feverStat >= 2) return;
+        parentMC.platform.log.debug("GameScene:news_btn");
+    });
+    jishaToken_ = jishaIcon_.on(rt::TouchType::Down, [this](rt::TouchEvent&) {
+        if (feverStat >= 2) return;
+        playClick();
+        parentMC.platform.log.debug("GameScene:_osusume_btn");
+    });
+}
+
+void GameScene::unlistenControls() {
+    for (size_t i = 0; i < menuTokens_.size(); ++i) {
+        if (menuTokens_[i])
+            rt::requireChildObject(menu_bar, MENU_BUTTONS[i].name).off(menuTokens_[i]);
+        menuTokens_[i] = {};
+    }
+    for (size_t i = 0; i < floorDownTokens_.size(); ++i) {
+        floorBtnArray[i]->off(floorDownTokens_[i]);
+        floorBtnArray[i]->off(floorUpTokens_[i]);
+    }
+    floorDownTokens_.clear();
+    floorUpTokens_.clear();
+    if (newsToken_) news_btn.off(newsToken_);
+    if (jishaToken_) jishaIcon_.off(jishaToken_);
+    newsToken_ = {};
+    jishaToken_ = {};
+}
+
+void GameScene::playClick() {
+    sound.play(sound.clickSound, *sound.clickSoundTransform);
+}
+
+void GameScene::onMenu(int32_t index) {
+    const MenuButton& button = MENU_BUTTONS[index];
+    bool feverRuns = feverStat >= 2 && feverStat <= 5;
+    if (button.gated && (feverRuns || parentMC.economy.tutoFlg == TUTO_STEP_WAIT)) return;
+    playClick();
+    if (!button.toScreen) {
+        yScroll->setStdPosition();
+        return;
+    }
+    // The switch drops this screen: nothing of it may run after this call.
+    (parentMC.*button.toScreen)();
+}
+
+void GameScene::onFloorDown(int32_t, const rt::TouchEvent& event) {
+    floorTapFlg = 1;
+    floorTapY = static_cast<int32_t>(event.stageY);
+}
+
+void GameScene::onFloorUp(int32_t floor, const rt::TouchEvent& event) {
+    if (floorTapFlg == 0) return;
+    int64_t moved = static_cast<int64_t>(floorTapY) - static_cast<int64_t>(event.stageY);
+    if (moved * moved > FLOOR_TAP_SLOP_SQ) {
+        floorTapFlg = 0;
+        return;
+    }
+    if (feverStat >= 2) return;
+    openFloorPop(floor);
+    playClick();
+}
+
+void GameScene::_remove() {
+    gameFlg = 0;
+    unlistenControls();
+    stopAd();
+    floor_pop._remove();
+    closePopup(result_pop);
+    closePopup(op_pop);
+    closePopup(houchi_pop);
+    chara_field._remove();
+    if (yScroll) yScroll->_remove();
+}
+
+void GameScene::play_loop() {
+    if (gameFlg == 0) return;
+    if (culcStep()) return;
+    countTutoStep5();
+    chara_field.play_loop();
+    if (!yScroll->isScrolling()) playFloors();
+    floor_pop.play_loop();
+    checkShopInfo();
+    checkNewsStart();
+    countNewsReload();
+    feverStep();
+    reloadMoney();
+    yScroll->play_loop();
+    setVisibility();
+}
+
+// The offline-earnings cycle: true while it takes this frame.
+bool GameScene::culcStep() {
+    switch (parentMC.saveData.culcCycle()) {
+        case SaveData::CulcStep::ShowOverlay:
+            culc_mc.visible = true;
+            parentMC.ad_chudan_all();
+            return true;
+        case SaveData::CulcStep::Calculated:
+            culc_mc.visible = false;
+            parentMC.ad_active_all();
+            return true;
+        case SaveData::CulcStep::Done:
+            break;
+    }
+    return false;
+}
+
+void GameScene::countTutoStep5() {
+    if (parentMC.economy.tutoFlg != TUTO_STEP_WAIT) return;
+    if (tutoDispCnt < TUTO_DISP_CNT_MAX) {
+        ++tutoDispCnt;
+        return;
+    }
+    nextTuto();
+}
+
+void GameScene::playFloors() {
+    for (auto& floor : floorArray) floor->play_loop();
+}
+
+void GameScene::checkShopInfo() {
+    if (shopInfoFlg != 0) return;
+    const Economy& e = parentMC.economy;
+    bool notice = false;
+    for (int32_t i = 0; i < FLOOR_NUM_MAX && !notice; ++i) {
+        for (int32_t j = 0; j < GamePro::FLOOR_ITEM_MAX; ++j)
+            notice = notice || SaveArray::get(e.floorItemCheckFlgArray, i, j) == 1;
+    }
+    for (int32_t i = 0; i < MAIN_ITEM_MAX && !notice; ++i) {
+        bool reachable = i == 0 || SaveArray::get(mainItemBuyFlgArray, i - 1) == 1;
+        notice = reachable && SaveArray::get(e.mainItemCheckFlgArray, i) == 1;
+    }
+    if (!notice) return;
+    shopInfoMark_.visible = true;
+    shopInfoFlg = 1;
+}
+
+void GameScene::checkNewsStart() {
+    if (newsStartFlg != 0 || feverStat >= 2) return;
+    if (parentMC.economy.totalMakeMoney <= NEWS_START_MONEY) return;
+    news_btn.visible = true;
+    newsStartFlg = 1;
+}
+
+void GameScene::countNewsReload() {
+    if (newsOpenFlg != 1) return;
+    if (newsReloadCnt < NEWS_RELOAD_CNT_MAX) {
+        ++newsReloadCnt;
+        return;
+    }
+    setRandomNews();
+    newsReloadCnt = 0;
+}
+
+void GameScene::setVisibility() {
+    double top = stdY + INFO_BAR_HEIGHT;
+    double bottom = stdY + displaynHeight - MENU_BAR_HEIGHT;
+    chara_field_mc.visible = chara_field_mc.y + CHARA_FIELD_HEIGHT >= top;
+    for (size_t i = 0; i < floorArray.size(); ++i) {
+        double y = floorArray[i]->y;
+        bool shown = y + FLOOR_HEIGHT >= top && y <= bottom;
+        floorArray[i]->visible = shown;
+        floorBtnArray[i]->visible = shown;
+    }
+}
+
+void GameScene::reloadMoney() {
+    moneyText_.setText(NumberFormat::grains(parentMC.economy.money));
+}
+
+void GameScene::reloadMps() {
+    mpsText_.setText(NumberFormat::perSecond(parentMC.economy.mps));
+}
+
+void GameScene::mainTap() {
+    Economy& e = parentMC.economy;
+    e.addMoney(tapMoney);
+    e.addTapMakeMoney(tapMoney);
+    e.addTapCount();
+    for (int32_t i = 0; i < MAIN_ITEM_MAX; ++i) {
+        if (SaveArray::get(e.mainItemCheckFlgArray, i) != 0) continue;
+        if (GamePro::MAIN_ITEM_UNLOCK_NUM[static_cast<size_t>(i)] > e.tapCount) continue;
+        SaveArray::set(e.mainItemCheckFlgArray, i, 1);
+        parentMC.saveData.saveMainItemCheckFlg();
+        break;
+    }
+    if (e.tutoFlg == TUTO_STEP_ANIME && e.money >= TUTO_FIRST_PRICE) nextTuto();
+}
+
+int32_t GameScene::totalSouchiNum() const {
+    int32_t total = 0;
+    for (int32_t i = 0; i < FLOOR_NUM_MAX; ++i) {
+        // Written out so that a huge sum wraps instead of overflowing.
+        total = static_cast<int32_t>(static_cast<uint32_t>(total) +
+                                     static_cast<uint32_t>(SaveArray::get(souchiNumArray, i)));
+    }
+    return total;
+}
+
+void GameScene::setChocoSeaY() {
+    chara_field.setChocoSeaY(totalSouchiNum());
+}
+
+void GameScene::openFloorPop(int32_t floor) {
+    floor_pop_mc.x = 0;
+    floor_pop_mc.y = 0;
+    floor_pop._open(floor);
+}
+
+void GameScene::closeFloorPop() {
+    floor_pop_mc.x = CLOSED_X;
+    floor_pop._close();
+}
+
+bool GameScene::lvUpFloor(int32_t floor) {
+    if (!GamePro::isFloor(floor)) return false;
+    Economy& e = parentMC.economy;
+    int32_t owned = SaveArray::get(souchiNumArray, floor);
+    double price = GamePro::getSouchiPrice(floor, owned);
+    if (!e.checkBuy(price)) return false;
+    if (owned <= 0) openNewFloor(floor);
+    addFloorLv(floor);
+    e.addMoney(-price);
+    parentMC.saveData.saveData();
+    int32_t count = SaveArray::get(souchiNumArray, floor);
+    for (int32_t item = 0; item < GamePro::FLOOR_ITEM_MAX; ++item) {
+        if (SaveArray::get(e.floorItemCheckFlgArray, floor, item) != 0) continue;
+        if (GamePro::FLOOR_ITEM_UNLOCK_NUM[static_cast<size_t>(item)] > count) continue;
+        SaveArray::set(e.floorItemCheckFlgArray, floor, item, 1);
+        parentMC.saveData.saveFloorItemCheckFlg();
+        break;
+    }
+    setChocoSeaY();
+    if (e.tutoFlg == TUTO_STEP_BUY) nextTuto();
+    return true;
+}
+
+void GameScene::openNewFloor(int32_t floor) {
+    if (!GamePro::isFloor(floor)) return;
+    Economy& e = parentMC.economy;
+    SaveArray::set(floorOpenFlgArray, floor, 1);
+    parentMC.saveData.saveFloorOpenFlg();
+    floorArray[static_cast<size_t>(floor)]->firstOpen();
+    e.culcFloorMps(floor);
+    e.culcMps();
+    reloadMps();
+}
+
+void GameScene::addFloorLv(int32_t floor) {
+    if (!GamePro::isFloor(floor)) return;
+    Economy& e = parentMC.economy;
+    int32_t count = SaveArray::get(souchiNumArray, floor);
+    int32_t next = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
+    SaveArray::set(souchiNumArray, floor, next);
+    parentMC.saveData.savefloorLv();
+    e.culcFloorMps(floor);
+    e.culcMps();
+    reloadMps();
+    floorArray[static_cast<size_t>(floor)]->setFloorLv(next);
+}
+
+double GameScene::floorMps(int32_t floor) const {
+    if (!GamePro::isFloor(floor)) return 0;
+    return parentMC.economy.floorMpsArray[static_cast<size_t>(floor)];
+}
+
+void GameScene::playOpenSound() {
+    sound.play(sound.openSound, *sound.soundTransform100);
+}
+
+void GameScene::openPopup(rt::Clip& popup) {
+    popup.x = 0;
+    popup.visible = true;
+}
+
+void GameScene::closePopup(rt::Clip& popup) {
+    popup.x = CLOSED_X;
+    popup.visible = false;
+}
+
+void GameScene::openResultPop() {
+    openPopup(result_pop);
+}
+
+void GameScene::closeResultPop() {
+    closePopup(result_pop);
+}
+
+void GameScene::openTutoPop(int32_t) {
+    openPopup(tuto_pop);
+}
+
+void GameScene::closeTutoPop() {
+    closePopup(tuto_pop);
+    nextTuto();
+}
+
+void GameScene::openOpPop() {
+    parentMC.setMainSound(3);
+    openPopup(op_pop);
+}
+
+void GameScene::closeOpPop() {
+    closePopup(op_pop);
+    parentMC.setMainSound(1);
+    nextTuto();
+}
+
+void GameScene::openHouchiPop() {
+    // The popup's content comes later; the line shows when the idle counter fired.
+    parentMC.platform.log.debug("GameScene:openHouchiPop");
+    chudanAd();
+    openPopup(houchi_pop);
+    parentMC.soundOffNoSave();
+}
+
+void GameScene::closeHouchiPop() {
+    closePopup(houchi_pop);
+    activeAd();
+    parentMC.soundOnNoSave();
+}
+
+std::string GameScene::TimeGetTimeString(int64_t ms) {
+    int64_t seconds = (ms / 1000) % 60;
+    int64_t minutes = (ms / 60000) % 60;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(minutes),
+                  static_cast<int>(seconds));
+    return buf;
+}
+
+void GameScene::inspect(rt::FieldSink& sink) const {
+    sink.field("sceneNo", sceneNo);
+    sink.field("gameFlg", gameFlg);
+    sink.field("MAX_Y", MAX_Y);
+    sink.field("MIN_Y", MIN_Y);
+    sink.field("tapMoney", tapMoney);
+    sink.field("floorTapFlg", floorTapFlg);
+    sink.field("floorTapY", floorTapY);
+    sink.field("shopInfoFlg", shopInfoFlg);
+    sink.field("feverStat", feverStat);
+    sink.field("newsOpenFlg", newsOpenFlg);
+    sink.field("newsStartFlg", newsStartFlg);
+    sink.field("floorPopStat", floor_pop.stat);
+    sink.field("floorPopNo", floor_pop.floorNo);
 }

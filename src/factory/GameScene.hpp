@@ -1,13 +1,197 @@
 #pragma once
-// The factory screen: for now the shared bars, covers and idle popup place.
-#include "app/BareScreen.hpp"
+// The factory screen: the info bar, the tap field and the thirteen floor rows in one scrolled
+// list, the menu bar, the popups and the two covers. It builds the rows and the scroller,
+// routes the menu bar to Main's switches and carries out taps and device purchases.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
-class GameScene : public BareScreen {
+#include "app/GamePro.hpp"
+#include "app/Screen.hpp"
+#include "factory/CharaField.hpp"
+#include "factory/FloorHost.hpp"
+#include "factory/FloorPop.hpp"
+#include "runtime/Events.hpp"
+#include "runtime/Store.hpp"
+
+class Main;
+class Floor;
+class FloorBtn;
+class YScroll;
+class SoundSystem;
+namespace rt {
+class TextField;
+}
+
+class GameScene : public Screen, public FloorHost {
 public:
-    GameScene(int32_t sceneNo, Main& parentMC)
-        : BareScreen(sceneNo, parentMC, Target::Game, "GameScene") {}
+    static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
+    static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
+    static constexpr int32_t FLOOR_HEIGHT = GamePro::FLOOR_HEIGHT;
+    static constexpr int32_t MENU_BAR_HEIGHT = GamePro::MENU_BAR_HEIGHT;
+    static constexpr int32_t INFO_BAR_HEIGHT = GamePro::INFO_BAR_HEIGHT;
+    static constexpr std::array<int32_t, GamePro::MAIN_ITEM_MAX> MAIN_ITEM_MAGNI =
+        GamePro::MAIN_ITEM_MAGNI;
+    static constexpr int32_t TUTO_DISP_CNT_MAX = 72;
+    static constexpr int32_t NEWS_RELOAD_CNT_MAX = 240;
+    static constexpr int32_t FEVER_TIME_CNT_MAX = 480;
+    static constexpr int32_t FEVER_DISP_CNT_MAX = 48;
+    static constexpr double CLOSED_X = 5000;
+    // A floor touch that moved more than this (squared, in pixels) was a drag of the list.
+    static constexpr int32_t FLOOR_TAP_SLOP_SQ = 100;
 
-protected:
-    // The factory screen updates only once the game has started (the tutorial starts it).
-    bool updatesFromStart() const override;
+    GameScene(int32_t sceneNo, Main& parentMC);
+    ~GameScene() override;
+
+    // Screen.
+    void _start() override;
+    void play_loop() override;
+    void _remove() override;
+    void openHouchiPop() override;
+    std::string_view screenName() const override { return "GameScene"; }
+    void inspect(rt::FieldSink& sink) const override;
+
+    // FloorHost.
+    double floorMps(int32_t floor) const override;
+    void playOpenSound() override;
+
+    void reloadMoney();
+    void reloadMps();
+    void mainTap();
+    void setChocoSeaY();
+
+    void openFloorPop(int32_t floor);
+    void closeFloorPop();
+    bool lvUpFloor(int32_t floor);
+    void openNewFloor(int32_t floor);
+    void addFloorLv(int32_t floor);
+
+    // Popups of the fever, the tutorial, the opening story and the idle counter: placed now,
+    // their content comes with those parts of the game.
+    void openResultPop();
+    void closeResultPop();
+    void openTutoPop(int32_t step);
+    void closeTutoPop();
+    void openOpPop();
+    void closeOpPop();
+    void closeHouchiPop();
+    void dispTuto() {}
+    void nextTuto() {}
+
+    // The fever and the news ticker: their state machines come later; these are their places.
+    void startFeverTime() {}
+    void setRandomNews() {}
+    void saveNewsOpenFlg() {}
+
+    // Ad slots of this screen.
+    void startAd() {}
+    void stopAd() {}
+    void chudanAd() {}
+    void activeAd() {}
+
+    static std::string TimeGetTimeString(int64_t ms);
+
+    const int32_t sceneNo;
+    Main& parentMC;
+    rt::Record& so;
+    const SoundSystem& sound;
+    const int32_t displaynHeight;
+    const int32_t displayWidth;
+    const int32_t stageHeight;
+    const int32_t stageWidth;
+    const int32_t stdX;
+    const int32_t stdY;
+    const int32_t MAIN_ITEM_MAX = GamePro::MAIN_ITEM_MAX;
+    rt::ArrayRef floorOpenFlgArray;
+    rt::ArrayRef souchiNumArray;
+    rt::ArrayRef mainItemBuyFlgArray;
+
+    int32_t gameFlg = 0;
+    int32_t MAX_Y = 0;
+    int32_t MIN_Y = 0;
+    std::unique_ptr<YScroll> yScroll;
+    std::vector<std::shared_ptr<Floor>> floorArray;
+    std::vector<std::shared_ptr<FloorBtn>> floorBtnArray;
+    int32_t tapMoney = 1;
+    int32_t floorTapFlg = 0;
+    int32_t floorTapY = 0;
+    int32_t shopInfoFlg = 0;
+    int32_t tutoDispCnt = 0;
+    int32_t newsStartFlg = 0;
+    int32_t newsOpenFlg = 1;
+    int32_t newsReloadCnt = 0;
+    int32_t feverStat = 0;
+    int32_t feverTimeCnt = 0;
+    int32_t feverTsubuCnt = 0;
+    double feverBonusMoney = 0;
+    double feverTotalMoney = 0;
+    int32_t feverTsubuCntKiroku = 0;
+    int32_t feverDispCnt = 0;
+
+    rt::Clip& info_bar;
+    rt::Clip& news_btn;
+    rt::Clip& chara_field_mc;
+    rt::Clip& tuto_mc1;
+    rt::Clip& tuto_mc2;
+    rt::Clip& start_logo;
+    rt::Clip& end_logo;
+    rt::Clip& icon2;
+    rt::Clip& menu_bar;
+    rt::Clip& floor_pop_mc;
+    rt::Clip& result_pop;
+    rt::Clip& tuto_pop;
+    rt::Clip& op_pop;
+    rt::Clip& houchi_pop;
+    rt::Clip& kakushi_left;
+    rt::Clip& kakushi_right;
+    rt::Clip& culc_mc;
+    rt::Clip& loading;
+    CharaField chara_field;
+    FloorPop floor_pop;
+
+private:
+public:
+    struct MenuButton;
+
+private:
+    void takeLayout();
+    void loadSaved();
+    void shiftForScreen();
+    void culcMinY();
+    void createFloors();
+    void raiseInOrder();
+    void setTapMoney();
+    void openSavedFloors();
+    void setNewsLook();
+    void listenControls();
+    void unlistenControls();
+    void onMenu(int32_t index);
+    void onFloorDown(int32_t floor, const rt::TouchEvent& event);
+    void onFloorUp(int32_t floor, const rt::TouchEvent& event);
+    bool culcStep();
+    void countTutoStep5();
+    void playFloors();
+    void checkShopInfo();
+    void checkNewsStart();
+    void countNewsReload();
+    // One step of the fever for the current feverStat; the fever comes later.
+    void feverStep() {}
+    void setVisibility();
+    void openPopup(rt::Clip& popup);
+    void closePopup(rt::Clip& popup);
+    int32_t totalSouchiNum() const;
+    void playClick();
+
+    rt::TextField& moneyText_;
+    rt::TextField& mpsText_;
+    rt::DisplayObject& jishaIcon_;
+    rt::DisplayObject& shopInfoMark_;
+    std::array<rt::ListenerToken, 3> menuTokens_{};
+    std::vector<rt::ListenerToken> floorDownTokens_;
+    std::vector<rt::ListenerToken> floorUpTokens_;
+    rt::ListenerToken newsToken_;
+    rt::ListenerToken jishaToken_;
 };

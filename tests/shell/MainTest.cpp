@@ -112,6 +112,9 @@ TEST_F(ShellTest, InfoBarShowsGrainsAndProductionEveryFrame) {
     main->economy.mps = 1234.56;
     runtime->runFrames(1);  // one frame's production first: 51.44
     EXPECT_EQ(screenChild<rt::TextField>("info_bar._in.money_text").text(), "1,234,619粒");
+    // The factory screen writes its production line when built and after each purchase only.
+    EXPECT_EQ(screenChild<rt::TextField>("info_bar._in.mps_text").text(), "0.6粒/秒");
+    main->toGame();
     EXPECT_EQ(screenChild<rt::TextField>("info_bar._in.mps_text").text(), "1,234.6粒/秒");
 }
 

@@ -1,0 +1,133 @@
+#include "factory/FloorPop.hpp"
+
+#include "app/GamePro.hpp"
+#include "app/Main.hpp"
+#include "app/SaveArray.hpp"
+#include "common/NumberFormat.hpp"
+#include "factory/GameScene.hpp"
+#include "runtime/DesignLibrary.hpp"
+#include "runtime/TextField.hpp"
+
+FloorPop::FloorPop(rt::Clip& mc)
+    : mc_(mc),
+      name_text(rt::requireChild<rt::TextField>(mc, "name_text")),
+      floor_icon(rt::requireChild<rt::Clip>(mc, "floor_icon")),
+      fuka_mark(rt::requireChildObject(floor_icon, "fuka_mark")),
+      lv_label(rt::requireChildObject(mc, "lv_label")),
+      lv_text(rt::requireChild<rt::TextField>(mc, "lv_text")),
+      seisan_label(rt::requireChildObject(mc, "seisan_label")),
+      seisan_text(rt::requireChild<rt::TextField>(mc, "seisan_text")),
+      price_text(rt::requireChild<rt::TextField>(mc, "price_text")),
+      buy_btn(rt::requireChildObject(mc, "buy_btn")),
+      close_btn(rt::requireChildObject(mc, "close_btn")),
+      up_eff(rt::requireChild<rt::Clip>(mc, "up_eff")) {
+    mc_.stop();
+    floor_icon.gotoAndStop(1);
+    up_eff.gotoAndStop(1);
+    up_eff.mouseEnabled = false;
+    up_eff.mouseChildren = false;
+    // The effect plays once, then rests on its first frame.
+    rt::Clip* eff = &up_eff;
+    if (eff->totalFrames() > 1)
+        eff->addFrameScript(eff->totalFrames(), [eff] { eff->gotoAndStop(1); });
+}
+
+FloorPop::~FloorPop() {
+    removeHandlers();
+}
+
+void FloorPop::_set(GameScene& owner) {
+    parentMC = &owner;
+    Economy& economy = owner.parentMC.economy;
+    souchiNumArray = economy.souchiNumArray;
+    floorOpenFlgArray = economy.floorOpenFlgArray;
+    shake_ = std::make_unique<PriceShake>(price_text, owner.parentMC.util);
+    setAd();
+}
+
+void FloorPop::_open(int32_t floor) {
+    if (!parentMC || !GamePro::isFloor(floor)) return;
+    floorNo = floor;
+    stat = 1;
+    mc_.visible = true;
+    shake_->resetLook();
+    floorName = GamePro::getFloorName(floor);
+    floor_icon.gotoAndStop(floor + 1);
+    _reload();
+    removeHandlers();
+    buyToken_ = buy_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) { onBuy(); });
+    closeToken_ = close_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) { onClose(); });
+    startAd();
+}
+
+void FloorPop::_close() {
+    stopAd();
+    if (shake_) shake_->clear();
+    stat = 0;
+    mc_.visible = false;
+    removeHandlers();
+}
+
+void FloorPop::removeHandlers() {
+    if (buyToken_) buy_btn.off(buyToken_);
+    if (closeToken_) close_btn.off(closeToken_);
+    buyToken_ = {};
+    closeToken_ = {};
+}
+
+void FloorPop::_reload() {
+    int32_t count = SaveArray::get(souchiNumArray, floorNo);
+    lv_text.setText(NumberFormat::devices(count));
+    souchiPrice = GamePro::getSouchiPrice(floorNo, count);
+    price_text.setText(NumberFormat::grains(souchiPrice));
+    if (count > 0) {
+        const Economy& economy = parentMC->parentMC.economy;
+        double perDevice = economy.floorMpsArray[static_cast<size_t>(floorNo)] / count;
+        seisan_text.setText(NumberFormat::perSecond(perDevice));
+    }
+    showOpenLook(SaveArray::get(floorOpenFlgArray, floorNo) == 1);
+}
+
+void FloorPop::showOpenLook(bool open) {
+    lv_label.visible = open;
+    seisan_label.visible = open;
+    lv_text.visible = open;
+    seisan_text.visible = open;
+    fuka_mark.visible = !open;
+    name_text.setText(open ? std::string_view(floorName) : CLOSED_NAME);
+}
+
+void FloorPop::play_loop() {
+    if (stat == 0) return;
+    bool affordable = parentMC->parentMC.economy.checkBuy(souchiPrice);
+    auto level = static_cast<float>(affordable ? 1 : 1 - shade);
+    buy_btn.colorMul = {level, level, level, 1};
+    shake_->play_loop();
+}
+
+void FloorPop::setFailDisp() {
+    shake_->setFailDisp();
+}
+
+void FloorPop::onBuy() {
+    bool wasOpen = SaveArray::get(floorOpenFlgArray, floorNo) == 1;
+    const SoundSystem& sound = parentMC->parentMC.sound;
+    if (!parentMC->lvUpFloor(floorNo)) {
+        sound.play(sound.beepSound, *sound.soundTransform100);
+        setFailDisp();
+        return;
+    }
+    sound.play(sound.buySound, *sound.soundTransform150);
+    if (!wasOpen) {
+        parentMC->closeFloorPop();
+        return;
+    }
+    _reload();
+    up_eff.gotoAndPlay(2);
+}
+
+void FloorPop::onClose() {
+    const SoundSystem& sound = parentMC->parentMC.sound;
+    sound.play(sound.clickSound, *sound.clickSoundTransform);
+    parentMC->closeFloorPop();
+}

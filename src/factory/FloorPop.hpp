@@ -1,0 +1,75 @@
+#pragma once
+// The floor popup: one floor's picture, name, device count, next price and production per
+// device, with a buy and a close button. One per factory screen, reused for every floor.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/PriceShake.hpp"
+#include "runtime/Clip.hpp"
+#include "runtime/Events.hpp"
+#include "runtime/Store.hpp"
+
+class GameScene;
+namespace rt {
+class TextField;
+}
+
+class FloorPop {
+public:
+    static constexpr std::string_view CLOSED_NAME = "?????????";
+    // The buy button's colours are multiplied by 1 - shade when the price is out of reach.
+    static constexpr double shade = 0.4;
+
+    explicit FloorPop(rt::Clip& mc);
+    ~FloorPop();
+    FloorPop(const FloorPop&) = delete;
+    FloorPop& operator=(const FloorPop&) = delete;
+
+    void _set(GameScene& owner);
+    void _open(int32_t floor);
+    void _close();
+    void _remove() { _close(); }
+    void _reload();
+    void play_loop();
+    void setFailDisp();
+    // Icon slot 1 comes with the ad slots; these are its places.
+    void setAd() {}
+    void startAd() {}
+    void stopAd() {}
+
+    rt::Clip& mc() const { return mc_; }
+    const PriceShake* priceShake() const { return shake_.get(); }
+
+    GameScene* parentMC = nullptr;
+    int32_t stat = 0;
+    int32_t floorNo = 0;
+    double souchiPrice = 0;
+    std::string floorName;
+    rt::ArrayRef souchiNumArray;
+    rt::ArrayRef floorOpenFlgArray;
+
+private:
+    void onBuy();
+    void onClose();
+    void removeHandlers();
+    void showOpenLook(bool open);
+
+    rt::Clip& mc_;
+    rt::TextField& name_text;
+    rt::Clip& floor_icon;
+    rt::DisplayObject& fuka_mark;
+    rt::DisplayObject& lv_label;
+    rt::TextField& lv_text;
+    rt::DisplayObject& seisan_label;
+    rt::TextField& seisan_text;
+    rt::TextField& price_text;
+    rt::DisplayObject& buy_btn;
+    rt::DisplayObject& close_btn;
+    rt::Clip& up_eff;
+    std::unique_ptr<PriceShake> shake_;
+    rt::ListenerToken buyToken_;
+    rt::ListenerToken closeToken_;
+};
