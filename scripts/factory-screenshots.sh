@@ -2,8 +2,8 @@
 # Screenshots of the factory screen, taken through the offscreen driver:
 #   scripts/factory-screenshots.sh BUILD_DIR OUT_DIR
 # Writes factory-rest-640x960.png, factory-rest-640x1136.png, factory-deep-floors.png,
-# factory-popup-open.png and factory-popup-closed.png. Grains come from tapping the bar, so
-# only the first floors can be bought; the save folder is a fresh temporary one.
+# factory-popup-open.png and factory-popup-closed.png. The rest views start from a fresh save in
+# a temporary folder; the others from a prepared save of a game under way, buying by taps.
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -31,16 +31,8 @@ drive() {
     fi
 }
 
-# n taps on the chocolate bar, a frame between every ten.
-taps() {
-    local n=$1 i
-    for ((i = 0; i < n; ++i)); do
-        echo '{"cmd":"tap","path":"chara_field.tap_mc"}'
-        if ((i % 10 == 9)); then echo '{"cmd":"frames","n":1}'; fi
-    done
-}
-
-# Opens floor n's popup and presses its buy button k times.
+# Opens floor n's popup and presses its buy button k times (the popup of a closed floor closes
+# after the first device, so k > 1 only makes sense on an open floor).
 buy() {
     local floor=$1 k=$2 i
     echo "{\"cmd\":\"tap\",\"path\":\"floorBtnArray[$floor]\"}"
@@ -48,15 +40,42 @@ buy() {
     echo '{"cmd":"frames","n":1}'
 }
 
-# A drag of the list: down, moves in 40-pixel steps, up.
+# A drag of the list: down, moves in 40-pixel steps, up, then one frame so that the rows now
+# under the finger are shown (hidden rows take no touches).
 drag() {
     local from=$1 to=$2 y
     echo "{\"cmd\":\"down\",\"x\":300,\"y\":$from}"
     for ((y = from; y > to; y -= 40)); do echo "{\"cmd\":\"move\",\"x\":300,\"y\":$y}"; done
     echo "{\"cmd\":\"up\",\"x\":300,\"y\":$to}"
+    echo '{"cmd":"frames","n":1}'
 }
 
 shot() { echo "{\"cmd\":\"screenshot\",\"file\":\"$out_dir/$1\"}"; }
+
+# A started game past the tutorial with plenty of grains and the first ten floors open, written
+# as the store writes it (header with length and CRC-32), so the devices can be bought by taps.
+prepare_save() {
+    python3 - "$save_dir/morunda.sav" <<'PY'
+import json, sys, zlib
+path = sys.argv[1]
+with open(path, "rb") as f:
+    body = f.read().split(b"\n", 1)[1]
+record = json.loads(body)
+counts = [60, 45, 40, 35, 30, 25, 20, 15, 10, 5, 0, 0, 0]
+record.update({
+    "money": 5.0e12,
+    "gameStartFlg": 1,
+    "tutoFlg": 7,
+    "souchiNumArray": counts,
+    "floorOpenFlgArray": [1 if n > 0 else 0 for n in counts],
+})
+lines = ['"%s":%s' % (k, json.dumps(record[k], separators=(",", ":"))) for k in sorted(record)]
+body = ("{\n" + ",\n".join(lines) + "\n}\n").encode()
+with open(path, "wb") as f:
+    f.write(b"RTSTORE 1 %d %08x\n" % (len(body), zlib.crc32(body)))
+    f.write(body)
+PY
+}
 
 {
     echo '{"cmd":"frames","n":30}'
@@ -70,28 +89,31 @@ shot() { echo "{\"cmd\":\"screenshot\",\"file\":\"$out_dir/$1\"}"; }
     echo '{"cmd":"exit"}'
 } | drive --device 640x1136:iOS
 
-rm -rf "${save_dir:?}"/*
+prepare_save
 {
     echo '{"cmd":"frames","n":30}'
-    taps 900
-    buy 0 12
-    buy 1 3
-    buy 2 1
-    echo '{"cmd":"frames","n":30}'
-    drag 700 380
-    echo '{"cmd":"frames","n":20}'
-    shot factory-deep-floors.png
-    echo '{"cmd":"tap","path":"menu_bar.game_btn"}'
-    echo '{"cmd":"frames","n":5}'
-    echo '{"cmd":"tap","path":"floorBtnArray[0]"}'
-    echo '{"cmd":"frames","n":5}'
+    # Five more devices on the milk floor; the popup stays open on an open floor.
+    buy 0 5
+    echo '{"cmd":"frames","n":6}'
     shot factory-popup-open.png
     echo '{"cmd":"tap","path":"floor_pop.close_btn"}'
-    drag 700 500
-    echo '{"cmd":"frames","n":20}'
-    echo '{"cmd":"tap","path":"floorBtnArray[4]"}'
+    # Down to the deepest floors: four long drags, then the list springs back onto its end.
+    drag 700 140
+    drag 700 140
+    drag 700 140
+    drag 700 140
+    echo '{"cmd":"frames","n":60}'
+    # Floors 10 and 11 open through their first device; the cover slides away.
+    buy 10 1
+    buy 11 1
+    buy 10 3
+    echo '{"cmd":"tap","path":"floor_pop.close_btn"}'
+    buy 12 0
     echo '{"cmd":"frames","n":5}'
     shot factory-popup-closed.png
+    echo '{"cmd":"tap","path":"floor_pop.close_btn"}'
+    echo '{"cmd":"frames","n":48}'
+    shot factory-deep-floors.png
     echo '{"cmd":"exit"}'
 } | drive
 

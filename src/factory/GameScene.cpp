@@ -212,12 +212,9 @@ void GameScene::openSavedFloors() {
 }
 
 void GameScene::setNewsLook() {
-    if (newsOpenFlg == 0) {
-        news_btn.visible = false;
-        news_btn.gotoAndStop(NEWS_CLOSED_FRAME);
-    } else {
-        news_btn.gotoAndStop(NEWS_OPEN_FRAME);
-    }
+    // Hidden until the player has made enough grains; folded or unfolded as last left.
+    news_btn.visible = false;
+    news_btn.gotoAndStop(newsOpenFlg == 0 ? NEWS_CLOSED_FRAME : NEWS_OPEN_FRAME);
     setRandomNews();
 }
 
