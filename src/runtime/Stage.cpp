@@ -89,7 +89,7 @@ void Stage::pointerLeave() {
     beginTick();
     pointerInside_ = false;
     // The roll-outs carry the last point the pointer was seen at.
-    updateHover(lastPointer_, false);
+    updateHover(lastPointer_, nullptr);
     endTick();
 }
 
@@ -103,8 +103,8 @@ void Stage::dispatchTouch(TouchType type, Point p) {
     beginTick();
     pointerInside_ = true;
     lastPointer_ = p;
-    updateHover(p, true);
     DisplayObject* target = hitTest(p);
+    updateHover(p, target);
     // A nested dispatch (a handler injecting input) must not clobber the outer path.
     std::vector<DisplayPtr> nested;
     std::vector<DisplayPtr>& path = busy_ > 1 ? nested : path_;
@@ -125,9 +125,9 @@ void Stage::dispatchTouch(TouchType type, Point p) {
     endTick();
 }
 
-void Stage::updateHover(Point p, bool inside) {
+void Stage::updateHover(Point p, DisplayObject* target) {
     hoverNew_.clear();
-    if (inside) buildPath(hitTest(p), hoverNew_);
+    if (target) buildPath(target, hoverNew_);
     auto inNew = [this](const DisplayObject* obj) {
         return std::any_of(hoverNew_.begin(), hoverNew_.end(),
                            [obj](const DisplayPtr& n) { return n.get() == obj; });

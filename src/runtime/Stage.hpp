@@ -51,7 +51,8 @@ public:
 
 private:
     void dispatchTouch(TouchType type, Point p);
-    void updateHover(Point p, bool inside);
+    // Roll-outs and roll-overs between the last path and the one under `target` (null: none).
+    void updateHover(Point p, DisplayObject* target);
     void buildPath(DisplayObject* target, std::vector<DisplayPtr>& out);
     void releaseIfIdle();
 
