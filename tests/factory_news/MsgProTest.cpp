@@ -71,8 +71,7 @@ TEST(MsgPro, EveryHeadlineIsOneLineOfEighteenToFortyNineCharactersWithOneEnding)
 }
 
 TEST(MsgPro, AllHeadlinesDiffer) {
-    std::set<std::string_view> seen(MsgPro::FLOOR_MSG_ARRAY.begin(),
-                                    MsgPro::FLOOR_MSG_ARRAY.end());
+    std::set<std::string_view> seen(MsgPro::FLOOR_MSG_ARRAY.begin(), MsgPro::FLOOR_MSG_ARRAY.end());
     EXPECT_EQ(seen.size(), MsgPro::FLOOR_MSG_ARRAY.size());
 }
 
