@@ -157,8 +157,12 @@ TEST_F(FactoryDesign, EveryNamedChildTheCodeNeedsExistsWithItsKind) {
         ASSERT_TRUE(root);
         DisplayObject* obj = nullptr;
         ASSERT_NO_THROW(obj = &requireChildObject(*root, need.path));
-        if (need.kind == Kind::Text) EXPECT_NE(dynamic_cast<TextField*>(obj), nullptr);
-        if (need.kind == Kind::Clip) EXPECT_NE(dynamic_cast<Clip*>(obj), nullptr);
+        if (need.kind == Kind::Text) {
+            EXPECT_NE(dynamic_cast<TextField*>(obj), nullptr);
+        }
+        if (need.kind == Kind::Clip) {
+            EXPECT_NE(dynamic_cast<Clip*>(obj), nullptr);
+        }
     }
 }
 
