@@ -58,6 +58,23 @@ TEST_F(StoryShots, RecordsModeAtTheEndAfterThreeReplays) {
     shot("story_records_end");
 }
 
+TEST_F(StoryShots, BothPopupsOnATallDisplay) {
+    rt::RuntimeOptions o = options();
+    o.device.screenWidth = 640;
+    o.device.screenHeight = 1136;
+    rt::OffscreenRuntime tall(o);
+    for (const char* symbol : {"OpeningPop", "IdlePop"}) {
+        auto clip = tall.platform().design.build(symbol);
+        clip->gotoAndStop(1);
+        tall.stage().addChild(clip);
+        tall.runFrames(1);
+        const std::string path =
+            (std::filesystem::path(shotDir()) / ("tall_" + std::string(symbol) + ".png")).string();
+        EXPECT_TRUE(tall.screenshot(path)) << path;
+        tall.stage().removeChild(clip.get());
+    }
+}
+
 TEST_F(StoryShots, IdlePopupOpen) {
     auto pop = makeHouchiPop();
     pop->openOnScreen();
