@@ -91,6 +91,19 @@ void OpPop::_remove() {
     _close();
 }
 
+void OpPop::openOnScreen() {
+    mc.x = 0;
+    mc.y = 0;
+    _open();
+    if (parentMC) parentMC->setMainSound(OPENING_MUSIC);
+}
+
+void OpPop::closeOnScreen() {
+    mc.x = CLOSED_X;
+    _close();
+    if (parentMC) parentMC->setMainSound(FACTORY_MUSIC);
+}
+
 bool OpPop::isWaiting() const {
     if (mc.isPlaying()) return false;
     return std::find(WAIT_FRAMES.begin(), WAIT_FRAMES.end(), mc.currentFrame()) !=

@@ -21,6 +21,9 @@ public:
     static constexpr int32_t MODE_RECORDS = 1;
     // Where records mode puts the replay button at the end: the middle of the stage.
     static constexpr double REPLAY_CENTER_X = 320;
+    static constexpr double CLOSED_X = 5000;
+    static constexpr int32_t OPENING_MUSIC = 3;
+    static constexpr int32_t FACTORY_MUSIC = 1;
 
     // Hides and stops the clip. Throws std::runtime_error naming a missing child or a
     // timeline shorter than the story.
@@ -36,6 +39,12 @@ public:
     void endAnime();
     void _close();
     void _remove();
+
+    // The screen's openOpPop(): the popup at the origin and open, the opening music on.
+    void openOnScreen();
+    // The screen's closeOpPop(), before its own next step: the popup away and closed, the
+    // factory music back.
+    void closeOnScreen();
 
     // Stopped on a wait frame, so a tap on the story plays on.
     bool isWaiting() const;

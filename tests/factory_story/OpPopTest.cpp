@@ -36,6 +36,20 @@ TEST_F(OpPopStory, NewPopupIsHiddenClosedAndStill) {
     EXPECT_TRUE(opHost.calls.empty());
 }
 
+TEST_F(OpPopStory, ScreenOpensItOverTheScreenWithItsMusicAndClosesItAway) {
+    auto pop = makeOpPop(OpPop::MODE_RECORDS);
+    pop->openOnScreen();
+    EXPECT_EQ(opHost.calls, (std::vector<std::string>{"music3"}));
+    EXPECT_DOUBLE_EQ(pop->mc.x, 0);
+    EXPECT_DOUBLE_EQ(pop->mc.y, 0);
+    EXPECT_TRUE(pop->mc.visible);
+    pop->closeOnScreen();
+    EXPECT_EQ(opHost.calls, (std::vector<std::string>{"music3", "music1"}));
+    EXPECT_DOUBLE_EQ(pop->mc.x, OpPop::CLOSED_X);
+    EXPECT_FALSE(pop->mc.visible);
+    EXPECT_EQ(pop->stat, 0);
+}
+
 TEST_F(OpPopStory, FourTapsPlayTheFourPartsAndEachStopsOnItsWait) {
     auto pop = makeOpPop(OpPop::MODE_FIRST_RUN);
     openOpPop(*pop);
@@ -106,7 +120,7 @@ TEST_F(OpPopStory, FirstRunCloseButtonAppearsOnlyAtTheEndAndCloses) {
     EXPECT_EQ(opHost.count("closeOpPop"), 0);
 
     tap(pop->close_btn);
-    EXPECT_EQ(opHost.calls, (std::vector<std::string>{"jajan", "click", "closeOpPop"}));
+    EXPECT_EQ(opHost.calls, (std::vector<std::string>{"jajan", "click", "closeOpPop", "music1"}));
     EXPECT_EQ(pop->stat, 0);
     EXPECT_FALSE(pop->mc.visible);
 }
@@ -141,7 +155,7 @@ TEST_F(OpPopStory, RecordsModeClosesDuringAWaitAndNothingPlaysOn) {
     playUntilStopped(*pop);
     ASSERT_EQ(pop->mc.currentFrame(), 25);
     tap(pop->close_btn2);
-    EXPECT_EQ(opHost.calls, (std::vector<std::string>{"click", "closeOpPop"}));
+    EXPECT_EQ(opHost.calls, (std::vector<std::string>{"click", "closeOpPop", "music1"}));
     EXPECT_EQ(pop->stat, 0);
     rt.runFrames(200);
     EXPECT_EQ(pop->mc.currentFrame(), 25);
@@ -211,7 +225,7 @@ TEST_F(OpPopStory, OpeningTwiceKeepsOneSetOfHandlers) {
     tapAt(STORY_SPOT);
     EXPECT_EQ(pop->mc.currentFrame(), 2);
     tap(pop->close_btn2);
-    EXPECT_EQ(opHost.calls, (std::vector<std::string>{"click", "closeOpPop"}));
+    EXPECT_EQ(opHost.calls, (std::vector<std::string>{"click", "closeOpPop", "music1"}));
 }
 
 TEST_F(OpPopStory, RemovingClosesAndDestroyingLeavesAStillClip) {

@@ -19,12 +19,11 @@ class FakeOpPopHost : public OpPopHost {
 public:
     void closeOpPop() override {
         calls.push_back("closeOpPop");
-        if (!pop) return;
-        pop->mc.x = 5000;
-        pop->_close();
+        if (pop) pop->closeOnScreen();
     }
     void playClickSound() override { calls.push_back("click"); }
     void playJajanSound() override { calls.push_back("jajan"); }
+    void setMainSound(int32_t track) override { calls.push_back("music" + std::to_string(track)); }
 
     int count(const std::string& call) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -84,8 +83,8 @@ protected:
     }
 
     void openOpPop(OpPop& pop) {
-        pop.mc.x = 0;
-        pop._open();
+        pop.openOnScreen();
+        opHost.calls.clear();
     }
 
     std::unique_ptr<HouchiPop> makeHouchiPop() {
