@@ -4,7 +4,7 @@
 
 #include "runtime/DesignLibrary.hpp"
 
-TutoPop::TutoPop(rt::Clip& mc) : mc_(mc), close_btn(rt::requireChildObject(mc, "close_btn")) {
+TutoPop::TutoPop(rt::Clip& mc) : close_btn(rt::requireChildObject(mc, "close_btn")), mc_(mc) {
     mc_.gotoAndStop(1);
     mc_.visible = false;
 }

@@ -42,12 +42,12 @@ public:
 
     TutoPopHost* parentMC = nullptr;
     int32_t stat = 0;
+    rt::DisplayObject& close_btn;
 
 private:
     void onClose();
     void removeHandler();
 
     rt::Clip& mc_;
-    rt::DisplayObject& close_btn;
     rt::ListenerToken closeToken_;
 };

@@ -4,14 +4,16 @@
 #include <filesystem>
 #include <string>
 
+#include "factory/MsgPro.hpp"
 #include "factory/TutoPop.hpp"
 #include "runtime/DesignLibrary.hpp"
+#include "runtime/TextField.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
 
 using namespace rt;
 
-// Pictures of the tutorial for people to look at: set MORUNDA_SHOT_DIR to a folder. The pages
-// and the hints are drawn over the factory screen as the player meets them.
+// Pictures of the tutorial and the headlines for people to look at: set MORUNDA_SHOT_DIR to a
+// folder. They are drawn over the factory screen as the player meets them.
 
 namespace {
 
@@ -25,7 +27,7 @@ public:
     void playClickSound() override {}
 };
 
-class TutoShots : public ::testing::Test {
+class NewsTutoShots : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!shotDir()) GTEST_SKIP() << "MORUNDA_SHOT_DIR not set";
@@ -63,7 +65,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TutoShots, EachPageOverTheFactory) {
+TEST_F(NewsTutoShots, EachPageOverTheFactory) {
     NoHost host;
     for (int32_t step : TutoPop::PAGE_STEPS) {
         auto scene = factory();
@@ -76,7 +78,7 @@ TEST_F(TutoShots, EachPageOverTheFactory) {
     }
 }
 
-TEST_F(TutoShots, BothHintsWhilePointing) {
+TEST_F(NewsTutoShots, BothHintsWhilePointing) {
     for (int32_t frame : {2, 8, 14}) {
         auto scene = factory();
         auto hint1 = rt.platform().design.build("TutoHint1");
@@ -93,4 +95,21 @@ TEST_F(TutoShots, BothHintsWhilePointing) {
         }
         shot(scene, "tuto_hints_f" + std::to_string(frame));
     }
+}
+
+// The unfolded panel with the longest and the shortest headline of a few floors.
+TEST_F(NewsTutoShots, UnfoldedNewsPanelWithHeadlines) {
+    auto scene = factory();
+    auto& news = requireChild<Clip>(*scene, "news_btn");
+    scene->removeChild(&news);
+    const int32_t picks[][2] = {{0, 0}, {0, 5}, {5, 3}, {5, 6}, {9, 4}, {12, 0}, {12, 7}};
+    for (size_t i = 0; i < std::size(picks); ++i) {
+        auto panel = rt.platform().design.build("NewsBtn");
+        panel->gotoAndStop(panel->totalFrames());
+        panel->y = 104 + 60 * static_cast<double>(i);
+        requireChild<TextField>(*panel, "_panel.msg_text")
+            .setText(MsgPro::getFloorNews(picks[i][0], picks[i][1]));
+        scene->addChild(panel);
+    }
+    shot(scene, "news_headlines");
 }
