@@ -272,3 +272,30 @@ TEST(OpPopDesign, MissingChildOrShortTimelineIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped story's own look: the tap hint shows exactly while the story waits, and one
+// line of text tells each moment.
+TEST_F(OpPopStory, TapHintOnlyWhileWaitingAndOneLineAtEveryFrame) {
+    auto pop = makeOpPop(OpPop::MODE_FIRST_RUN);
+    openOpPop(*pop);
+    const rt::DisplayObject& hint = rt::requireChildObject(pop->mc, "tap_hint");
+    int32_t lastFrame = 0;
+    for (int step = 0; step < 400 && lastFrame < OpPop::END_FRAME; ++step) {
+        rt.runFrames(1);
+        const int32_t frame = pop->mc.currentFrame();
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(hint.visible, pop->isWaiting());
+        int lines = 0;
+        for (const auto& child : pop->mc.children())
+            if (child->name.rfind("line", 0) == 0 && child->visible) ++lines;
+        EXPECT_EQ(lines, 1);
+        if (pop->isWaiting()) tapAt(STORY_SPOT);
+        ASSERT_GE(frame, lastFrame);
+        lastFrame = frame;
+    }
+    EXPECT_EQ(lastFrame, OpPop::END_FRAME);
+}
+
+}  // namespace
