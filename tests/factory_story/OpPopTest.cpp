@@ -140,8 +140,9 @@ TEST_F(OpPopStory, EachReplayShowsOneMoreGrainInOrderUpToAll) {
         EXPECT_FALSE(pop->close_btn.visible);
         const int shown = std::min(replay, OpPop::TSUBU_MAX);
         EXPECT_EQ(pop->tsubuCnt, shown);
-        for (int i = 0; i < OpPop::TSUBU_MAX; ++i)
+        for (int i = 0; i < OpPop::TSUBU_MAX; ++i) {
             EXPECT_EQ(pop->tsubuArray[static_cast<size_t>(i)]->visible, i < shown) << i;
+        }
     }
     EXPECT_EQ(opHost.count("click"), OpPop::TSUBU_MAX + 2);
     EXPECT_EQ(opHost.count("jajan"), OpPop::TSUBU_MAX + 2);
@@ -211,7 +212,9 @@ TEST_F(OpPopStory, ReopeningStartsAfreshWithNoGrainShown) {
     EXPECT_EQ(pop->mc.currentFrame(), 1);
     EXPECT_TRUE(pop->isWaiting());
     EXPECT_EQ(pop->tsubuCnt, 0);
-    for (const rt::DisplayObject* tsubu : pop->tsubuArray) EXPECT_FALSE(tsubu->visible);
+    for (const rt::DisplayObject* tsubu : pop->tsubuArray) {
+        EXPECT_FALSE(tsubu->visible);
+    }
     playToEnd(*pop);
     tap(pop->replay_btn);
     EXPECT_TRUE(pop->tsubuArray[0]->visible);
