@@ -2,6 +2,7 @@
 // The idle popup: opens over whichever screen shows when the player has left the game alone
 // for a minute. It covers the screen, shows the large ad slot over its marker and has a close
 // button. Each screen has its own, placed in its design and driven through this class.
+// The clip must outlive this object, which takes its handlers off the clip when destroyed.
 #include <cstdint>
 
 #include "factory/HouchiPopHost.hpp"

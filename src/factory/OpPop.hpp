@@ -6,6 +6,7 @@
 //
 // The popup drives a clip placed in its screen's design; it finds the buttons and grain
 // pictures there by name and puts its scripts on the clip's wait and end frames.
+// The clip must outlive this object, which takes its handlers off the clip when destroyed.
 #include <array>
 #include <cstdint>
 
