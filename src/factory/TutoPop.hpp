@@ -2,6 +2,7 @@
 // The tutorial popup: one clip whose frames are its pages, the page of tutorial step s on
 // frame s + 1. Only the steps that wait for the player to read have a page (0, 2 and 6); the
 // frames between them are never shown. Also the two hint clips the tutorial points with.
+// The clip must outlive this object, which takes its handler off the close button when destroyed.
 #include <array>
 #include <cstdint>
 
