@@ -159,6 +159,61 @@ TEST_F(FactoryTest, RowsOutsideTheVisibleBandAreHidden) {
     EXPECT_TRUE(s.floorBtnArray[12]->visible);
 }
 
+TEST_F(FactoryTest, NewsPanelWaitsForMoreThanAThousandGrainsMade) {
+    startFactory();
+    GameScene& s = scene();
+    EXPECT_FALSE(s.news_btn.visible);
+    EXPECT_EQ(s.news_btn.currentFrame(), 7);
+    main->economy.mps = 0;  // no production between the frames
+    main->economy.totalMakeMoney = 1000;
+    runtime->runFrames(1);
+    EXPECT_FALSE(s.news_btn.visible);
+    main->economy.totalMakeMoney = 1000.5;
+    runtime->runFrames(1);
+    EXPECT_TRUE(s.news_btn.visible);
+    EXPECT_EQ(s.newsStartFlg, 1);
+}
+
+TEST_F(FactoryTest, OfflineEarningsTakeTwoWholeFrames) {
+    startFactory();
+    GameScene& s = scene();
+    auto& money = screenChild<rt::TextField>("info_bar._in.money_text");
+    main->economy.culcFlg = 1;
+    main->economy.money = 4321;
+    runtime->runFrames(1);
+    EXPECT_TRUE(s.culc_mc.visible);
+    EXPECT_NE(money.text(), "4,321粒");  // nothing else is updated in this frame
+    runtime->runFrames(1);
+    EXPECT_FALSE(s.culc_mc.visible);
+    EXPECT_EQ(main->economy.culcFlg, 3);
+    EXPECT_NE(money.text(), "4,321粒");
+    main->economy.money = 4321;
+    main->economy.mps = 0;
+    runtime->runFrames(1);
+    EXPECT_EQ(money.text(), "4,321粒");
+}
+
+// While a fever runs or waits for its result, only the factory button still answers.
+TEST_F(FactoryTest, FeverGatesTheMenuAndTheFloorsButNotTheFactoryButton) {
+    startFactory();
+    GameScene& s = scene();
+    s.feverStat = 2;
+    tap("menu_bar.shop_btn");
+    tap("menu_bar.data_btn");
+    EXPECT_EQ(main->currentScreenName(), "GameScene");
+    rt::Point c = centreOf(*s.floorBtnArray[0]);
+    tapAt(c);
+    EXPECT_EQ(s.floor_pop.stat, 0);
+    // A drag moves the list; the factory button brings it back to the top.
+    down(300, 700);
+    runtime->pointerMove({300, 600});
+    up(300, 600);
+    EXPECT_DOUBLE_EQ(s.chara_field_mc.y, s.MAX_Y - 100);
+    tap("menu_bar.game_btn");
+    EXPECT_DOUBLE_EQ(s.chara_field_mc.y, s.MAX_Y);
+    EXPECT_DOUBLE_EQ(s.floorArray[0]->y, s.MAX_Y + 500);
+}
+
 TEST_F(FactoryTest, MenuBarSwitchesThroughMain) {
     startFactory();
     tap("menu_bar.shop_btn");
