@@ -39,15 +39,7 @@ constexpr std::string_view TOP_BAND[] = {"info_bar", "news_btn",   "chara_field"
 constexpr std::string_view CLOSED_POPUPS[] = {"floor_pop", "result_pop", "tuto_pop", "op_pop",
                                               "houchi_pop"};
 
-std::optional<double> savedNumber(const rt::Record& so, std::string_view key) {
-    const rt::Value* value = so.get(key);
-    if (!value) return std::nullopt;
-    return value->number();
-}
-
-}  // namespace
-
-struct GameScene::MenuButton {
+struct MenuButton {
     std::string_view name;
     // Whether the button waits while a fever runs or the tutorial waits at step 5.
     bool gated;
@@ -55,7 +47,11 @@ struct GameScene::MenuButton {
     void (Main::*toScreen)();
 };
 
-namespace {
+std::optional<double> savedNumber(const rt::Record& so, std::string_view key) {
+    const rt::Value* value = so.get(key);
+    if (!value) return std::nullopt;
+    return value->number();
+}
 
 rt::Clip& layoutPart(GameScene& screen, Main& owner, std::string_view instance) {
     if (screen.numChildren() == 0) {
@@ -246,7 +242,7 @@ void GameScene::_start() {
 
 namespace {
 
-constexpr GameScene::MenuButton MENU_BUTTONS[] = {
+constexpr MenuButton MENU_BUTTONS[] = {
     {"game_btn", false, nullptr},
     {"shop_btn", true, &Main::toShop},
     {"data_btn", true, &Main::toData},

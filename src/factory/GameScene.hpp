@@ -153,10 +153,6 @@ public:
     FloorPop floor_pop;
 
 private:
-public:
-    struct MenuButton;
-
-private:
     void takeLayout();
     void loadSaved();
     void shiftForScreen();
