@@ -54,6 +54,8 @@ public:
     ~FactoryFrame() {
         runtime_.stage().removeChild(main_.get());
         main_.reset();
+        // The last saves must land before their folder goes.
+        runtime_.store().waitIdle();
         std::filesystem::remove_all(saveDir_);
     }
 
