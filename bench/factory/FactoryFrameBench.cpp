@@ -119,6 +119,7 @@ void BM_FactoryFrame(benchmark::State& state) {
     std::vector<double> times;
     times.reserve(1 << 16);
     uint64_t allocs0 = testsupport::allocationCount();
+    uint64_t gameAllocs0 = testsupport::threadAllocationCount();
     uint64_t frames = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -129,12 +130,15 @@ void BM_FactoryFrame(benchmark::State& state) {
         ++frames;
     }
     uint64_t allocs = testsupport::allocationCount() - allocs0;
+    uint64_t gameAllocs = testsupport::threadAllocationCount() - gameAllocs0;
     std::sort(times.begin(), times.end());
     double median = times.empty() ? 0 : times[times.size() / 2];
     state.counters["median_ms"] = median;
     state.counters["share_of_frame"] = median / FRAME_BUDGET_MS;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocs) / static_cast<double>(std::max<uint64_t>(frames, 1));
+    double n = static_cast<double>(std::max<uint64_t>(frames, 1));
+    // All threads, and the game thread alone (the save writer works on its own thread).
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+    state.counters["game_thread_allocs_per_frame"] = static_cast<double>(gameAllocs) / n;
 }
 BENCHMARK(BM_FactoryFrame)
     ->ArgName("input")

@@ -133,11 +133,13 @@ void BareScreen::openHouchiPop() {
 }
 
 void BareScreen::reloadMoney() {
-    moneyText_.setText(NumberFormat::grains(parentMC.economy.money));
+    NumberFormat::setGrains(numberScratch_, parentMC.economy.money);
+    moneyText_.setText(numberScratch_);
 }
 
 void BareScreen::reloadMps() {
-    mpsText_.setText(NumberFormat::perSecond(parentMC.economy.mps));
+    NumberFormat::setPerSecond(numberScratch_, parentMC.economy.mps);
+    mpsText_.setText(numberScratch_);
 }
 
 void BareScreen::inspect(rt::FieldSink& sink) const {

@@ -4,6 +4,7 @@
 // overlay of the offline-earnings cycle and the loading cover shown until the start.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "app/Screen.hpp"
@@ -55,5 +56,7 @@ private:
     std::string_view className_;
     rt::TextField& moneyText_;
     rt::TextField& mpsText_;
+    // Reused every frame, so refreshing the grains allocates nothing.
+    std::string numberScratch_;
     std::array<rt::ListenerToken, 3> menuTokens_{};
 };

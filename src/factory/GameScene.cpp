@@ -433,11 +433,13 @@ void GameScene::setVisibility() {
 }
 
 void GameScene::reloadMoney() {
-    moneyText_.setText(NumberFormat::grains(parentMC.economy.money));
+    NumberFormat::setGrains(numberScratch_, parentMC.economy.money);
+    moneyText_.setText(numberScratch_);
 }
 
 void GameScene::reloadMps() {
-    mpsText_.setText(NumberFormat::perSecond(parentMC.economy.mps));
+    NumberFormat::setPerSecond(numberScratch_, parentMC.economy.mps);
+    mpsText_.setText(numberScratch_);
 }
 
 void GameScene::mainTap() {

@@ -183,6 +183,8 @@ private:
 
     rt::TextField& moneyText_;
     rt::TextField& mpsText_;
+    // Reused every frame, so refreshing the grains allocates nothing.
+    std::string numberScratch_;
     rt::DisplayObject& jishaIcon_;
     rt::DisplayObject& shopInfoMark_;
     std::array<rt::ListenerToken, 3> menuTokens_{};

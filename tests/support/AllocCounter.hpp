@@ -5,5 +5,8 @@
 #include <cstdint>
 
 namespace testsupport {
+// Every thread's allocations.
 uint64_t allocationCount();
+// Those of the calling thread alone (the game thread, leaving out the save writer's).
+uint64_t threadAllocationCount();
 }

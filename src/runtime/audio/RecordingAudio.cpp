@@ -57,20 +57,23 @@ std::string describe(const AudioEvent& event) {
 RecordingAudio::RecordingAudio(Log& log, const std::vector<std::string>& knownNames)
     : known_(knownNames.begin(), knownNames.end()), unknown_(log) {}
 
-bool RecordingAudio::known(std::string_view name) {
-    if (known_.contains(name)) return true;
+std::string_view RecordingAudio::known(std::string_view name) {
+    auto it = known_.find(name);
+    if (it != known_.end()) return *it;
     unknown_.report(name);
-    return false;
+    return {};
 }
 
 void RecordingAudio::playEffect(std::string_view name, double volume) {
-    if (!known(name)) return;
-    events_.push_back(AudioEvent::effect(name, volume));
+    std::string_view own = known(name);
+    if (own.empty()) return;
+    events_.push_back(AudioEvent::effect(own, volume));
 }
 
 void RecordingAudio::playMusic(std::string_view name, double startMs, int repeats, double volume) {
-    if (!known(name)) return;
-    events_.push_back(AudioEvent::musicStart(name, startMs, repeats, volume));
+    std::string_view own = known(name);
+    if (own.empty()) return;
+    events_.push_back(AudioEvent::musicStart(own, startMs, repeats, volume));
     musicPlaying_ = true;
 }
 

@@ -17,7 +17,9 @@ namespace rt {
 struct AudioEvent {
     enum class Kind { Effect, MusicStart, MusicVolume, MusicStop };
     Kind kind = Kind::Effect;
-    std::string name;  // effects and music starts
+    // Effects and music starts. Events made by RecordingAudio point at its own copy of the
+    // name, so recording allocates nothing per sound.
+    std::string_view name;
     double volume = 0.0;
     double startMs = 0.0;
     int repeats = 0;
@@ -47,7 +49,8 @@ class RecordingAudio : public Audio {
     std::vector<AudioEvent> takeEvents();
 
   private:
-    bool known(std::string_view name);
+    // The recorder's own copy of a known name, or empty (logged) for an unknown one.
+    std::string_view known(std::string_view name);
 
     std::set<std::string, std::less<>> known_;
     UnknownSoundLog unknown_;

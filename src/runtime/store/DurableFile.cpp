@@ -31,11 +31,6 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string folderOf(const std::string& path) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
-}
-
 // rename() that refuses to replace an existing file.
 int renameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -52,6 +47,9 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string DurableFile::makeFolder(const std::string& folder) {
+    // The common case, the folder already there, costs one stat and no allocation.
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return "cannot create the folder " + folder + ": " + ec.message();
@@ -94,7 +92,7 @@ std::string DurableFile::replace(const Paths& paths, std::string_view header, st
         return failure("cannot keep the backup", paths.backup, errno);
     if (::rename(paths.temp.c_str(), paths.main.c_str()) != 0)
         return failure("cannot rename the new file to", paths.main, errno);
-    return syncFolder(folderOf(paths.main));
+    return syncFolder(paths.folder);
 }
 
 DurableFile::ReadResult DurableFile::read(const std::string& path, size_t maxBytes) {

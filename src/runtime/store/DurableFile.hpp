@@ -11,6 +11,7 @@ namespace rt {
 class DurableFile {
 public:
     struct Paths {
+        std::string folder;
         std::string main;
         std::string backup;
         std::string temp;

@@ -52,7 +52,7 @@ bool FileStore::isPlainName(const std::string& name) {
 
 DurableFile::Paths FileStore::pathsOf(const std::string& name) const {
     std::string main = folder_ + "/" + name + EXTENSION;
-    return {main, main + ".bak", main + ".tmp"};
+    return {folder_, main, main + ".bak", main + ".tmp"};
 }
 
 Record& FileStore::open(const std::string& name) {
