@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "runtime/Clip.hpp"
-#include "runtime/Inspect.hpp"
+#include "runtime/FieldSink.hpp"
 
 class Screen : public rt::Clip, public rt::Inspectable {
 public:

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "program/HostName.hpp"
-#include "runtime/sys/DeviceSpec.hpp"
+#include "runtime/sys/DeviceFacts.hpp"
 
 namespace {
 
@@ -21,8 +21,8 @@ std::string checkHost(const std::string& host) {
                : "\"" + host + "\" is not a host name (letters, digits, '.', '-', optional :port)";
 }
 
-std::string checkDevice(const std::string& spec) {
-    return rt::parseDeviceSpec(spec).error;
+std::string checkDevice(const std::string& given) {
+    return rt::parseDevice(given).error;
 }
 
 // Rules between flags that CLI11 cannot say.
@@ -79,7 +79,7 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
 
-    if (deviceOpt->count() > 0) o.device = rt::parseDeviceSpec(device).device;
+    if (deviceOpt->count() > 0) o.device = rt::parseDevice(device).device;
     if (seedOpt->count() > 0) o.seed = seed;
     if (domainOpt->count() > 0) o.domain = domain;
     if (pushOpt->count() > 0) o.pushDomain = pushDomain;

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "runtime/Container.hpp"
-#include "runtime/Inspect.hpp"
+#include "runtime/FieldSink.hpp"
 
 namespace rt {
 

@@ -13,7 +13,7 @@
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/DesktopDevice.hpp"
-#include "runtime/sys/DeviceSpec.hpp"
+#include "runtime/sys/DeviceFacts.hpp"
 #include "runtime/sys/SdlBrowser.hpp"
 #include "runtime/sys/XdgSchemeProbe.hpp"
 

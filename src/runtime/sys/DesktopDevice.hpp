@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/Device.hpp"
-#include "runtime/sys/DeviceSpec.hpp"
+#include "runtime/sys/DeviceFacts.hpp"
 
 namespace rt {
 

@@ -17,13 +17,13 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-struct DeviceSpecResult {
+struct DeviceParse {
     std::optional<DeviceInfo> device;
     std::string error;  // for the user, when device is empty
 };
 
 // "<width>x<height>:<os>" with os one of iOS, Android, Windows, Linux (any case).
-DeviceSpecResult parseDeviceSpec(std::string_view spec);
+DeviceParse parseDevice(std::string_view given);
 
 // "Apple iOS", "Google Android", "Microsoft Windows"; any other OS name stands for itself.
 std::string manufacturerFor(std::string_view os);

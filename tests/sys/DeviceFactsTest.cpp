@@ -1,4 +1,4 @@
-#include "runtime/sys/DeviceSpec.hpp"
+#include "runtime/sys/DeviceFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 namespace {
 
-TEST(DeviceSpecTest, ParsesDevices) {
+TEST(DeviceFactsTest, ParsesDevices) {
     struct Case {
-        std::string spec;
+        std::string given;
         int width;
         int height;
         std::string os;
@@ -27,8 +27,8 @@ TEST(DeviceSpecTest, ParsesDevices) {
         {"1x16384:IOS", 1, 16384, "iOS", "Apple iOS"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        rt::DeviceSpecResult parsed = rt::parseDeviceSpec(c.spec);
+        SCOPED_TRACE(c.given);
+        rt::DeviceParse parsed = rt::parseDevice(c.given);
         ASSERT_TRUE(parsed.device.has_value()) << parsed.error;
         EXPECT_EQ(parsed.device->screenWidth, c.width);
         EXPECT_EQ(parsed.device->screenHeight, c.height);
@@ -39,7 +39,7 @@ TEST(DeviceSpecTest, ParsesDevices) {
     }
 }
 
-TEST(DeviceSpecTest, RefusesMalformedSpecsWithAMessage) {
+TEST(DeviceFactsTest, RefusesMalformedSpecsWithAMessage) {
     const std::vector<std::string> bad = {
         "",
         "640x1136",
@@ -59,19 +59,19 @@ TEST(DeviceSpecTest, RefusesMalformedSpecsWithAMessage) {
         "6a0x960:iOS",
         "640x960:iOS:Android",
     };
-    for (const std::string& spec : bad) {
-        rt::DeviceSpecResult parsed = rt::parseDeviceSpec(spec);
-        EXPECT_FALSE(parsed.device.has_value()) << spec;
-        EXPECT_NE(parsed.error.find("\"" + spec + "\""), std::string::npos) << parsed.error;
+    for (const std::string& given : bad) {
+        rt::DeviceParse parsed = rt::parseDevice(given);
+        EXPECT_FALSE(parsed.device.has_value()) << given;
+        EXPECT_NE(parsed.error.find("\"" + given + "\""), std::string::npos) << parsed.error;
     }
 }
 
-TEST(DeviceSpecTest, ManufacturerOfOtherSystemsIsTheirName) {
+TEST(DeviceFactsTest, ManufacturerOfOtherSystemsIsTheirName) {
     EXPECT_EQ(rt::manufacturerFor("Mac OS X"), "Mac OS X");
     EXPECT_EQ(rt::manufacturerFor("windows"), "Microsoft Windows");
 }
 
-TEST(DeviceSpecTest, LanguageOfLocale) {
+TEST(DeviceFactsTest, LanguageOfLocale) {
     struct Case {
         std::string locale;
         std::optional<std::string> language;
@@ -92,7 +92,7 @@ TEST(DeviceSpecTest, LanguageOfLocale) {
     for (const Case& c : cases) EXPECT_EQ(rt::languageOfLocale(c.locale), c.language) << c.locale;
 }
 
-TEST(DeviceSpecTest, DefaultWindowIsTheLargestExactTwoByThreeThatFits) {
+TEST(DeviceFactsTest, DefaultWindowIsTheLargestExactTwoByThreeThatFits) {
     struct Case {
         rt::PixelSize desktop;
         rt::PixelSize window;
@@ -109,7 +109,7 @@ TEST(DeviceSpecTest, DefaultWindowIsTheLargestExactTwoByThreeThatFits) {
     }
 }
 
-TEST(DeviceSpecTest, EmulatedWindowShrinksOnlyWhenItMust) {
+TEST(DeviceFactsTest, EmulatedWindowShrinksOnlyWhenItMust) {
     struct Case {
         rt::PixelSize screen;
         rt::PixelSize desktop;
@@ -130,7 +130,7 @@ TEST(DeviceSpecTest, EmulatedWindowShrinksOnlyWhenItMust) {
     }
 }
 
-TEST(DeviceSpecTest, DesktopFactsComeFromSdlAndTheLocale) {
+TEST(DeviceFactsTest, DesktopFactsComeFromSdlAndTheLocale) {
     systest::ScopedEnv env;
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.set(name, std::nullopt);
     env.set("LANG", "fr_FR.UTF-8");

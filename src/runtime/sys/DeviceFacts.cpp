@@ -1,4 +1,4 @@
-#include "runtime/sys/DeviceSpec.hpp"
+#include "runtime/sys/DeviceFacts.hpp"
 
 #include <algorithm>
 #include <array>
@@ -53,8 +53,8 @@ std::optional<int> parseSide(std::string_view digits) {
     return value;
 }
 
-DeviceSpecResult specError(std::string_view spec, const std::string& why) {
-    return {std::nullopt, "device \"" + std::string(spec) + "\": " + why};
+DeviceParse parseError(std::string_view given, const std::string& why) {
+    return {std::nullopt, "device \"" + std::string(given) + "\": " + why};
 }
 
 bool isValid(PixelSize size) {
@@ -68,20 +68,20 @@ PixelSize shareOf(PixelSize desktop) {
 
 }  // namespace
 
-DeviceSpecResult parseDeviceSpec(std::string_view spec) {
+DeviceParse parseDevice(std::string_view given) {
     const std::string format = "expected <width>x<height>:<os>, such as 640x1136:iOS";
-    size_t colon = spec.find(':');
-    if (colon == std::string_view::npos) return specError(spec, format);
-    std::string_view size = spec.substr(0, colon);
+    size_t colon = given.find(':');
+    if (colon == std::string_view::npos) return parseError(given, format);
+    std::string_view size = given.substr(0, colon);
     size_t cross = size.find_first_of("xX");
-    if (cross == std::string_view::npos) return specError(spec, format);
+    if (cross == std::string_view::npos) return parseError(given, format);
     auto width = parseSide(size.substr(0, cross));
     auto height = parseSide(size.substr(cross + 1));
     if (!width || !height) {
-        return specError(spec, "width and height must be whole numbers from 1 to 16384");
+        return parseError(given, "width and height must be whole numbers from 1 to 16384");
     }
-    const KnownOs* os = findOs(spec.substr(colon + 1));
-    if (os == nullptr) return specError(spec, "the OS must be iOS, Android, Windows or Linux");
+    const KnownOs* os = findOs(given.substr(colon + 1));
+    if (os == nullptr) return parseError(given, "the OS must be iOS, Android, Windows or Linux");
 
     DeviceInfo device;
     device.screenWidth = *width;
