@@ -43,9 +43,10 @@ BareScreen::BareScreen(int32_t sceneNoIn, Main& owner, Target own, std::string_v
       back_mc(part("back_mc", "ScreenBack")),
       info_bar(part("info_bar", "InfoBar")),
       menu_bar(part("menu_bar", "MenuBar")),
-      houchi_pop(part("houchi_pop", "HouchiPop")),
+      houchi_pop(part("houchi_pop", "IdlePop")),
       culc_mc(part("culc_mc", "CulcCover")),
       loading(part("loading", "LoadingCover")),
+      houchiPop(houchi_pop),
       own_(own),
       className_(className),
       moneyText_(rt::requireChild<rt::TextField>(info_bar, "_in.money_text")),
@@ -55,7 +56,7 @@ BareScreen::BareScreen(int32_t sceneNoIn, Main& owner, Target own, std::string_v
     info_bar.y += owner.stdY;
     menu_bar.y = MENU_BAR_Y - owner.stdY;
     houchi_pop.x = CLOSED_X;
-    houchi_pop.visible = false;
+    houchiPop._set(*this);
     // The bar rests on its first frame; the fever look is a second resting frame.
     info_bar.stop();
     reloadMps();
@@ -93,7 +94,7 @@ void BareScreen::_start() {
 }
 
 void BareScreen::menuDown(Target target) {
-    parentMC.sound.play(parentMC.sound.clickSound, *parentMC.sound.clickSoundTransform);
+    playClickSound();
     if (target == own_) return;
     // Switching drops this screen: nothing of it may run after this call.
     (parentMC.*switchOf(target))();
@@ -124,12 +125,28 @@ void BareScreen::_remove() {
         if (auto* button = menu_bar.find(MENU_BUTTONS[i].name)) button->off(menuTokens_[i]);
         menuTokens_[i] = {};
     }
+    houchiPop._remove();
 }
 
 void BareScreen::openHouchiPop() {
     parentMC.platform.log.debug(std::string(className_) + ":openHouchiPop");
-    houchi_pop.x = 0;
-    houchi_pop.visible = true;
+    houchiPop.openOnScreen();
+}
+
+void BareScreen::closeHouchiPop() {
+    houchiPop.closeOnScreen();
+}
+
+void BareScreen::playClickSound() {
+    parentMC.sound.play(parentMC.sound.clickSound, *parentMC.sound.clickSoundTransform);
+}
+
+void BareScreen::soundOffNoSave() {
+    parentMC.soundOffNoSave();
+}
+
+void BareScreen::soundOnNoSave() {
+    parentMC.soundOnNoSave();
 }
 
 void BareScreen::reloadMoney() {
@@ -145,4 +162,5 @@ void BareScreen::reloadMps() {
 void BareScreen::inspect(rt::FieldSink& sink) const {
     sink.field("sceneNo", sceneNo);
     sink.field("gameFlg", gameFlg);
+    sink.field("houchiPopStat", houchiPop.stat);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The part every screen shares until each has its own body: the info bar with grains and
-// production, the menu bar that switches screens, the idle popup's place, the calculating
+// production, the menu bar that switches screens, the idle popup, the calculating
 // overlay of the offline-earnings cycle and the loading cover shown until the start.
 #include <array>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/Screen.hpp"
+#include "factory/HouchiPop.hpp"
 #include "runtime/Events.hpp"
 
 class Main;
@@ -15,7 +16,7 @@ namespace rt {
 class TextField;
 }
 
-class BareScreen : public Screen {
+class BareScreen : public Screen, public HouchiPopHost {
 public:
     // Which of Main's switches a menu button calls.
     enum class Target { Game, Shop, Data };
@@ -27,11 +28,21 @@ public:
     void play_loop() override;
     void _remove() override;
     void openHouchiPop() override;
+    void closeHouchiPop() override;
     std::string_view screenName() const override { return className_; }
     void inspect(rt::FieldSink& sink) const override;
 
     void reloadMoney();
     void reloadMps();
+
+    // HouchiPopHost.
+    void playClickSound() override;
+    void startLargeAd(const rt::Rect&, int32_t) override {}
+    void stopLargeAd() override {}
+    void chudanAd() override {}
+    void activeAd() override {}
+    void soundOffNoSave() override;
+    void soundOnNoSave() override;
 
     const int32_t sceneNo;
     Main& parentMC;
@@ -48,6 +59,7 @@ protected:
     rt::Clip& houchi_pop;
     rt::Clip& culc_mc;
     rt::Clip& loading;
+    HouchiPop houchiPop;
 
 private:
     void menuDown(Target target);

@@ -9,6 +9,7 @@
 #include "common/NumberFormat.hpp"
 #include "factory/Floor.hpp"
 #include "factory/FloorBtn.hpp"
+#include "factory/MsgPro.hpp"
 #include "factory/YScroll.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
@@ -17,7 +18,9 @@ namespace {
 
 constexpr int32_t NEWS_CLOSED_FRAME = 1;
 constexpr int32_t NEWS_OPEN_FRAME = 7;
+constexpr int32_t NEWS_FOLD_FRAME = 8;
 constexpr double NEWS_START_MONEY = 1000;
+constexpr int32_t TUTO_STEP_STORY = 1;
 constexpr int32_t TUTO_STEP_ANIME = 3;
 constexpr int32_t TUTO_STEP_BUY = 4;
 constexpr int32_t TUTO_STEP_WAIT = 5;
@@ -99,8 +102,12 @@ GameScene::GameScene(int32_t sceneNoIn, Main& owner)
       loading(layoutPart(*this, owner, "loading")),
       chara_field(chara_field_mc, owner.platform.design, owner.platform.images),
       floor_pop(floor_pop_mc),
+      tutoPop(tuto_pop),
+      opPop(op_pop),
+      houchiPop(houchi_pop),
       moneyText_(rt::requireChild<rt::TextField>(info_bar, "_in.money_text")),
       mpsText_(rt::requireChild<rt::TextField>(info_bar, "_in.mps_text")),
+      newsText_(rt::requireChild<rt::TextField>(news_btn, "_panel.msg_text")),
       jishaIcon_(rt::requireChildObject(info_bar, "_in.jisha_icon")),
       shopInfoMark_(rt::requireChildObject(menu_bar, "shop_btn.info_mark")) {
     name = "GameScene";
@@ -119,6 +126,9 @@ GameScene::GameScene(int32_t sceneNoIn, Main& owner)
     yScroll = std::make_unique<YScroll>(std::move(objList), *this, MAX_Y, MIN_Y);
     setTapMoney();
     floor_pop._set(*this);
+    tutoPop._set(*this);
+    opPop._set(*this, OpPop::MODE_FIRST_RUN);
+    houchiPop._set(*this);
     chara_field._start(*this);
     setChocoSeaY();
     openSavedFloors();
@@ -153,7 +163,9 @@ void GameScene::shiftForScreen() {
     moneyText_.mouseEnabled = false;
     mpsText_.mouseEnabled = false;
     news_btn.gotoAndStop(NEWS_CLOSED_FRAME);
-    for (rt::Clip* clip : {&start_logo, &end_logo, &tuto_mc1, &tuto_mc2}) clip->gotoAndStop(1);
+    for (rt::Clip* clip : {&start_logo, &end_logo}) clip->gotoAndStop(1);
+    TutoPop::setHint(tuto_mc1);
+    TutoPop::setHint(tuto_mc2);
     shopInfoMark_.visible = false;
 }
 
@@ -210,6 +222,10 @@ void GameScene::openSavedFloors() {
 void GameScene::setNewsLook() {
     // Hidden until the player has made enough grains; folded or unfolded as last left.
     news_btn.visible = false;
+    // Unfolding stops on its rest frame; folding runs on to the last frame and back to rest.
+    news_btn.addFrameScript(NEWS_OPEN_FRAME, [this] { news_btn.stop(); });
+    news_btn.addFrameScript(news_btn.totalFrames(),
+                            [this] { news_btn.gotoAndStop(NEWS_CLOSED_FRAME); });
     news_btn.gotoAndStop(newsOpenFlg == 0 ? NEWS_CLOSED_FRAME : NEWS_OPEN_FRAME);
     setRandomNews();
 }
@@ -227,11 +243,7 @@ void GameScene::_start() {
     if (tutoFlg < TUTO_STEP_DONE) {
         dispTuto();
     } else {
-        // Kept in the tree (the scroller moves the pointers) but out of sight and reach.
-        for (rt::Clip* clip : {&tuto_mc1, &tuto_mc2, &tuto_pop}) {
-            clip->visible = false;
-            clip->x = CLOSED_X;
-        }
+        dropTuto();
     }
     if (parentMC.economy.gameStartFlg == 1) {
         gameFlg = 1;
@@ -264,11 +276,8 @@ void GameScene::listenControls() {
         floorUpTokens_.push_back(button.on(
             rt::TouchType::Up, [this, i](rt::TouchEvent& event) { onFloorUp(i, event); }));
     }
-    // The ticker and the own-apps panel come later: their buttons wait for the fever gate.
-    newsToken_ = news_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) {
-        if (feverStat >= 2) return;
-        parentMC.platform.log.debug("GameScene:news_btn");
-    });
+    newsToken_ = news_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) { newsDown(); });
+    // The own-apps panel comes later: its button waits for the fever gate.
     jishaToken_ = jishaIcon_.on(rt::TouchType::Down, [this](rt::TouchEvent&) {
         if (feverStat >= 2) return;
         playClick();
@@ -334,8 +343,8 @@ void GameScene::_remove() {
     stopAd();
     floor_pop._remove();
     closePopup(result_pop);
-    closePopup(op_pop);
-    closePopup(houchi_pop);
+    opPop._remove();
+    houchiPop._remove();
     chara_field._remove();
     if (yScroll) yScroll->_remove();
 }
@@ -418,6 +427,40 @@ void GameScene::countNewsReload() {
     }
     setRandomNews();
     newsReloadCnt = 0;
+}
+
+void GameScene::newsDown() {
+    if (feverStat >= 2) return;
+    // Only a panel at rest toggles: a touch during the animation does nothing.
+    int32_t frame = news_btn.currentFrame();
+    if (news_btn.isPlaying()) return;
+    if (frame == NEWS_CLOSED_FRAME) {
+        news_btn.gotoAndPlay(NEWS_CLOSED_FRAME + 1);
+        newsOpenFlg = 1;
+    } else if (frame == NEWS_OPEN_FRAME) {
+        news_btn.gotoAndPlay(NEWS_FOLD_FRAME);
+        newsOpenFlg = 0;
+    } else {
+        return;
+    }
+    saveNewsOpenFlg();
+    playClick();
+}
+
+void GameScene::setRandomNews() {
+    std::array<int32_t, FLOOR_NUM_MAX> open{};
+    int32_t openNum = 0;
+    for (int32_t i = 0; i < FLOOR_NUM_MAX; ++i) {
+        if (SaveArray::get(floorOpenFlgArray, i) == 1) open[static_cast<size_t>(openNum++)] = i;
+    }
+    int32_t floor = 0;
+    if (openNum > 0) floor = open[static_cast<size_t>(parentMC.util.xGetRandom(0, openNum - 1))];
+    newsText_.setText(MsgPro::getFloorNewsRandom(floor, parentMC.util));
+}
+
+void GameScene::saveNewsOpenFlg() {
+    so.set("newsOpenFlg", rt::Value(newsOpenFlg));
+    so.flush();
 }
 
 void GameScene::setVisibility() {
@@ -556,37 +599,87 @@ void GameScene::closeResultPop() {
     closePopup(result_pop);
 }
 
-void GameScene::openTutoPop(int32_t) {
-    openPopup(tuto_pop);
+void GameScene::dispTuto() {
+    int32_t step = parentMC.economy.tutoFlg;
+    if (TutoPop::hasPage(step)) {
+        openTutoPop(step);
+        return;
+    }
+    if (step == TUTO_STEP_STORY) {
+        openOpPop();
+    } else if (step == TUTO_STEP_ANIME) {
+        TutoPop::playHint(tuto_mc1);
+        chara_field.playTapMC();
+    } else if (step == TUTO_STEP_BUY) {
+        TutoPop::playHint(tuto_mc2);
+    }
+}
+
+void GameScene::nextTuto() {
+    Economy& e = parentMC.economy;
+    e.tutoFlg = static_cast<int32_t>(static_cast<uint32_t>(e.tutoFlg) + 1u);
+    so.set("tutoFlg", rt::Value(e.tutoFlg));
+    so.flush();
+    if (e.tutoFlg == TUTO_STEP_ANIME) {
+        gameFlg = 1;
+        parentMC.saveData.startGame();
+    }
+    TutoPop::stopHint(tuto_mc1);
+    TutoPop::stopHint(tuto_mc2);
+    dispTuto();
+}
+
+void GameScene::dropTuto() {
+    // Kept in the tree (the scroller moves the pointers) but out of sight and reach.
+    for (rt::Clip* clip : {&tuto_mc1, &tuto_mc2, &tuto_pop}) {
+        clip->visible = false;
+        clip->x = CLOSED_X;
+    }
+}
+
+void GameScene::openTutoPop(int32_t step) {
+    tuto_pop.x = 0;
+    tuto_pop.y = 0;
+    tutoPop._open(step);
 }
 
 void GameScene::closeTutoPop() {
-    closePopup(tuto_pop);
+    tuto_pop.x = CLOSED_X;
+    tutoPop._close();
     nextTuto();
 }
 
 void GameScene::openOpPop() {
-    parentMC.setMainSound(3);
-    openPopup(op_pop);
+    opPop.openOnScreen();
 }
 
 void GameScene::closeOpPop() {
-    closePopup(op_pop);
-    parentMC.setMainSound(1);
+    opPop.closeOnScreen();
     nextTuto();
 }
 
 void GameScene::openHouchiPop() {
-    // The popup's content comes later; the line shows when the idle counter fired.
     parentMC.platform.log.debug("GameScene:openHouchiPop");
-    chudanAd();
-    openPopup(houchi_pop);
-    parentMC.soundOffNoSave();
+    houchiPop.openOnScreen();
 }
 
 void GameScene::closeHouchiPop() {
-    closePopup(houchi_pop);
-    activeAd();
+    houchiPop.closeOnScreen();
+}
+
+void GameScene::playJajanSound() {
+    sound.play(sound.jajanSound, *sound.soundTransform100);
+}
+
+void GameScene::setMainSound(int32_t track) {
+    parentMC.setMainSound(track);
+}
+
+void GameScene::soundOffNoSave() {
+    parentMC.soundOffNoSave();
+}
+
+void GameScene::soundOnNoSave() {
     parentMC.soundOnNoSave();
 }
 
@@ -611,6 +704,11 @@ void GameScene::inspect(rt::FieldSink& sink) const {
     sink.field("feverStat", feverStat);
     sink.field("newsOpenFlg", newsOpenFlg);
     sink.field("newsStartFlg", newsStartFlg);
+    sink.field("newsReloadCnt", newsReloadCnt);
+    sink.field("tutoDispCnt", tutoDispCnt);
+    sink.field("tutoPopStat", tutoPop.stat);
+    sink.field("opPopStat", opPop.stat);
+    sink.field("houchiPopStat", houchiPop.stat);
     sink.field("floorPopStat", floor_pop.stat);
     sink.field("floorPopNo", floor_pop.floorNo);
 }

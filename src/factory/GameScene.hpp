@@ -14,6 +14,9 @@
 #include "factory/CharaField.hpp"
 #include "factory/FloorHost.hpp"
 #include "factory/FloorPop.hpp"
+#include "factory/HouchiPop.hpp"
+#include "factory/OpPop.hpp"
+#include "factory/TutoPop.hpp"
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
 
@@ -26,7 +29,11 @@ namespace rt {
 class TextField;
 }
 
-class GameScene : public Screen, public FloorHost {
+class GameScene : public Screen,
+                  public FloorHost,
+                  public TutoPopHost,
+                  public OpPopHost,
+                  public HouchiPopHost {
 public:
     static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
     static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
@@ -69,28 +76,40 @@ public:
     void openNewFloor(int32_t floor);
     void addFloorLv(int32_t floor);
 
-    // Popups of the fever, the tutorial, the opening story and the idle counter: placed now,
-    // their content comes with those parts of the game.
+    // The fever's result popup: placed now, its content comes with the fever.
     void openResultPop();
     void closeResultPop();
-    void openTutoPop(int32_t step);
-    void closeTutoPop();
-    void openOpPop();
-    void closeOpPop();
-    void closeHouchiPop();
-    void dispTuto() {}
-    void nextTuto() {}
 
-    // The fever and the news ticker: their state machines come later; these are their places.
+    // The tutorial: the step saved in Main's tutoFlg, shown and advanced here.
+    void openTutoPop(int32_t step);
+    void closeTutoPop() override;
+    void dispTuto();
+    void nextTuto();
+    void openOpPop();
+    void closeOpPop() override;
+    void closeHouchiPop() override;
+
+    // TutoPopHost, OpPopHost, HouchiPopHost.
+    void playClickSound() override { playClick(); }
+    void playJajanSound() override;
+    void setMainSound(int32_t track) override;
+    void startLargeAd(const rt::Rect&, int32_t) override {}
+    void stopLargeAd() override {}
+    void soundOffNoSave() override;
+    void soundOnNoSave() override;
+
+    // The fever's state machine comes later; this is its place.
     void startFeverTime() {}
-    void setRandomNews() {}
-    void saveNewsOpenFlg() {}
+
+    // The news panel: a headline of an open floor, folded or unfolded as the player left it.
+    void setRandomNews();
+    void saveNewsOpenFlg();
 
     // Ad slots of this screen.
     void startAd() {}
     void stopAd() {}
-    void chudanAd() {}
-    void activeAd() {}
+    void chudanAd() override {}
+    void activeAd() override {}
 
     static std::string TimeGetTimeString(int64_t ms);
 
@@ -151,6 +170,9 @@ public:
     rt::Clip& loading;
     CharaField chara_field;
     FloorPop floor_pop;
+    TutoPop tutoPop;
+    OpPop opPop;
+    HouchiPop houchiPop;
 
 private:
     void takeLayout();
@@ -173,16 +195,19 @@ private:
     void checkShopInfo();
     void checkNewsStart();
     void countNewsReload();
+    void newsDown();
     // One step of the fever for the current feverStat; the fever comes later.
     void feverStep() {}
     void setVisibility();
     void openPopup(rt::Clip& popup);
+    void dropTuto();
     void closePopup(rt::Clip& popup);
     int32_t totalSouchiNum() const;
     void playClick();
 
     rt::TextField& moneyText_;
     rt::TextField& mpsText_;
+    rt::TextField& newsText_;
     // Reused every frame, so refreshing the grains allocates nothing.
     std::string numberScratch_;
     rt::DisplayObject& jishaIcon_;

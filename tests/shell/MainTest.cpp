@@ -75,6 +75,8 @@ TEST_F(ShellTest, ArmingTheGateAgainKeepsOneRegistration) {
 
 TEST_F(ShellTest, MenuButtonsSwitchScreensWithoutRestartingTheMusic) {
     start();
+    // Past the tutorial, whose first page covers a new player's menu bar.
+    main->economy.tutoFlg = 7;
     passGate();
     std::weak_ptr<rt::DisplayObject> factory = main->currentScreen()->shared_from_this();
     runtime->audio().takeEvents();

@@ -115,14 +115,16 @@ TEST(MorundaProcess, PlaysThroughTheControlPipe) {
         EXPECT_TRUE(before["main"].contains("money"));
         EXPECT_EQ(before["main"]["fpsOkFlg"], 1);
 
-        Json tap = program.send(R"({"cmd":"tap","path":"menu_bar.shop_btn"})");
+        // A new game opens on the tutorial's first page: closing it moves to the story.
+        Json tap = program.send(R"({"cmd":"tap","path":"tuto_pop.close_btn"})");
         EXPECT_EQ(tap["ok"], true) << tap.dump();
         EXPECT_TRUE(tap["x"].is_number());
         EXPECT_TRUE(tap["y"].is_number());
 
         program.send(R"({"cmd":"frames","n":2})");
         Json after = program.send(R"({"cmd":"state"})");
-        EXPECT_EQ(after["screen"], "ShopScene");
+        EXPECT_EQ(after["screen"], "GameScene");
+        EXPECT_EQ(after["main"]["tutoFlg"], 1);
 
         Json bad = program.send("{oops");
         EXPECT_EQ(bad["ok"], false);
