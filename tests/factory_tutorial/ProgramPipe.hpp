@@ -1,0 +1,89 @@
+#pragma once
+// The real program run over its automation pipe: one JSON command a line in, one answer out.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+class ProgramPipe {
+public:
+    using Json = nlohmann::json;
+
+    explicit ProgramPipe(const std::string& saveDir) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(in[1]);
+            close(out[0]);
+            execl(MORUNDA_EXE, MORUNDA_EXE, "--offscreen", "--control", "--save-dir",
+                  saveDir.c_str(), "--seed", "1", "--log-level", "warn",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+    }
+    ~ProgramPipe() {
+        if (toChild_ >= 0) close(toChild_);
+        if (fromChild_ >= 0) close(fromChild_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    ProgramPipe(const ProgramPipe&) = delete;
+    ProgramPipe& operator=(const ProgramPipe&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    Json send(const Json& command) {
+        std::string data = command.dump() + "\n";
+        if (write(toChild_, data.data(), data.size()) != static_cast<ssize_t>(data.size()))
+            return {};
+        std::string answer;
+        if (!readLine(answer)) return {};
+        return Json::parse(answer, nullptr, false);
+    }
+
+    Json frames(int n) { return send({{"cmd", "frames"}, {"n", n}}); }
+    Json tap(const std::string& path) {
+        Json answer = send({{"cmd", "tap"}, {"path", path}});
+        EXPECT_EQ(answer["ok"], true) << path << ": " << answer.dump();
+        return answer;
+    }
+    Json find(const std::string& path) { return send({{"cmd", "find"}, {"path", path}}); }
+    Json main() { return send({{"cmd", "state"}})["main"]; }
+    Json scene() { return send({{"cmd", "state"}})["scene"]; }
+    int tutoFlg() { return main()["tutoFlg"].get<int>(); }
+    bool shows(const std::string& path) { return find(path)["visible"] == true; }
+    int frameOf(const std::string& path) { return find(path)["frame"].get<int>(); }
+    Json sounds() { return send({{"cmd", "sounds"}})["events"]; }
+    void exit() { EXPECT_EQ(send({{"cmd", "exit"}})["ok"], true); }
+
+private:
+    // A guard against a hung child, not a measure of speed.
+    bool readLine(std::string& line) {
+        char chunk[4096];
+        while (buffer_.find('\n') == std::string::npos) {
+            pollfd p{fromChild_, POLLIN, 0};
+            if (poll(&p, 1, 60000) != 1) return false;
+            ssize_t n = read(fromChild_, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+        size_t end = buffer_.find('\n');
+        line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    std::string buffer_;
+};
