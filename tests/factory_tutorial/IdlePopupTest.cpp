@@ -83,6 +83,21 @@ TEST_P(IdlePopupTest, LeavingTheScreenClosesItAndTheNextScreenStartsClosed) {
     EXPECT_FALSE(screenChild<rt::Clip>("houchi_pop").visible);
 }
 
+TEST_P(IdlePopupTest, ATouchBesideTheCloseButtonReopensItOverItselfAMinuteLater) {
+    showScreen();
+    runtime->runFrames(1441);
+    ASSERT_EQ(popupStat(), 1);
+    tapAt({320, 60});  // on the popup, away from its close button
+    EXPECT_EQ(main->houchiFrame, 0);
+    EXPECT_EQ(popupStat(), 1);
+    runtime->runFrames(1441);
+    EXPECT_EQ(logCount("openHouchiPop"), 2);
+    EXPECT_EQ(popupStat(), 1);
+    EXPECT_EQ(clickVolume(), 0);
+    tap("houchi_pop.close_btn");
+    EXPECT_GT(clickVolume(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScreen, IdlePopupTest, ::testing::ValuesIn(SCREENS),
                          [](const auto& info) { return std::string(info.param.name); });
 
