@@ -1,5 +1,6 @@
 #pragma once
-// The real program run over its automation pipe: one JSON command a line in, one answer out.
+// The real program run over its automation pipe, as a client sees it: one JSON command a line
+// in, one answer out. Tests define MORUNDA_EXE, the program's path.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -34,21 +35,23 @@ public:
     ~ProgramPipe() {
         if (toChild_ >= 0) close(toChild_);
         if (fromChild_ >= 0) close(fromChild_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        waitExit();
     }
     ProgramPipe(const ProgramPipe&) = delete;
     ProgramPipe& operator=(const ProgramPipe&) = delete;
 
     bool started() const { return pid_ > 0; }
 
-    Json send(const Json& command) {
-        std::string data = command.dump() + "\n";
+    // One raw line (which need not be valid JSON) and its answer.
+    Json sendLine(const std::string& line) {
+        std::string data = line + "\n";
         if (write(toChild_, data.data(), data.size()) != static_cast<ssize_t>(data.size()))
             return {};
         std::string answer;
         if (!readLine(answer)) return {};
         return Json::parse(answer, nullptr, false);
     }
+    Json send(const Json& command) { return sendLine(command.dump()); }
 
     Json frames(int n) { return send({{"cmd", "frames"}, {"n", n}}); }
     Json tap(const std::string& path) {
@@ -65,13 +68,37 @@ public:
     Json sounds() { return send({{"cmd", "sounds"}})["events"]; }
     void exit() { EXPECT_EQ(send({{"cmd", "exit"}})["ok"], true); }
 
+    // What came after the last answer, up to the end of the output.
+    std::string rest() {
+        std::string all = buffer_;
+        char chunk[4096];
+        while (waitReadable()) {
+            ssize_t n = read(fromChild_, chunk, sizeof chunk);
+            if (n <= 0) break;
+            all.append(chunk, static_cast<size_t>(n));
+        }
+        return all;
+    }
+
+    // The program's exit code, once it has ended; -1 when it did not end normally.
+    int waitExit() {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
 private:
     // A guard against a hung child, not a measure of speed.
+    bool waitReadable() {
+        pollfd p{fromChild_, POLLIN, 0};
+        return poll(&p, 1, 60000) == 1;
+    }
+
     bool readLine(std::string& line) {
         char chunk[4096];
         while (buffer_.find('\n') == std::string::npos) {
-            pollfd p{fromChild_, POLLIN, 0};
-            if (poll(&p, 1, 60000) != 1) return false;
+            if (!waitReadable()) return false;
             ssize_t n = read(fromChild_, chunk, sizeof chunk);
             if (n <= 0) return false;
             buffer_.append(chunk, static_cast<size_t>(n));
