@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double CLOSED_X = 5000;
 constexpr double MENU_BAR_Y = 760;
 
 struct MenuButton {

@@ -9,6 +9,9 @@
 
 class Screen : public rt::Clip, public rt::Inspectable {
 public:
+    // Closed popups wait here, off the stage, as well as hidden.
+    static constexpr double CLOSED_X = 5000;
+
     // Hides the loading cover, attaches input, starts music and the per-frame update.
     virtual void _start() = 0;
     // Does nothing until _start has run.

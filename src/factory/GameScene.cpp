@@ -515,13 +515,12 @@ void GameScene::setChocoSeaY() {
 }
 
 void GameScene::openFloorPop(int32_t floor) {
-    floor_pop_mc.x = 0;
-    floor_pop_mc.y = 0;
+    openPopup(floor_pop_mc);
     floor_pop._open(floor);
 }
 
 void GameScene::closeFloorPop() {
-    floor_pop_mc.x = CLOSED_X;
+    closePopup(floor_pop_mc);
     floor_pop._close();
 }
 
@@ -581,8 +580,10 @@ void GameScene::playOpenSound() {
     sound.play(sound.openSound, *sound.soundTransform100);
 }
 
+// Opened at the screen's origin; each popup's own _open and _close come after.
 void GameScene::openPopup(rt::Clip& popup) {
     popup.x = 0;
+    popup.y = 0;
     popup.visible = true;
 }
 
@@ -638,13 +639,12 @@ void GameScene::dropTuto() {
 }
 
 void GameScene::openTutoPop(int32_t step) {
-    tuto_pop.x = 0;
-    tuto_pop.y = 0;
+    openPopup(tuto_pop);
     tutoPop._open(step);
 }
 
 void GameScene::closeTutoPop() {
-    tuto_pop.x = CLOSED_X;
+    closePopup(tuto_pop);
     tutoPop._close();
     nextTuto();
 }

@@ -46,7 +46,6 @@ public:
     static constexpr int32_t NEWS_RELOAD_CNT_MAX = 240;
     static constexpr int32_t FEVER_TIME_CNT_MAX = 480;
     static constexpr int32_t FEVER_DISP_CNT_MAX = 48;
-    static constexpr double CLOSED_X = 5000;
     // A floor touch that moved more than this (squared, in pixels) was a drag of the list.
     static constexpr int32_t FLOOR_TAP_SLOP_SQ = 100;
 

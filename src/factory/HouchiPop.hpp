@@ -5,14 +5,14 @@
 // The clip must outlive this object, which takes its handlers off the clip when destroyed.
 #include <cstdint>
 
+#include "app/Screen.hpp"
 #include "factory/HouchiPopHost.hpp"
 #include "runtime/Clip.hpp"
 
 class HouchiPop {
 public:
     static constexpr int32_t AD_RELOAD_SECONDS = 40;
-    // Closed popups wait off the stage.
-    static constexpr double CLOSED_X = 5000;
+    static constexpr double CLOSED_X = Screen::CLOSED_X;
 
     // Hides the clip. Throws std::runtime_error naming a missing child.
     explicit HouchiPop(rt::Clip& mc);

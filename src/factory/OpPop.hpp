@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/Screen.hpp"
 #include "factory/OpPopHost.hpp"
 #include "runtime/Clip.hpp"
 
@@ -22,7 +23,7 @@ public:
     static constexpr int32_t MODE_RECORDS = 1;
     // Where records mode puts the replay button at the end: the middle of the stage.
     static constexpr double REPLAY_CENTER_X = 320;
-    static constexpr double CLOSED_X = 5000;
+    static constexpr double CLOSED_X = Screen::CLOSED_X;
     static constexpr int32_t OPENING_MUSIC = 3;
     static constexpr int32_t FACTORY_MUSIC = 1;
 
