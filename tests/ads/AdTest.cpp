@@ -154,8 +154,8 @@ TEST_F(AdTest, LinksOfALoadedPageOpenInTheBrowserWhileTheNetworkStaysInside) {
     };
     const Case cases[] = {
         {"http://shop.example/choco", false},
-        {"https://adnet.test/click?id=3", true},        // the network's own redirect
-        {"https://www.adnet.test/", false},             // its home page leaves
+        {"https://adnet.test/click?id=3", true},  // the network's own redirect
+        {"https://www.adnet.test/", false},       // its home page leaves
         {"http://www.adnet.test/about", false},
     };
     for (const Case& c : cases) {
@@ -189,9 +189,9 @@ TEST_F(AdTest, FooterSpansTheBottomEdgeOfEveryScreenShape) {
     };
     const Case cases[] = {
         {640, 960, {0, 860, 640, 100}},
-        {640, 1136, {0, 948, 640, 100}},    // 88 below the stage
-        {1080, 1920, {0, 948, 640, 100}},   // 1137 tall: (1137 - 960) / 2 = 88
-        {1536, 2048, {-40, 860, 720, 100}}, // 720 wide
+        {640, 1136, {0, 948, 640, 100}},     // 88 below the stage
+        {1080, 1920, {0, 948, 640, 100}},    // 1137 tall: (1137 - 960) / 2 = 88
+        {1536, 2048, {-40, 860, 720, 100}},  // 720 wide
         {1920, 1080, {-533, 860, 1706, 100}},
     };
     for (const Case& c : cases) {

@@ -41,7 +41,8 @@ public:
 
 class SlotFixture : public ::testing::Test {
 protected:
-    static constexpr const char* URL = "http://portal.test/ad/morunda/morunda_fotter.php?app_id=60&v_no=1.1.0";
+    static constexpr const char* URL =
+        "http://portal.test/ad/morunda/morunda_fotter.php?app_id=60&v_no=1.1.0";
     static constexpr int32_t NO = 4;
 
     std::unique_ptr<Ad> makeAd(std::string url = URL) {

@@ -16,6 +16,7 @@ bool ScriptedWebView::loadURL(const std::string& url) {
     if (refuseWebAddress(url, log_, "web view")) return false;
     loads_.push_back(url);
     pending_ = url;
+    lastRequested_ = url;
     loading_ = true;
     return true;
 }
@@ -121,8 +122,7 @@ std::vector<std::shared_ptr<ScriptedWebView>> ScriptedWebViews::views() {
 
 ScriptedWebView* ScriptedWebViews::find(std::string_view urlPart) {
     for (const auto& view : views()) {
-        const std::string& last = view->loading() ? view->pendingUrl() : view->location();
-        if (last.find(urlPart) != std::string::npos) return view.get();
+        if (view->lastRequested().find(urlPart) != std::string::npos) return view.get();
     }
     return nullptr;
 }

@@ -32,6 +32,7 @@ public:
     bool loading() const { return loading_; }
     // The address of the load under way, empty when none.
     const std::string& pendingUrl() const { return pending_; }
+    const std::string& lastRequested() const { return lastRequested_; }
     // Every address given to loadURL, oldest first; cleared by the call.
     std::vector<std::string> takeLoads();
     // The load under way finishes with this title (false when none runs).
@@ -51,6 +52,7 @@ private:
     std::string location_;
     std::string title_;
     std::string pending_;
+    std::string lastRequested_;
     bool loading_ = false;
     bool painted_ = false;
     std::vector<std::string> loads_;
@@ -76,7 +78,7 @@ public:
 
     // Live views, oldest first.
     std::vector<std::shared_ptr<ScriptedWebView>> views();
-    // The live view whose last load (under way or done) went to an address with this part.
+    // The live view whose last loadURL went to an address with this part.
     ScriptedWebView* find(std::string_view urlPart);
     void setAnswerRule(AnswerRule rule) { rule_ = std::move(rule); }
     uint64_t pumps() const { return pumps_; }
