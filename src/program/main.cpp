@@ -72,7 +72,10 @@ std::unique_ptr<rt::WebViews> webEngine(rt::Log& log) {
 
 int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
     rt::RuntimeOptions options = o.runtimeOptions(TITLE);
-    if (o.webEngine) options.webViews = webEngine;
+    if (o.webEngine) {
+        options.webViews = webEngine;
+        options.realTimePace = true;
+    }
     rt::OffscreenRuntime runtime(options);
     MainOnStage game(runtime.stage(), std::make_shared<Main>(runtime.platform(), config));
     if (o.control) {

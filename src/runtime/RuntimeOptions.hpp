@@ -38,6 +38,9 @@ struct RuntimeOptions {
     bool renderEveryFrame = false;
     // Offscreen only: the web views' engine; unset, the scripted views without an engine.
     std::function<std::unique_ptr<WebViews>(Log&)> webViews;
+    // Offscreen only: runFrames keeps the virtual clock from running ahead of the real one
+    // (a real web engine needs real time to load).
+    bool realTimePace = false;
 };
 
 // The folders and font the build put in place; used when the options leave them empty.

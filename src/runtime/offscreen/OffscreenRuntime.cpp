@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/audio/SoundFolder.hpp"
@@ -83,6 +85,16 @@ struct OffscreenRuntime::Impl {
         renderer->setWebViews(web.get());
     }
 
+    // Waits for the frame's slot in real time; a caller that fell behind starts afresh.
+    void pace(double ms) {
+        using namespace std::chrono;
+        auto now = steady_clock::now();
+        auto period = duration_cast<steady_clock::duration>(duration<double, std::milli>(ms));
+        if (paceNext < now - period) paceNext = now;
+        std::this_thread::sleep_until(paceNext);
+        paceNext += period;
+    }
+
     static std::unique_ptr<WebViews> makeWebViews(const RuntimeOptions& o, Log& log) {
         if (o.webViews) return o.webViews(log);
         return std::make_unique<ScriptedWebViews>(log);
@@ -101,6 +113,7 @@ struct OffscreenRuntime::Impl {
     RecordingBrowser browser;
     std::unique_ptr<WebViews> web;
     bool firstFrameShown = false;
+    std::chrono::steady_clock::time_point paceNext;
     FixedSchemeProbe schemes;
     Lifecycle lifecycle;
     Platform platform;
@@ -135,6 +148,7 @@ uint64_t OffscreenRuntime::framesRun() const { return impl_->ticker.frameCount()
 
 void OffscreenRuntime::runFrames(int n, double ms) {
     for (int i = 0; i < n; ++i) {
+        if (impl_->options.realTimePace) impl_->pace(ms);
         impl_->clock.advance(ms);
         if (impl_->ticker.frameRate() > 0)
             impl_->ticker.tick();

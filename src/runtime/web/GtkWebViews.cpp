@@ -166,8 +166,13 @@ private:
     }
 
     void takePixels() {
-        damaged_ = false;
         if (width_ <= 0 || height_ <= 0) return;
+        // A resize waits for the main loop's layout; drawing before it is refused.
+        gtk_container_check_resize(GTK_CONTAINER(window_));
+        if (gtk_widget_get_allocated_width(GTK_WIDGET(view_)) != width_ ||
+            gtk_widget_get_allocated_height(GTK_WIDGET(view_)) != height_)
+            return;
+        damaged_ = false;
         if (!surface_ || cairo_image_surface_get_width(surface_) != width_ ||
             cairo_image_surface_get_height(surface_) != height_) {
             if (surface_) cairo_surface_destroy(surface_);
