@@ -14,7 +14,7 @@
 #include "runtime/offscreen/ControlDriver.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
 #include "runtime/sdl/SdlRuntime.hpp"
-#include "runtime/web/GtkWebViews.hpp"
+#include "runtime/web/WebEngineViews.hpp"
 
 namespace {
 
@@ -67,7 +67,7 @@ struct MainOnStage {
 };
 
 std::unique_ptr<rt::WebViews> webEngine(rt::Log& log) {
-    return std::make_unique<rt::GtkWebViews>(log);
+    return std::make_unique<rt::WebEngineViews>(log);
 }
 
 int runOffscreen(const ProgramOptions& o, const AppConfig& config) {

@@ -19,7 +19,7 @@
 #include "factory/GameScene.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
 #include "runtime/sys/RecordingBrowser.hpp"
-#include "runtime/web/GtkWebViews.hpp"
+#include "runtime/web/WebEngineViews.hpp"
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ protected:
         options.saveDir = saveDir.string();
         options.logLevel = rt::LogLevel::Warn;
         options.realTimePace = true;
-        options.webViews = [](rt::Log& log) { return std::make_unique<rt::GtkWebViews>(log); };
+        options.webViews = [](rt::Log& log) { return std::make_unique<rt::WebEngineViews>(log); };
         runtime = std::make_unique<rt::OffscreenRuntime>(options);
         main = std::make_shared<Main>(runtime->platform(),
                                       AppConfig{portal->host(), "127.0.0.1:9", 7});

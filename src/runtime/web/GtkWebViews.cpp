@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/net/WebAddress.hpp"
-
 namespace rt {
 
 namespace {
@@ -18,6 +16,12 @@ using Steady = std::chrono::steady_clock;
 
 double msSince(Steady::time_point start) {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+}
+
+// An address as a log line shows it: no query, which may carry the player's data.
+std::string forLog(const char* uri) {
+    std::string s = uri ? uri : "";
+    return s.substr(0, s.find('?'));
 }
 
 // A page a few pixels too tall would otherwise repaint its scrollbar for ever.
@@ -39,7 +43,7 @@ struct GtkWebViews::Engine {
 
 class GtkWebView : public WebView, public std::enable_shared_from_this<GtkWebView> {
 public:
-    explicit GtkWebView(Log& log) : log_(log) {}
+    explicit GtkWebView(const WebLogSink& log) : log_(log) {}
     ~GtkWebView() override { destroyEngineView(); }
 
     void setViewport(std::optional<Rect> viewport) override {
@@ -49,8 +53,8 @@ public:
     std::optional<Rect> viewport() const override { return viewport_; }
 
     bool loadURL(const std::string& url) override {
+        // The program's side has checked the address already.
         if (engineFailed_) return false;
-        if (refuseWebAddress(url, log_, "web view")) return false;
         ++generation_;
         wanted_ = url;
         loading_ = true;
@@ -85,9 +89,12 @@ public:
     }
 
     // The engine side, driven by GtkWebViews.
-    bool hasEngineView() const { return view_ != nullptr; }
 
-    void makeEngineView(WebKitWebContext* context, WebKitSettings* settings) {
+    bool hasViewObject() const { return view_ != nullptr; }
+    bool hasWindow() const { return window_ != nullptr; }
+
+    // The view object: the costly part of the first one (the engine's own start).
+    void makeViewObject(WebKitWebContext* context, WebKitSettings* settings) {
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         WebKitUserStyleSheet* sheet =
             webkit_user_style_sheet_new(NO_SCROLLBARS, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -98,6 +105,10 @@ public:
             WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
                                          settings, "user-content-manager", content, nullptr));
         g_object_unref(content);
+    }
+
+    // Its window and its load: the first one starts the engine's processes.
+    void makeWindow() {
         window_ = gtk_offscreen_window_new();
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
         g_signal_connect(window_, "damage-event", G_CALLBACK(onDamage), this);
@@ -289,8 +300,8 @@ private:
                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
         if (cancelled || !self->loading_) return TRUE;
         self->loading_ = false;
-        self->log_.info(std::string("web view: load failed: ") + addressForLog(uri ? uri : "") +
-                        ": " + (error ? error->message : "?"));
+        self->log_(LogLevel::Info, std::string("web view: load failed: ") + forLog(uri) + ": " +
+                                       (error ? error->message : "?"));
         self->queue(Event::Error, error ? error->message : "load failed");
         // TRUE: no error page of the engine's own.
         return TRUE;
@@ -331,7 +342,7 @@ private:
         return TRUE;
     }
 
-    Log& log_;
+    WebLogSink log_;
     std::optional<Rect> viewport_;
     std::string wanted_;
     std::string ownLoad_;
@@ -350,8 +361,8 @@ private:
     std::vector<Pending> events_;
 };
 
-GtkWebViews::GtkWebViews(Log& log, Limits limits)
-    : log_(log), limits_(limits), engine_(std::make_unique<Engine>()) {}
+GtkWebViews::GtkWebViews(WebLogSink log, Limits limits)
+    : log_(std::move(log)), limits_(limits), engine_(std::make_unique<Engine>()) {}
 
 GtkWebViews::~GtkWebViews() {
     // Views outliving us lose their engine objects first.
@@ -382,12 +393,8 @@ bool GtkWebViews::failed() const {
 void GtkWebViews::startStep() {
     Engine& e = *engine_;
     if (e.stage == Engine::Stage::Off) {
-        setenv("GDK_BACKEND", "x11", 1);
-        setenv("NO_AT_BRIDGE", "1", 1);
-        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
-        setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 1);
-        if (!gtk_init_check(nullptr, nullptr)) {
-            log_.warn("web views: GTK cannot start (no X display?): ads stay empty");
+        if (!morunda_web_prepare()) {
+            log_(LogLevel::Warn, "web views: GTK cannot start (no X display?): ads stay empty");
             e.stage = Engine::Stage::Failed;
             for (auto& weak : views_) {
                 if (auto view = weak.lock()) view->engineUnavailable();
@@ -408,10 +415,14 @@ void GtkWebViews::startStep() {
         return;
     }
     if (e.stage != Engine::Stage::Context) return;
+    // One piece of one view per pump.
     for (auto& weak : views_) {
         auto view = weak.lock();
-        if (!view || view->hasEngineView()) continue;
-        view->makeEngineView(e.context, e.settings);
+        if (!view || view->hasWindow()) continue;
+        if (view->hasViewObject())
+            view->makeWindow();
+        else
+            view->makeViewObject(e.context, e.settings);
         return;
     }
 }
@@ -440,3 +451,30 @@ void GtkWebViews::forEachView(const std::function<void(WebView&)>& fn) {
 }
 
 }  // namespace rt
+
+extern "C" __attribute__((visibility("default"))) rt::WebViews* morunda_web_create(
+    const rt::WebLogSink* log) {
+    rt::WebLogSink sink = log ? *log : rt::WebLogSink([](rt::LogLevel, const std::string&) {});
+    return new rt::GtkWebViews(std::move(sink));
+}
+
+extern "C" __attribute__((visibility("default"))) bool morunda_web_prepare() {
+    // Once: GTK keeps its first answer.
+    static const bool ok = [] {
+        if (!gtk_init_check(nullptr, nullptr)) return false;
+        // What the first view would otherwise load on a frame: fonts and the theme.
+        PangoFontMap* fonts = pango_cairo_font_map_get_default();
+        PangoContext* text = pango_font_map_create_context(fonts);
+        PangoLayout* layout = pango_layout_new(text);
+        pango_layout_set_text(layout, "チョコ Ad 0123", -1);
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        g_object_unref(layout);
+        g_object_unref(text);
+        GtkWidget* window = gtk_offscreen_window_new();
+        gtk_widget_show_all(window);
+        gtk_widget_destroy(window);
+        return true;
+    }();
+    return ok;
+}

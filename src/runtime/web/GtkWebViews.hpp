@@ -1,5 +1,6 @@
 #pragma once
-// Web views on WebKitGTK 4.1, rendered offscreen and pumped on the game thread.
+// Web views on WebKitGTK 4.1, rendered offscreen and pumped on the game thread. Built into the
+// module that WebEngineViews loads; nothing else links it.
 //
 // The engine costs tens of milliseconds to start, so it starts only after the backend has
 // shown its first frame, and then in steps, one per pump: GTK, then the web context, then one
@@ -15,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/Log.hpp"
 #include "runtime/WebView.hpp"
+#include "runtime/web/WebModule.hpp"
 
 namespace rt {
 
@@ -30,8 +31,8 @@ public:
         int maxIterations;
     };
 
-    explicit GtkWebViews(Log& log) : GtkWebViews(log, Limits{4, 64}) {}
-    GtkWebViews(Log& log, Limits limits);
+    explicit GtkWebViews(WebLogSink log) : GtkWebViews(std::move(log), Limits{4, 64}) {}
+    GtkWebViews(WebLogSink log, Limits limits);
     ~GtkWebViews() override;
     GtkWebViews(const GtkWebViews&) = delete;
     GtkWebViews& operator=(const GtkWebViews&) = delete;
@@ -49,7 +50,7 @@ private:
     struct Engine;
     void startStep();
 
-    Log& log_;
+    WebLogSink log_;
     Limits limits_;
     std::unique_ptr<Engine> engine_;
     std::vector<std::weak_ptr<GtkWebView>> views_;
