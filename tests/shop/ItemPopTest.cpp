@@ -2,6 +2,8 @@
 // button's tint, purchases through the shop and the refused purchase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ShopFixture.hpp"
 #include "common/NumberFormat.hpp"
 #include "factory/GameScene.hpp"
@@ -90,6 +92,30 @@ TEST_F(ItemPopTest, VerticalMovementDecidesTapOrDragSidewaysDoesNot) {
     press(a, b);
     EXPECT_EQ(shop().item_pop.stat, 1);
     EXPECT_EQ(shop().item_pop.itemNo, 1);
+}
+
+TEST_F(ItemPopTest, ReleaseOfTheTouchThatClosedAPopupOpensNoPopupBeneath) {
+    economy().money = 1e6;
+    for (const char* button : {"item_pop.buy_btn", "item_pop.close_btn"}) {
+        SCOPED_TRACE(button);
+        // A point on the button that has the icon of item 1 below it.
+        shop().openItemPop(0, 0, 1, 0);
+        rt::Rect b = screenChild<rt::DisplayObject>(button).stageBounds();
+        shop().closeItemPop();
+        rt::Rect icon = screenChild<rt::DisplayObject>(floorIcon(0, 1)).stageBounds();
+        double top = std::max(b.y, icon.y);
+        double bottom = std::min(b.y + b.h, icon.y + icon.h);
+        ASSERT_LT(top, bottom);
+        rt::Point p{b.x + b.w / 2, (top + bottom) / 2};
+        // Item 0's popup opened at the same height, then closed on the touch-down; the
+        // release lands on item 1's icon.
+        rt::Point open{centreOf(floorIcon(0, 0)).x, p.y};
+        press(open, open);
+        ASSERT_EQ(shop().item_pop.stat, 1);
+        press(p, p);
+        EXPECT_EQ(shop().item_pop.stat, 0);
+        SaveArray::set(economy().floorItemBuyFlgArray, 0, 0, 0);
+    }
 }
 
 TEST_F(ItemPopTest, DragStartingOnAnOpenPopupStillScrollsTheRows) {
