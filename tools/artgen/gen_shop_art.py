@@ -3,7 +3,6 @@
 warm chocolate browns, one colour family per floor flavour, rounded shapes, soft shadows."""
 import math, os, sys
 
-sys.argv = sys.argv[:2]
 from gen_art_lib import FLAV, svg, vgrad, shadow  # noqa: E402
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
