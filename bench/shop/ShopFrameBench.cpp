@@ -5,11 +5,13 @@
 // at 24 fps, and the heap allocations per frame.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "AllocCounter.hpp"
@@ -71,7 +73,8 @@ public:
 
 private:
     static std::filesystem::path makeSaveDir() {
-        auto dir = std::filesystem::temp_directory_path() / "morunda-bench-shop";
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("morunda-bench-shop-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         return dir;
