@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the shop screen, taken through the offscreen driver:
 #   scripts/shop-screenshots.sh BUILD_DIR OUT_DIR
-# Writes shop-rest-640x960.png, shop-rest-640x1136.png, shop-deep-floors.png and the two
-# popups in their three states: shop-item-pop-{bought,unlocked,locked}.png and
-# shop-main-pop-{bought,unlocked,locked}.png. Every view starts from a prepared save of a game
+# Writes shop-rest-640x960.png, shop-rest-640x1136.png, shop-wide-1600x900.png,
+# shop-deep-floors.png and the two popups in their three states:
+# shop-item-pop-{bought,unlocked,locked}.png and shop-main-pop-{bought,unlocked,locked}.png. Every view starts from a prepared save of a game
 # under way in a temporary folder, with a mix of open, closed, locked, bought and new items.
 set -euo pipefail
 
@@ -152,6 +152,13 @@ cp "$save_dir/prepared.sav" "$save_dir/morunda.sav"
     shot shop-rest-640x1136.png
     echo '{"cmd":"exit"}'
 } | drive --device 640x1136:iOS
+
+cp "$save_dir/prepared.sav" "$save_dir/morunda.sav"
+{
+    to_shop
+    shot shop-wide-1600x900.png
+    echo '{"cmd":"exit"}'
+} | drive --device 1600x900:Linux
 
 cp "$save_dir/prepared.sav" "$save_dir/morunda.sav"
 {
