@@ -130,7 +130,7 @@ def lock_mark():
 
 
 def zumi_stamp():
-    b = ('<g transform="rotate(-14 60 60)"><circle cx="60" cy="60" r="52" fill="#fff3dc" opacity="0.45"/>'
+    b = ('<g transform="rotate(-14 60 60)"><circle cx="60" cy="60" r="52" fill="#fff3dc" opacity="0.3"/>'
          '<circle cx="60" cy="60" r="50" fill="none" stroke="#d62828" stroke-width="7"/>'
          '<circle cx="60" cy="60" r="40" fill="none" stroke="#d62828" stroke-width="2.5"/></g>')
     return svg(120, 120, b)
