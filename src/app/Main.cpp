@@ -487,6 +487,20 @@ void Main::setAdFrames(int32_t adNo, bool shown) {
     }
 }
 
+void Main::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
+    ad_600_500->_set(area, reloadSeconds);
+    ad_600_500->_start();
+}
+
+void Main::stopLargeAd() {
+    ad_600_500->_stop();
+}
+
+void Main::openOwnApps() {
+    call_appJisha_start();
+    if (ad_appJisha) ad_appJisha->_start();
+}
+
 void Main::call_zengamen_ok() {
     ad_chudan_all();
 }

@@ -81,6 +81,11 @@ public:
     void call_zengamen_stop(int32_t flg) override;
     void call_appJisha_start();
     void call_appJisha_stop(int32_t flg) override;
+    // The large slot over an idle popup's marker (every screen's idle popup).
+    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds);
+    void stopLargeAd();
+    // The own-apps icon of every screen: the slots paused, then the panel started.
+    void openOwnApps();
     // Whether a full-screen panel's web view part is started (covers the screen).
     bool fullScreenPanelStarted() const;
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "ads/Appjisha.hpp"
 #include "app/Main.hpp"
 #include "app/SaveArray.hpp"
 #include "common/NumberFormat.hpp"
@@ -284,8 +283,7 @@ void GameScene::listenControls() {
         if (feverStat >= 2) return;
         playClick();
         parentMC.platform.log.debug("GameScene:_osusume_btn");
-        parentMC.call_appJisha_start();
-        if (parentMC.ad_appJisha) parentMC.ad_appJisha->_start();
+        parentMC.openOwnApps();
     });
 }
 
@@ -682,21 +680,22 @@ void GameScene::startAd() {
 }
 
 void GameScene::stopAd() {
-    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_600_500.get(),
-                     parentMC.ad_icon1.get(), parentMC.ad_icon2.get()})
-        slot->_stop();
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_600_500.get(), m.ad_icon1.get(),
+              m.ad_icon2.get()},
+             &Ad::_stop);
 }
 
 void GameScene::chudanAd() {
-    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon1.get(),
-                     parentMC.ad_icon2.get()})
-        slot->_chudan();
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
+             &Ad::_chudan);
 }
 
 void GameScene::activeAd() {
-    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon1.get(),
-                     parentMC.ad_icon2.get()})
-        slot->_onActive();
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
+             &Ad::_onActive);
 }
 
 void GameScene::startIconAd() {
@@ -710,12 +709,11 @@ void GameScene::stopIconAd() {
 }
 
 void GameScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    parentMC.ad_600_500->_set(area, reloadSeconds);
-    parentMC.ad_600_500->_start();
+    parentMC.startLargeAd(area, reloadSeconds);
 }
 
 void GameScene::stopLargeAd() {
-    parentMC.ad_600_500->_stop();
+    parentMC.stopLargeAd();
 }
 
 std::string GameScene::TimeGetTimeString(int64_t ms) {
