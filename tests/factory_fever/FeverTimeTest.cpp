@@ -81,9 +81,16 @@ TEST_F(FeverTest, ThePullCountsRenewsTheClockLocksTheListAndFreezesTheFloors) {
     int32_t fevers = e.feverTimeNum;
     readyFever();
     runtime->runFrames(12);
+    // The list a little way down: the pull brings it back to its start.
+    down(300, 700);
+    runtime->pointerMove({300, 640});
+    up(300, 640);
+    ASSERT_LT(s.chara_field_mc.y, s.MAX_Y);
     audioLines();
-    tap("chara_field.fever_btn");
+    // The switch's handle, clear of the news panel above it.
+    tapAt(s.chara_field.feverBtn().localToGlobal({45, 130}));
     EXPECT_EQ(s.feverStat, FeverTime::RUNNING);
+    EXPECT_DOUBLE_EQ(s.chara_field_mc.y, s.MAX_Y);
     EXPECT_EQ(e.feverTimeNum, fevers + 1);
     EXPECT_EQ(saved(main->so, "feverTimeNum"), fevers + 1);
     EXPECT_EQ(e.lastFeverTime, e.nowTime);
@@ -188,7 +195,9 @@ TEST_P(FeverResult, CountsUpThenPaysOnClosing) {
     Economy& e = main->economy;
     e.mps = c.mps;
     s.feverTsubuCntKiroku = c.best;
+    s.newsStartFlg = 1;
     pullSwitch();
+    EXPECT_FALSE(s.news_btn.visible);
     s.feverTsubuCnt = c.count;
     runClockOut();
     audioLines();
@@ -223,8 +232,10 @@ TEST_P(FeverResult, CountsUpThenPaysOnClosing) {
                   "+" + NumberFormat::whole(c.paid));
     }
     EXPECT_EQ(heard(audioLines(), "music Main1Sound"), 1);
+    EXPECT_FALSE(s.news_btn.visible);
     runtime->runFrames(1);
     EXPECT_EQ(s.feverStat, FeverTime::NOT_READY);
+    EXPECT_TRUE(s.news_btn.visible);
 }
 
 INSTANTIATE_TEST_SUITE_P(
