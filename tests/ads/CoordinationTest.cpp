@@ -256,3 +256,34 @@ TEST_F(CoordTest, ShopShowsTheFooterAndIcon2WhereTheFactoryPutItAndIcon1InItsIte
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoordTest, FeverResultPopupShowsTheRectangleAdInItsFrameAndStopsTheIcons) {
+    startFactory();
+    rt::ScriptedWebView& icon2 = view("icon_no=2");
+    icon2.complete("広告");
+    ASSERT_TRUE(shows(icon2));
+    // The fever's end places the slot early, so that its page is there when the popup opens.
+    scene().resultPop.setAd();
+    rt::ScriptedWebView& rect = view("morunda_300_250");
+    EXPECT_TRUE(rect.loading());
+    rect.complete("広告");
+    auto& waku5 = rt::requireChildObject(scene().result_pop, "waku5");
+    EXPECT_FALSE(shows(rect));
+    EXPECT_FALSE(waku5.visible);
+
+    scene().openResultPop();
+    EXPECT_TRUE(shows(rect));
+    EXPECT_TRUE(waku5.visible);
+    expectRect(area(rect), Ad::markerRect(scene().resultPop.dummy_ad, scene().result_pop));
+    EXPECT_DOUBLE_EQ(area(rect).w, 300);
+    EXPECT_FALSE(shows(icon2));
+
+    scene().closeResultPop();
+    EXPECT_FALSE(shows(rect));
+    EXPECT_FALSE(waku5.visible);
+    EXPECT_TRUE(shows(icon2));
+}
+
+}  // namespace
