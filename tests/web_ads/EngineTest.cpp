@@ -125,3 +125,19 @@ TEST_F(EngineTest, FooterLiesOnTheBottomEdgeOfATallAndAWideScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, FeverResultPopupShowsTheRectangleAd) {
+    startFactory();
+    scene().resultPop.setAd();
+    Ad& rect = *main->ad_300_250;
+    ASSERT_TRUE(runUntil([&] { return rect.compFlg == 1; }));
+    scene().openResultPop();
+    ASSERT_TRUE(runUntil([&] { return shows(*rect.webView); }));
+    EXPECT_TRUE(rt::requireChildObject(scene().result_pop, "waku5").visible);
+    runtime->runFrames(30);  // the count runs up
+    screenshot("ads-fever-result.png");
+}
+
+}  // namespace
