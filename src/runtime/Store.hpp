@@ -94,6 +94,10 @@ public:
     // Writes the whole record: serialised now, on the calling thread; put on disk in the
     // background. Costs the caller far less than a millisecond.
     void flush();
+    // For a caller that will not use what was loaded and is about to write something else in
+    // its place: the files it was loaded from are kept aside, as damaged files are, so that
+    // nothing saved is lost. Nothing to do for a store without files.
+    void keepAside();
 
 private:
     Store& owner_;
@@ -112,6 +116,7 @@ public:
 protected:
     friend class Record;
     virtual void flushRecord(const Record& record) = 0;
+    virtual void keepAsideRecord(const Record&) {}
 };
 
 }  // namespace rt

@@ -1,5 +1,7 @@
 #include "runtime/store/FileStore.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -20,6 +22,29 @@ std::string quoted(const std::string& name) {
     return "'" + name + "'";
 }
 
+// Paths come from the user: a line break or an escape sequence in a folder name must not
+// split a log line or reach the terminal.
+std::string printable(std::string_view line) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(line.size());
+    for (char c : line) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f && c != '\\') {
+            out += c;
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += "\\x";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xf];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 FileStore::FileStore(std::string folder, Log& log) : FileStore(std::move(folder), log, Options{}) {}
@@ -27,11 +52,11 @@ FileStore::FileStore(std::string folder, Log& log) : FileStore(std::move(folder)
 FileStore::FileStore(std::string folder, Log& log, Options options)
     : folder_(std::move(folder)), log_(log), options_(options) {
     if (folder_.empty()) {
-        log_.error(
+        say(LogLevel::Error,
             "store: no save folder is known (set HOME or XDG_DATA_HOME, or give a save folder); "
             "progress is kept in memory only");
     } else if (std::string error = DurableFile::makeFolder(folder_); !error.empty()) {
-        log_.error("store: " + error + "; saving will try again at every flush");
+        say(LogLevel::Error, "store: " + error + "; saving will try again at every flush");
     }
     writer_ = std::thread([this] { writerLoop(); });
 }
@@ -43,6 +68,14 @@ FileStore::~FileStore() {
     }
     wake_.notify_one();
     writer_.join();
+    for (auto& [name, slot] : slots_)
+        if (slot->failing)
+            say(LogLevel::Error, "store: the last state of record " + quoted(name) +
+                                     " could not be saved; it is lost");
+}
+
+void FileStore::say(LogLevel level, std::string_view line) {
+    log_.write(level, printable(line));
 }
 
 bool FileStore::isPlainName(const std::string& name) {
@@ -62,7 +95,7 @@ Record& FileStore::open(const std::string& name) {
     // The name becomes a file name, so it must not be able to reach another folder.
     slot->onDisk = !folder_.empty() && isPlainName(name);
     if (!folder_.empty() && !slot->onDisk)
-        log_.error("store: record name " + quoted(name) +
+        say(LogLevel::Error, "store: record name " + quoted(name) +
                    " is not a plain file name; the record is kept in memory only");
     if (slot->onDisk) {
         slot->paths = pathsOf(name);
@@ -83,7 +116,7 @@ void FileStore::loadInto(Slot& slot) {
     if (!mainFound) {
         bool backupFound = false;
         entries = loadFile(slot.paths.backup, name, backupFound);
-        log_.info("store: record " + quoted(name) +
+        say(LogLevel::Info, "store: record " + quoted(name) +
                   (backupFound ? " loaded from the backup " + slot.paths.backup
                                : " starts empty (no good file at " + slot.paths.main + ")"));
     }
@@ -105,7 +138,7 @@ Record::Entries FileStore::loadFile(const std::string& path, const std::string& 
     }
     std::string movedTo;
     std::string moveError = DurableFile::moveAside(path, movedTo);
-    log_.warn("store: save file " + path + " of record " + quoted(name) + " is damaged (" + reason +
+    say(LogLevel::Warn, "store: save file " + path + " of record " + quoted(name) + " is damaged (" + reason +
               "); " + (moveError.empty() ? "moved it to " + movedTo : moveError));
     return {};
 }
@@ -117,7 +150,7 @@ void FileStore::flushRecord(const Record& record) {
     size_t dropped = RecordCodec::encodeBody(record.entries(), slot.scratch);
     if (dropped > 0 && !slot.warnedDroppedKeys) {
         slot.warnedDroppedKeys = true;
-        log_.warn("store: record " + quoted(record.name()) + " has " + std::to_string(dropped) +
+        say(LogLevel::Warn, "store: record " + quoted(record.name()) + " has " + std::to_string(dropped) +
                   " key(s) that are not valid UTF-8; they are not saved");
     }
     {
@@ -162,6 +195,7 @@ void FileStore::writerLoop() {
 void FileStore::writeSlot(Slot& slot) {
     if (options_.writeDelay.count() > 0) std::this_thread::sleep_for(options_.writeDelay);
     std::string error;
+    std::string movedAside;
     if (slot.working.size() > RecordCodec::MAX_BODY_BYTES) {
         error =
             "the record is too large to save (" + std::to_string(slot.working.size()) + " bytes)";
@@ -169,20 +203,46 @@ void FileStore::writeSlot(Slot& slot) {
         RecordCodec::encodeHeader(slot.working, slot.header);
         error = DurableFile::makeFolder(folder_);
         if (error.empty())
-            error = DurableFile::replace(slot.paths, slot.header, slot.working, slot.keepBackup);
+            error = DurableFile::replace(slot.paths, slot.header, slot.working, slot.keepBackup,
+                                         movedAside);
     }
     const std::string& name = slot.record->name();
+    if (!movedAside.empty())
+        say(LogLevel::Warn, "store: a folder stood at " + slot.paths.temp + "; moved it to " +
+                                movedAside + " to save record " + quoted(name));
     if (error.empty()) {
         slot.keepBackup = true;
-        if (slot.failing) log_.info("store: record " + quoted(name) + " is saved again");
+        if (slot.failing) say(LogLevel::Info, "store: record " + quoted(name) + " is saved again");
         slot.failing = false;
         return;
     }
     // One line when saving starts to fail, not one a second.
     if (!slot.failing)
-        log_.error("store: cannot save record " + quoted(name) + ": " + error +
+        say(LogLevel::Error, "store: cannot save record " + quoted(name) + ": " + error +
                    "; the game goes on and later flushes try again");
     slot.failing = true;
+}
+
+}  // namespace rt
+
+namespace rt {
+
+void FileStore::keepAsideRecord(const Record& record) {
+    auto it = slots_.find(record.name());
+    if (it == slots_.end() || it->second->record.get() != &record || !it->second->onDisk) return;
+    Slot& slot = *it->second;
+    // No write of this record may be under way while its files move.
+    waitIdle();
+    for (const std::string* path : {&slot.paths.main, &slot.paths.backup}) {
+        struct stat st;
+        if (::lstat(path->c_str(), &st) != 0) continue;
+        std::string movedTo;
+        std::string error = DurableFile::moveAside(*path, movedTo);
+        say(LogLevel::Warn, "store: record " + quoted(record.name()) + " is started anew; " +
+                                (error.empty() ? "kept " + *path + " as " + movedTo : error));
+    }
+    // What was there is no longer the previous good state.
+    slot.keepBackup = false;
 }
 
 }  // namespace rt

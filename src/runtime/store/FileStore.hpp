@@ -51,6 +51,7 @@ public:
 
 protected:
     void flushRecord(const Record& record) override;
+    void keepAsideRecord(const Record& record) override;
 
 private:
     struct Slot {
@@ -70,6 +71,8 @@ private:
         bool failing = false;
     };
 
+    // Every store line goes through here, control characters escaped.
+    void say(LogLevel level, std::string_view line);
     void loadInto(Slot& slot);
     Record::Entries loadFile(const std::string& path, const std::string& name, bool& found);
     void writerLoop();
