@@ -163,3 +163,24 @@ std::string DurableFile::moveAside(const std::string& path, std::string& movedTo
 }
 
 }  // namespace rt
+
+namespace rt {
+
+std::string DurableFile::writeAside(const std::string& path, std::string_view bytes,
+                                    std::string& keptAs) {
+    for (int n = 1; n <= MAX_ASIDE_NUMBER; ++n) {
+        std::string target = path + ".damaged-" + std::to_string(n);
+        struct stat st;
+        if (::lstat(target.c_str(), &st) == 0) continue;
+        if (std::string error = writeSynced(target, "", bytes); !error.empty()) {
+            if (errno == EEXIST) continue;
+            return error;
+        }
+        keptAs = target;
+        size_t slash = path.rfind('/');
+        return syncFolder(slash == std::string::npos ? "." : path.substr(0, slash));
+    }
+    return "cannot keep " + path + ": too many damaged files already";
+}
+
+}  // namespace rt

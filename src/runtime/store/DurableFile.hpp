@@ -43,6 +43,9 @@ public:
     // Renames the file to `<path>.damaged-<n>` with the first n not yet taken; never replaces
     // a file. Sets `movedTo`, or returns why it could not.
     static std::string moveAside(const std::string& path, std::string& movedTo);
+    // Writes `bytes` as a new, synced `<path>.damaged-<n>` by the same naming; sets `keptAs`.
+    static std::string writeAside(const std::string& path, std::string_view bytes,
+                                  std::string& keptAs);
 
 private:
     static std::string writeSynced(const std::string& path, std::string_view header,

@@ -1,7 +1,5 @@
 #include "runtime/store/FileStore.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -110,20 +108,28 @@ Record& FileStore::open(const std::string& name) {
 void FileStore::loadInto(Slot& slot) {
     const std::string& name = slot.record->name();
     bool mainFound = false;
-    Record::Entries entries = loadFile(slot.paths.main, name, mainFound);
+    Record::Entries entries = loadFile(slot.paths.main, name, mainFound, slot.loadedMain);
     // Only a main file known to be good may become the backup.
     slot.keepBackup = mainFound;
     if (!mainFound) {
         bool backupFound = false;
-        entries = loadFile(slot.paths.backup, name, backupFound);
+        entries = loadFile(slot.paths.backup, name, backupFound, slot.loadedBackup);
         say(LogLevel::Info, "store: record " + quoted(name) +
-                  (backupFound ? " loaded from the backup " + slot.paths.backup
-                               : " starts empty (no good file at " + slot.paths.main + ")"));
+                                (backupFound ? " loaded from the backup " + slot.paths.backup
+                                             : " starts empty (no good file at " +
+                                                   slot.paths.main + ")"));
+    } else {
+        // Not loaded, but kept in case the record is set aside (the first flush replaces it).
+        DurableFile::ReadResult backup =
+            DurableFile::read(slot.paths.backup, RecordCodec::MAX_FILE_BYTES);
+        if (backup.status == DurableFile::ReadStatus::Read)
+            slot.loadedBackup = std::move(backup.bytes);
     }
     for (auto& [key, value] : entries) slot.record->set(key, std::move(value));
 }
 
-Record::Entries FileStore::loadFile(const std::string& path, const std::string& name, bool& found) {
+Record::Entries FileStore::loadFile(const std::string& path, const std::string& name, bool& found,
+                                    std::string& bytes) {
     found = false;
     DurableFile::ReadResult read = DurableFile::read(path, RecordCodec::MAX_FILE_BYTES);
     if (read.status == DurableFile::ReadStatus::Missing) return {};
@@ -132,14 +138,16 @@ Record::Entries FileStore::loadFile(const std::string& path, const std::string& 
         RecordCodec::Decoded decoded = RecordCodec::decode(read.bytes);
         if (decoded.ok()) {
             found = true;
+            bytes = std::move(read.bytes);
             return std::move(decoded.entries);
         }
         reason = decoded.error;
     }
     std::string movedTo;
     std::string moveError = DurableFile::moveAside(path, movedTo);
-    say(LogLevel::Warn, "store: save file " + path + " of record " + quoted(name) + " is damaged (" + reason +
-              "); " + (moveError.empty() ? "moved it to " + movedTo : moveError));
+    say(LogLevel::Warn, "store: save file " + path + " of record " + quoted(name) +
+                            " is damaged (" + reason + "); " +
+                            (moveError.empty() ? "moved it to " + movedTo : moveError));
     return {};
 }
 
@@ -231,18 +239,20 @@ void FileStore::keepAsideRecord(const Record& record) {
     auto it = slots_.find(record.name());
     if (it == slots_.end() || it->second->record.get() != &record || !it->second->onDisk) return;
     Slot& slot = *it->second;
-    // No write of this record may be under way while its files move.
+    // Flushes since the load may have replaced the files already, so the bytes read at the
+    // load are what is kept; no write may be under way meanwhile.
     waitIdle();
-    for (const std::string* path : {&slot.paths.main, &slot.paths.backup}) {
-        struct stat st;
-        if (::lstat(path->c_str(), &st) != 0) continue;
-        std::string movedTo;
-        std::string error = DurableFile::moveAside(*path, movedTo);
-        say(LogLevel::Warn, "store: record " + quoted(record.name()) + " is started anew; " +
-                                (error.empty() ? "kept " + *path + " as " + movedTo : error));
+    for (auto [path, bytes] : {std::pair{&slot.paths.main, &slot.loadedMain},
+                               std::pair{&slot.paths.backup, &slot.loadedBackup}}) {
+        if (bytes->empty()) continue;
+        std::string keptAs;
+        std::string error = DurableFile::writeAside(*path, *bytes, keptAs);
+        say(error.empty() ? LogLevel::Warn : LogLevel::Error,
+            "store: record " + quoted(record.name()) + " is started anew; " +
+                (error.empty() ? "kept what " + *path + " held as " + keptAs : error));
+        bytes->clear();
+        bytes->shrink_to_fit();
     }
-    // What was there is no longer the previous good state.
-    slot.keepBackup = false;
 }
 
 }  // namespace rt

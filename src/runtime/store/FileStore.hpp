@@ -61,6 +61,10 @@ private:
         // Game thread only: the body being built.
         std::string scratch;
         bool warnedDroppedKeys = false;
+        // The good files as read at the load, kept (a few kilobytes) until the record is set
+        // aside.
+        std::string loadedMain;
+        std::string loadedBackup;
         // Under the mutex: the newest body not yet taken by the writer.
         std::string pending;
         bool dirty = false;
@@ -74,7 +78,8 @@ private:
     // Every store line goes through here, control characters escaped.
     void say(LogLevel level, std::string_view line);
     void loadInto(Slot& slot);
-    Record::Entries loadFile(const std::string& path, const std::string& name, bool& found);
+    Record::Entries loadFile(const std::string& path, const std::string& name, bool& found,
+                             std::string& bytes);
     void writerLoop();
     void writeSlot(Slot& slot);
 
