@@ -10,6 +10,7 @@
 #include "app/Main.hpp"
 #include "program/MainControl.hpp"
 #include "program/ProgramOptions.hpp"
+#include "program/SaveFolder.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/offscreen/ControlDriver.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
@@ -91,9 +92,19 @@ int runDesktop(const ProgramOptions& o, const AppConfig& config) {
 int main(int argc, char** argv) {
     auto parsed = ProgramOptions::parse(argc, argv);
     if (!parsed.options) return parsed.exitCode;
-    const ProgramOptions& o = *parsed.options;
+    ProgramOptions& o = *parsed.options;
     auto config = makeConfig(o);
     if (!config) return 2;
+    // Outlives the runtime, so that a temporary folder goes only once the last save is done.
+    SaveFolder saves;
+    if (std::string error = saves.prepare(o.saveDir, o.offscreen); !error.empty()) {
+        std::cerr << "morunda: " << error << "\n";
+        return 2;
+    }
+    o.saveDir = saves.path();
+    if (saves.temporary() && o.logLevel <= rt::LogLevel::Info)
+        std::cerr << "morunda: no --save-dir: this run saves in " << saves.path()
+                  << ", removed at the end\n";
     try {
         return o.offscreen ? runOffscreen(o, *config) : runDesktop(o, *config);
     } catch (const std::exception& e) {

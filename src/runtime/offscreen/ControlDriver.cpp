@@ -26,6 +26,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+constexpr int64_t MAX_FRAME_MS = 366LL * 24 * 60 * 60 * 1000;
+
 // A command that cannot be carried out; its message goes back to the caller.
 struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -179,7 +181,11 @@ struct ControlDriver::Impl {
         int n = frameCount(cmd);
         double ms = 1000.0 / 24;
         if (member(cmd, "ms")) ms = finiteNumber(cmd, "ms");
+        // A frame of more than a year is no frame; the clocks must stay well inside a double's
+        // whole numbers.
         if (ms < 0) throw CommandError("\"ms\" must not be negative");
+        if (ms > MAX_FRAME_MS)
+            throw CommandError("\"ms\" must be at most " + std::to_string(MAX_FRAME_MS));
         d.runtime_.runFrames(n, ms);
         return {{"frame", d.runtime_.framesRun()}};
     }
