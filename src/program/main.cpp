@@ -61,13 +61,22 @@ struct MainOnStage {
     std::shared_ptr<Main> main;
 };
 
+// A disk that never answers must not keep the program from ending: past the bound, the last
+// save is given up (said on stderr) and the program ends without waiting for it.
+int endWithin(rt::Store& store, int code) {
+    if (store.waitIdleFor(rt::LAST_SAVE_BOUND)) return code;
+    std::cerr << "morunda: the last save did not finish within " << rt::LAST_SAVE_BOUND.count()
+              << " s; ending without it\n";
+    std::_Exit(1);
+}
+
 int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
     rt::OffscreenRuntime runtime(o.runtimeOptions(TITLE));
     MainOnStage game(runtime.stage(), std::make_shared<Main>(runtime.platform(), config));
     if (o.control) {
         MainControl target(*game.main);
         rt::ControlDriver driver(runtime, target);
-        return driver.run(std::cin, std::cout);
+        return endWithin(runtime.store(), driver.run(std::cin, std::cout));
     }
     runtime.runFrames(o.frames);
     int code = 0;
@@ -77,14 +86,13 @@ int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
     }
     // End as a closed window does, so the game saves.
     runtime.lifecycle().emit(rt::Lifecycle::Kind::Exiting);
-    runtime.store().waitIdle();
-    return code;
+    return endWithin(runtime.store(), code);
 }
 
 int runDesktop(const ProgramOptions& o, const AppConfig& config) {
     rt::SdlRuntime runtime(o.runtimeOptions(TITLE));
     MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
-    return runtime.run();
+    return endWithin(runtime.platform().store, runtime.run());
 }
 
 }  // namespace

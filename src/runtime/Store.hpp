@@ -10,6 +10,7 @@
 //
 // Records are used from the game thread only; a store does its disk work on its own thread.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -74,6 +75,9 @@ private:
 
 class Store;
 
+// How long an ending program waits for its last save before it gives up on it.
+inline constexpr std::chrono::seconds LAST_SAVE_BOUND{10};
+
 class Record {
 public:
     using Entries = std::map<std::string, Value, std::less<>>;
@@ -112,6 +116,12 @@ public:
     virtual Record& open(const std::string& name) = 0;
     // Blocks until everything flushed so far is on disk (exit, tests).
     virtual void waitIdle() = 0;
+    // The same within a bound: false when the disk has not finished by then (a store that
+    // cannot hang needs no bound).
+    virtual bool waitIdleFor(std::chrono::milliseconds) {
+        waitIdle();
+        return true;
+    }
 
 protected:
     friend class Record;

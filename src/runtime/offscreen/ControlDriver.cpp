@@ -250,8 +250,10 @@ struct ControlDriver::Impl {
 
     static Json exit(ControlDriver& d, const Json&) {
         d.runtime_.lifecycle().emit(Lifecycle::Kind::Exiting);
-        d.runtime_.store().waitIdle();
         d.exitAnswered_ = true;
+        if (!d.runtime_.store().waitIdleFor(LAST_SAVE_BOUND))
+            throw CommandError("the last save did not finish within " +
+                               std::to_string(LAST_SAVE_BOUND.count()) + " s");
         return Json::object();
     }
 
@@ -263,7 +265,9 @@ struct ControlDriver::Impl {
 
     static Json record(ControlDriver& d, const Json&) {
         Store& store = d.runtime_.store();
-        store.waitIdle();
+        if (!store.waitIdleFor(LAST_SAVE_BOUND))
+            throw CommandError("the store is still writing after " +
+                               std::to_string(LAST_SAVE_BOUND.count()) + " s");
         std::string name = d.target_.recordName();
         auto* files = dynamic_cast<FileStore*>(&store);
         // A store without a folder keeps its records in memory only.
@@ -383,7 +387,9 @@ int ControlDriver::run(std::istream& in, std::ostream& out) {
     }
     // The controller went away without "exit": end as a closed window does.
     if (!finished()) runtime_.lifecycle().emit(Lifecycle::Kind::Exiting);
-    runtime_.store().waitIdle();
+    // After "exit" the wait is over already.
+    if (!exitAnswered_ && !runtime_.store().waitIdleFor(LAST_SAVE_BOUND))
+        runtime_.log().error("driver: the last save did not finish in time");
     return 0;
 }
 

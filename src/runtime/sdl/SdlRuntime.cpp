@@ -215,7 +215,8 @@ Platform& SdlRuntime::platform() { return *impl_->platform; }
 int SdlRuntime::run() {
     while (!impl_->quit && !impl_->lifecycle.exitRequested()) impl_->step();
     impl_->lifecycle.emit(Lifecycle::Kind::Exiting);
-    impl_->store->waitIdle();
+    if (!impl_->store->waitIdleFor(LAST_SAVE_BOUND))
+        impl_->log.error("store: the last save did not finish in time");
     return 0;
 }
 

@@ -178,6 +178,12 @@ void FileStore::waitIdle() {
     idle_.wait(lock, [&] { return written_ >= target; });
 }
 
+bool FileStore::waitIdleFor(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    uint64_t target = requested_;
+    return idle_.wait_for(lock, bound, [&] { return written_ >= target; });
+}
+
 void FileStore::writerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {

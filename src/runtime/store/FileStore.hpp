@@ -43,6 +43,7 @@ public:
     Record& open(const std::string& name) override;
     // Returns once every flush so far is on disk, or has failed and been logged.
     void waitIdle() override;
+    bool waitIdleFor(std::chrono::milliseconds bound) override;
 
     const std::string& folder() const { return folder_; }
     // The files of a record; the name must be a plain file name (letters, digits, '_', '-').
