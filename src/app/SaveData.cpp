@@ -90,8 +90,9 @@ void SaveData::load(double wallMs) {
     } else {
         // Such a record counts as a first run, but what it held is kept.
         if (!so_.entries().empty()) {
-            log_.warn("save: the record has no usable initFlg; a new game starts and the old "
-                      "save files are kept aside");
+            log_.warn(
+                "save: the record has no usable initFlg; a new game starts and the old "
+                "save files are kept aside");
             so_.keepAside();
         }
         writeFirstRun(wallMs);

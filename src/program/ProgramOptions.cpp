@@ -41,7 +41,8 @@ std::string checkDevice(const std::string& given) {
 std::optional<uint64_t> parseSeed(const std::string& given) {
     uint64_t value = 0;
     const char* end = given.data() + given.size();
-    bool digits = std::all_of(given.begin(), given.end(), [](char c) { return c >= '0' && c <= '9'; });
+    bool digits =
+        std::all_of(given.begin(), given.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (given.empty() || !digits) return std::nullopt;
     auto [ptr, ec] = std::from_chars(given.data(), end, value);
     if (ec != std::errc() || ptr != end) return std::nullopt;
@@ -49,9 +50,9 @@ std::optional<uint64_t> parseSeed(const std::string& given) {
 }
 
 std::string checkSeed(const std::string& given) {
-    return parseSeed(given) ? std::string()
-                            : "\"" + given + "\" is not a whole number from 0 to " +
-                                  std::to_string(UINT64_MAX);
+    return parseSeed(given)
+               ? std::string()
+               : "\"" + given + "\" is not a whole number from 0 to " + std::to_string(UINT64_MAX);
 }
 
 std::string checkSaveDir(const std::string& given) {

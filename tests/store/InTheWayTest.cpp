@@ -85,7 +85,8 @@ TEST_F(InTheWay, StaleTempFilesAreReplacedNeverFollowed) {
          [](const std::string& t, const std::string& o) { fs::create_symlink(o, t); }},
         {"dangling link",
          [](const std::string& t, const std::string& o) { fs::create_symlink(o + "-none", t); }},
-        {"half-written file", [](const std::string& t, const std::string&) { writeFile(t, "RTS"); }},
+        {"half-written file",
+         [](const std::string& t, const std::string&) { writeFile(t, "RTS"); }},
     };
     const std::string outsideFile = outside_.file("precious");
     int32_t value = 0;

@@ -26,8 +26,9 @@ public:
 
     // Puts `header` + `body` at paths.main so that a crash at any instant leaves either the
     // old or the new file there, or (for a moment) no main file and the old one as the backup:
-    // the temp path is cleared (see clearTemp), a new temp file is written and synced, the old main file (when `keepBackup`) becomes the
-    // backup, the temp file is renamed over the main file, and the folder is synced.
+    // the temp path is cleared (see clearTemp), a new temp file is written and synced, the old main
+    // file (when `keepBackup`) becomes the backup, the temp file is renamed over the main file, and
+    // the folder is synced.
     static std::string replace(const Paths& paths, std::string_view header, std::string_view body,
                                bool keepBackup, std::string& movedAside);
 

@@ -94,7 +94,7 @@ Record& FileStore::open(const std::string& name) {
     slot->onDisk = !folder_.empty() && isPlainName(name);
     if (!folder_.empty() && !slot->onDisk)
         say(LogLevel::Error, "store: record name " + quoted(name) +
-                   " is not a plain file name; the record is kept in memory only");
+                                 " is not a plain file name; the record is kept in memory only");
     if (slot->onDisk) {
         slot->paths = pathsOf(name);
         loadInto(*slot);
@@ -114,10 +114,10 @@ void FileStore::loadInto(Slot& slot) {
     if (!mainFound) {
         bool backupFound = false;
         entries = loadFile(slot.paths.backup, name, backupFound, slot.loadedBackup);
-        say(LogLevel::Info, "store: record " + quoted(name) +
-                                (backupFound ? " loaded from the backup " + slot.paths.backup
-                                             : " starts empty (no good file at " +
-                                                   slot.paths.main + ")"));
+        say(LogLevel::Info,
+            "store: record " + quoted(name) +
+                (backupFound ? " loaded from the backup " + slot.paths.backup
+                             : " starts empty (no good file at " + slot.paths.main + ")"));
     } else {
         // Not loaded, but kept in case the record is set aside (the first flush replaces it).
         DurableFile::ReadResult backup =
@@ -158,8 +158,9 @@ void FileStore::flushRecord(const Record& record) {
     size_t dropped = RecordCodec::encodeBody(record.entries(), slot.scratch);
     if (dropped > 0 && !slot.warnedDroppedKeys) {
         slot.warnedDroppedKeys = true;
-        say(LogLevel::Warn, "store: record " + quoted(record.name()) + " has " + std::to_string(dropped) +
-                  " key(s) that are not valid UTF-8; they are not saved");
+        say(LogLevel::Warn, "store: record " + quoted(record.name()) + " has " +
+                                std::to_string(dropped) +
+                                " key(s) that are not valid UTF-8; they are not saved");
     }
     {
         std::lock_guard lock(mutex_);
@@ -233,7 +234,7 @@ void FileStore::writeSlot(Slot& slot) {
     // One line when saving starts to fail, not one a second.
     if (!slot.failing)
         say(LogLevel::Error, "store: cannot save record " + quoted(name) + ": " + error +
-                   "; the game goes on and later flushes try again");
+                                 "; the game goes on and later flushes try again");
     slot.failing = true;
 }
 

@@ -56,8 +56,8 @@ protected:
     fs::path main() const { return saves() / "morunda.sav"; }
 
     ProgramResult frames(int n, std::vector<std::string> more = {}) {
-        std::vector<std::string> args{"--frames", std::to_string(n), "--save-dir", saves().string(),
-                                      "--seed", "1"};
+        std::vector<std::string> args{"--frames",       std::to_string(n), "--save-dir",
+                                      saves().string(), "--seed",          "1"};
         args.insert(args.end(), more.begin(), more.end());
         return runProgram(args, {}, HANG_BOUND);
     }
@@ -166,8 +166,8 @@ TEST_F(HostileRun, OffscreenRunsWithoutASaveFolderLeaveTheRealSaveAlone) {
     fs::create_directories(real);
     fs::path tmp = root_ / "tmp";
     fs::create_directories(tmp);
-    const std::string saved = saveFile(
-        "{\n\"initFlg\":1,\n\"lastTime\":1.9e12,\n\"money\":5000.0,\n\"tutoFlg\":7\n}");
+    const std::string saved =
+        saveFile("{\n\"initFlg\":1,\n\"lastTime\":1.9e12,\n\"money\":5000.0,\n\"tutoFlg\":7\n}");
     writeFile(real / "morunda.sav", saved);
     const std::map<std::string, std::optional<std::string>> env = {
         {"XDG_DATA_HOME", (root_ / "xdg").string()},
