@@ -88,13 +88,10 @@ void SaveData::load(double wallMs) {
         loadScalars(rules);
         adoptArrays(rules);
     } else {
-        // Such a record counts as a first run, but what it held is kept.
-        if (!so_.entries().empty()) {
-            log_.warn(
-                "save: the record has no usable initFlg; a new game starts and the old "
-                "save files are kept aside");
-            so_.keepAside();
-        }
+        // A record without a usable initFlg counts as a first run, but what it held is kept.
+        if (so_.keepAside())
+            log_.warn("save: the saved record has no usable initFlg; a new game starts, the old "
+                      "save files are kept aside");
         writeFirstRun(wallMs);
     }
     rules.logDamaged(log_, "save");

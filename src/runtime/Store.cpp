@@ -89,8 +89,8 @@ void Record::flush() {
     owner_.flushRecord(*this);
 }
 
-void Record::keepAside() {
-    owner_.keepAsideRecord(*this);
+bool Record::keepAside() {
+    return owner_.keepAsideRecord(*this);
 }
 
 }  // namespace rt

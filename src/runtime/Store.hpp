@@ -38,10 +38,10 @@ public:
     Value() = default;
     Value(double real) : v_(real) {}
     Value(int32_t integer) : v_(integer) {}
-    // A null handle makes None, so an array value always has an array.
-    Value(ArrayRef array) {
-        if (array) v_ = std::move(array);
-    }
+    // A null handle makes None, so an array value always has an array. (Built in the member
+    // initialiser: assigning into the variant afterwards sets off GCC 12's
+    // -Wmaybe-uninitialized under the sanitizers.)
+    Value(ArrayRef array) : v_(fromArray(std::move(array))) {}
 
     Type type() const { return static_cast<Type>(v_.index()); }
     bool isNone() const { return type() == Type::None; }
@@ -70,7 +70,13 @@ private:
     Value deepCopy(int depth) const;
     bool equals(const Value& other, int depth) const;
 
-    std::variant<std::monostate, double, int32_t, ArrayRef> v_;
+    using Storage = std::variant<std::monostate, double, int32_t, ArrayRef>;
+    static Storage fromArray(ArrayRef array) {
+        if (!array) return Storage();
+        return Storage(std::in_place_index<3>, std::move(array));
+    }
+
+    Storage v_;
 };
 
 class Store;
@@ -100,8 +106,9 @@ public:
     void flush();
     // For a caller that will not use what was loaded and is about to write something else in
     // its place: the files it was loaded from are kept aside, as damaged files are, so that
-    // nothing saved is lost. Nothing to do for a store without files.
-    void keepAside();
+    // nothing saved is lost. True when something was kept; a record that was not loaded from
+    // any file (a new install, a store without files) has nothing to keep.
+    bool keepAside();
 
 private:
     Store& owner_;
@@ -126,7 +133,7 @@ public:
 protected:
     friend class Record;
     virtual void flushRecord(const Record& record) = 0;
-    virtual void keepAsideRecord(const Record&) {}
+    virtual bool keepAsideRecord(const Record&) { return false; }
 };
 
 }  // namespace rt

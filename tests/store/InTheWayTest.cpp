@@ -123,7 +123,8 @@ TEST_F(InTheWay, KeptAsideFilesSurviveAndTheRecordStartsAnew) {
     {
         rt::FileStore store(folder_.path(), log_);
         rt::Record& record = store.open("rec");
-        record.keepAside();
+        EXPECT_TRUE(record.keepAside());
+        EXPECT_FALSE(record.keepAside());  // kept once
         record.set("counter", 9);
         record.flush();
         record.flush();

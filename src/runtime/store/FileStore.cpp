@@ -242,13 +242,16 @@ void FileStore::writeSlot(Slot& slot) {
 
 namespace rt {
 
-void FileStore::keepAsideRecord(const Record& record) {
+bool FileStore::keepAsideRecord(const Record& record) {
     auto it = slots_.find(record.name());
-    if (it == slots_.end() || it->second->record.get() != &record || !it->second->onDisk) return;
+    if (it == slots_.end() || it->second->record.get() != &record || !it->second->onDisk)
+        return false;
     Slot& slot = *it->second;
+    if (slot.loadedMain.empty() && slot.loadedBackup.empty()) return false;
     // Flushes since the load may have replaced the files already, so the bytes read at the
     // load are what is kept; no write may be under way meanwhile.
     waitIdle();
+    bool kept = false;
     for (auto [path, bytes] : {std::pair{&slot.paths.main, &slot.loadedMain},
                                std::pair{&slot.paths.backup, &slot.loadedBackup}}) {
         if (bytes->empty()) continue;
@@ -257,9 +260,11 @@ void FileStore::keepAsideRecord(const Record& record) {
         say(error.empty() ? LogLevel::Warn : LogLevel::Error,
             "store: record " + quoted(record.name()) + " is started anew; " +
                 (error.empty() ? "kept what " + *path + " held as " + keptAs : error));
+        kept = kept || error.empty();
         bytes->clear();
         bytes->shrink_to_fit();
     }
+    return kept;
 }
 
 }  // namespace rt

@@ -52,7 +52,7 @@ public:
 
 protected:
     void flushRecord(const Record& record) override;
-    void keepAsideRecord(const Record& record) override;
+    bool keepAsideRecord(const Record& record) override;
 
 private:
     struct Slot {

@@ -183,6 +183,8 @@ TEST_F(HostileRun, OffscreenRunsWithoutASaveFolderLeaveTheRealSaveAlone) {
         ProgramResult run = runProgram(args, env, HANG_BOUND);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find("removed at the end"), std::string::npos) << run.output;
+        // A new game in a new folder has nothing to keep aside.
+        EXPECT_EQ(run.output.find("kept aside"), std::string::npos) << run.output;
         EXPECT_EQ(readFile(real / "morunda.sav"), saved);
         EXPECT_EQ(std::distance(fs::directory_iterator(real), {}), 1);
         EXPECT_TRUE(fs::is_empty(tmp));
