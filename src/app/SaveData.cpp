@@ -90,8 +90,9 @@ void SaveData::load(double wallMs) {
     } else {
         // A record without a usable initFlg counts as a first run, but what it held is kept.
         if (so_.keepAside())
-            log_.warn("save: the saved record has no usable initFlg; a new game starts, the old "
-                      "save files are kept aside");
+            log_.warn(
+                "save: the saved record has no usable initFlg; a new game starts, the old "
+                "save files are kept aside");
         writeFirstRun(wallMs);
     }
     rules.logDamaged(log_, "save");
