@@ -99,8 +99,13 @@ std::string DurableFile::syncFolder(const std::string& folder) {
 std::string DurableFile::replace(const Paths& paths, std::string_view header, std::string_view body,
                                  bool keepBackup, std::string& movedAside) {
     std::string error = clearTemp(paths.temp, movedAside);
-    if (error.empty()) error = writeSynced(paths.temp, header, body);
     if (!error.empty()) return error;
+    error = writeSynced(paths.temp, header, body);
+    if (!error.empty()) {
+        // A part-written file helps nobody (and takes room on a full disk).
+        ::unlink(paths.temp.c_str());
+        return error;
+    }
     // From here until the next rename there may be no main file; the backup is then the
     // newest complete state, and loading falls back to it.
     if (keepBackup && ::rename(paths.main.c_str(), paths.backup.c_str()) != 0 && errno != ENOENT)

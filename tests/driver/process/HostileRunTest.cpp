@@ -142,6 +142,22 @@ TEST_F(HostileRun, ARecordWithoutInitFlgStartsANewGameAndKeepsTheOldFiles) {
     EXPECT_EQ(now.at("money").rawReal(), 0.0);
 }
 
+TEST_F(HostileRun, ASaveThatCannotBeMadeIsLoggedAndTheProgramStillEnds) {
+    // No file may grow past 100 bytes: every save fails as on a full disk.
+    ProgramResult run = runProgram(
+        {"--frames", "60", "--save-dir", saves().string(), "--seed", "1", "--log-level", "error"},
+        {}, HANG_BOUND, 100);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("cannot save record 'morunda'"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the last state of record 'morunda' could not be saved"),
+              std::string::npos)
+        << run.output;
+    // Only the first tiny save (the sound setting) fitted; no part-written file is left.
+    EXPECT_EQ(recordIn(main()).count("initFlg"), 0u);
+    EXPECT_FALSE(fs::exists(saves() / "morunda.sav.tmp"));
+}
+
 TEST_F(HostileRun, AnUnusableSaveFolderIsAUsageError) {
     writeFile(root_ / "file", "x");
     struct Case {

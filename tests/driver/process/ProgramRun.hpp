@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,10 +22,12 @@ struct ProgramResult {
     std::string output;  // stdout and stderr together
 };
 
-// `env`: variables to set; a value of nullopt unsets the variable.
+// `env`: variables to set; a value of nullopt unsets the variable. `maxFileBytes`, when
+// given, is the largest file the program may write (a disk that is full for it).
 inline ProgramResult runProgram(const std::vector<std::string>& args,
                                 const std::map<std::string, std::optional<std::string>>& env = {},
-                                std::chrono::seconds bound = std::chrono::seconds(60)) {
+                                std::chrono::seconds bound = std::chrono::seconds(60),
+                                std::optional<rlim_t> maxFileBytes = std::nullopt) {
     ProgramResult result;
     int out[2];
     if (pipe(out) != 0) return result;
@@ -35,6 +38,12 @@ inline ProgramResult runProgram(const std::vector<std::string>& args,
         dup2(out[1], STDOUT_FILENO);
         dup2(out[1], STDERR_FILENO);
         close(out[0]);
+        if (maxFileBytes) {
+            // A write past the limit then fails with EFBIG instead of killing the program.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{*maxFileBytes, *maxFileBytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         for (const auto& [name, value] : env) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);
