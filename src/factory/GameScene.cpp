@@ -6,6 +6,7 @@
 
 #include "app/Main.hpp"
 #include "app/SaveArray.hpp"
+#include "app/SaveRules.hpp"
 #include "common/NumberFormat.hpp"
 #include "factory/Floor.hpp"
 #include "factory/FloorBtn.hpp"
@@ -50,12 +51,6 @@ struct MenuButton {
     // Null: the factory button, which puts the list back at its start.
     void (Main::*toScreen)();
 };
-
-std::optional<double> savedNumber(const rt::Record& so, std::string_view key) {
-    const rt::Value* value = so.get(key);
-    if (!value) return std::nullopt;
-    return value->number();
-}
 
 rt::Clip& layoutPart(GameScene& screen, Main& owner, std::string_view instance) {
     if (screen.numChildren() == 0) {
@@ -146,11 +141,10 @@ GameScene::~GameScene() {
 }
 
 void GameScene::loadSaved() {
-    if (std::optional<double> kiroku = savedNumber(so, "feverTsubuCntKiroku");
-        kiroku && *kiroku >= 1)
-        feverTsubuCntKiroku = static_cast<int32_t>(*kiroku);
-    if (std::optional<double> news = savedNumber(so, "newsOpenFlg"); news && *news >= 0)
-        newsOpenFlg = static_cast<int32_t>(*news);
+    // Read as the integer fields they are: truncated and wrapped, never cast out of range.
+    SaveRules rules(so);
+    feverTsubuCntKiroku = rules.intAtLeastOne("feverTsubuCntKiroku", feverTsubuCntKiroku);
+    newsOpenFlg = rules.intAtLeastZero("newsOpenFlg", newsOpenFlg);
 }
 
 void GameScene::shiftForScreen() {
