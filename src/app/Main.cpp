@@ -252,6 +252,7 @@ void Main::pushOrFullScreenAd() {
         so.flush();
         if (isIos()) registerPush();
     } else if (infoDialogFlg == 0) {
+        platform.log.debug("Main: the full-screen ad's turn");
         startFullScreenAd();
     }
     infoDialogFlg = IntMath::inc(infoDialogFlg);

@@ -118,8 +118,8 @@ void PushRegistrationIOS::_regist() {
     platform_.notifications.subscribe();
 }
 
-std::string PushRegistrationIOS::registUrl(std::string_view token) const {
-    return "http://" + domain + "/APN/regist.php?registration_id=" + encodeValue(token) +
+std::string PushRegistrationIOS::registUrl(std::string_view encodedToken) const {
+    return "http://" + domain + "/APN/regist.php?registration_id=" + std::string(encodedToken) +
            "&app_id=" + encodeValue(app_id) + "&client_id=" + encodeValue(client_id) +
            "&apn_div=" + encodeValue(apn_div);
 }
@@ -135,7 +135,7 @@ void PushRegistrationIOS::tokenHandler(const std::string& token) {
     trace(registUrl(shown));
     // Filled in before the answer can come: completions arrive only from a later poll.
     auto id = std::make_shared<rt::HttpRequestId>(0);
-    *id = platform_.http.get(registUrl(token),
+    *id = platform_.http.get(registUrl(encodeValue(token)),
                              [this, id](const rt::HttpResult& result) { registered(*id, result); });
     requests_.push_back(*id);
 }

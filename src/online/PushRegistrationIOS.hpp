@@ -50,7 +50,8 @@ private:
     void notificationHandler(const rt::RemoteNotification& event);
     void statusHandler(const rt::NotificationStatus& event);
     void registered(rt::HttpRequestId id, const rt::HttpResult& result);
-    std::string registUrl(std::string_view token) const;
+    // The registration address with the token part as given (encoded, or shortened for the log).
+    std::string registUrl(std::string_view encodedToken) const;
 
     rt::Platform& platform_;
     bool notifierReady_ = false;

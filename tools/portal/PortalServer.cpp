@@ -31,6 +31,8 @@ std::string firstParam(const httplib::Request& req, const char* key) {
 PortalServer::PortalServer(PortalOptions options, RequestLog& log)
     : options_(options), log_(log), server_(std::make_unique<httplib::Server>()) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(WORKERS); };
+    // An idle kept-alive connection holds its worker, and stop() waits for every worker.
+    server_->set_keep_alive_timeout(1);
     // Reuse a port left in TIME_WAIT, but never share one another program listens on.
     server_->set_socket_options([](socket_t sock) {
         int yes = 1;
