@@ -43,8 +43,7 @@ PixelSize usableDesktop() {
 }  // namespace
 
 struct SdlRuntime::Impl {
-    explicit Impl(RuntimeOptions o)
-        : options(withDefaultPaths(std::move(o))), log(options.logLevel) {
+    explicit Impl(RuntimeOptions o) : options(withDefaultPaths(std::move(o))), log(options.logLevel) {
         // The window is the device's screen: an emulated device's shape, or a 2:3 window.
         PixelSize desk = usableDesktop();
         device = options.deviceGiven ? options.device : desktopDeviceInfo(desk);
@@ -52,19 +51,16 @@ struct SdlRuntime::Impl {
         window = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, win.width, win.height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window)
-            throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
         sdlRenderer = SDL_CreateRenderer(window, -1, 0);
         if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
 
         std::string imagesDir = (std::filesystem::path(options.assetDir) / "images").string();
-        if (!images.load(imagesDir, log))
-            throw std::runtime_error("cannot load the images of " + imagesDir);
+        if (!images.load(imagesDir, log)) throw std::runtime_error("cannot load the images of " + imagesDir);
         if (!design.load(options.designDir, images, log))
             throw std::runtime_error("the design data in " + options.designDir + " has errors");
 
-        store = std::make_unique<FileStore>(
-            options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log);
+        store = std::make_unique<FileStore>(options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log);
         audio = std::make_unique<SdlAudio>(std::filesystem::path(options.assetDir) / "sounds", log);
         http = std::make_unique<CurlHttp>(log);
         browser = std::make_unique<SdlBrowser>(log);
@@ -75,12 +71,10 @@ struct SdlRuntime::Impl {
         descriptor = loadAppDescriptor(options.descriptorFile, log);
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         renderer->setQuality(options.quality);
-        platform = std::make_unique<Platform>(Platform{log, clock, ticker, *stage, images, design,
-                                                       *store, *audio, *http, *browser, *schemes,
-                                                       device, lifecycle, *notifier, descriptor});
-        lifecycle.keepAwakeHook = [](bool on) {
-            on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
-        };
+        platform = std::make_unique<Platform>(Platform{log, clock, ticker, *stage, images, design, *store,
+                                                       *audio, *http, *browser, *schemes, device,
+                                                       lifecycle, *notifier, descriptor});
+        lifecycle.keepAwakeHook = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
         updateViewport();
         ticker.setPhase(Ticker::Phase::Input, [this] { pumpEvents(); });
         ticker.setPhase(Ticker::Phase::Network, [this] {
@@ -124,20 +118,15 @@ struct SdlRuntime::Impl {
     // dialog is up (the dialog holds this thread), and comes back when it is answered.
     std::optional<bool> askNotifications() {
         bool ja = device.language.rfind("ja", 0) == 0;
-        std::string message =
-            ja ? "「" + options.windowTitle + "」は通知を送信します。よろしいですか？"
-               : "\"" + options.windowTitle + "\" would like to send you notifications.";
+        const std::string& app = options.windowTitle;
+        std::string message = ja ? "「" + app + "」は通知を送信します。よろしいですか？"
+                                 : "\"" + app + "\" would like to send you notifications.";
         const SDL_MessageBoxButtonData buttons[] = {
             {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, ja ? "許可しない" : "Don't Allow"},
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, ja ? "許可" : "Allow"},
         };
-        SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
-                               window,
-                               options.windowTitle.c_str(),
-                               message.c_str(),
-                               2,
-                               buttons,
-                               nullptr};
+        SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, options.windowTitle.c_str(),
+                               message.c_str(), 2, buttons, nullptr};
         setActive(false);
         int chosen = -1;
         int status = SDL_ShowMessageBox(&box, &chosen);
@@ -161,12 +150,8 @@ struct SdlRuntime::Impl {
             case SDL_APP_TERMINATING:
                 quit = true;
                 break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                setActive(false);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                setActive(true);
-                break;
+            case SDL_APP_WILLENTERBACKGROUND: setActive(false); break;
+            case SDL_APP_DIDENTERFOREGROUND: setActive(true); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 pressed = true;
@@ -181,32 +166,20 @@ struct SdlRuntime::Impl {
                 // Touch semantics: the pointer moves only while it touches.
                 if (pressed) stage->pointerMove(toStage(e.motion.x, e.motion.y));
                 break;
-            case SDL_WINDOWEVENT:
-                handleWindow(e.window);
-                break;
-            default:
-                break;
+            case SDL_WINDOWEVENT: handleWindow(e.window); break;
+            default: break;
         }
     }
 
     void handleWindow(const SDL_WindowEvent& w) {
         switch (w.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                updateViewport();
-                break;
-            case SDL_WINDOWEVENT_LEAVE:
-                stage->pointerLeave();
-                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: updateViewport(); break;
+            case SDL_WINDOWEVENT_LEAVE: stage->pointerLeave(); break;
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
-                setActive(false);
-                break;
+            case SDL_WINDOWEVENT_HIDDEN: setActive(false); break;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-                setActive(true);
-                break;
-            default:
-                break;
+            case SDL_WINDOWEVENT_SHOWN: setActive(true); break;
+            default: break;
         }
     }
 
@@ -247,13 +220,10 @@ struct SdlRuntime::Impl {
     bool quit = false;
 };
 
-SdlRuntime::SdlRuntime(RuntimeOptions options)
-    : impl_(std::make_unique<Impl>(std::move(options))) {}
+SdlRuntime::SdlRuntime(RuntimeOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 SdlRuntime::~SdlRuntime() = default;
 
-Platform& SdlRuntime::platform() {
-    return *impl_->platform;
-}
+Platform& SdlRuntime::platform() { return *impl_->platform; }
 
 int SdlRuntime::run() {
     while (!impl_->quit && !impl_->lifecycle.exitRequested()) impl_->step();
