@@ -64,10 +64,23 @@ bool PortalServer::start(std::string& error) {
         port_ = 0;
         return false;
     }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // stop() does nothing until the server runs, and would leave it listening for good.
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listenEnded_ = true;
+    });
+    // stop() does nothing until the server runs, and would leave it listening for good. A
+    // listener that ends at once, or never gets going, is an error, not a wait without end.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running() && !listenEnded_ && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (server_->is_running()) return true;
+    error = "the server on port " + std::to_string(port_) + " did not start";
+    stopping_ = true;
+    server_->stop();
+    // The listening socket is closed now, so a late listener ends at once.
+    thread_.join();
+    port_ = 0;
+    return false;
 }
 
 void PortalServer::stop() {
