@@ -23,7 +23,7 @@ TEST_F(InstallBeaconTest, FirstStartSendsOneBeaconWithTheSystemsCode) {
         {"Linux", rt::DeviceInfo{}, "2"},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove_all(saveDir);
+        freshSaveFolder();
         ASSERT_TRUE(portal.setFault("*", "none"));
         startGame(c.device, portal.host());
         passGate();
@@ -57,7 +57,7 @@ TEST_F(InstallBeaconTest, NothingBeforeTheGateAndNothingOnOtherScreens) {
 TEST_F(InstallBeaconTest, UndeliveredBeaconGoesAgainAtTheNextFactoryStart) {
     // An error page is no delivery either: the beacon is sent again.
     for (const char* fault : {"500", "404"}) {
-        std::filesystem::remove_all(saveDir);
+        freshSaveFolder();
         portal.client().Get("/_portal/clear");
         ASSERT_TRUE(portal.setFault(BEACON, fault, 1));
         startGame(androidPhone(), portal.host());

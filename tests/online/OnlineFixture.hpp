@@ -40,6 +40,13 @@ protected:
         std::filesystem::remove_all(saveDir);
     }
 
+    // A new player: the last launch ends (its saves finish) and its folder goes.
+    void freshSaveFolder() {
+        stopGame();
+        std::filesystem::remove_all(saveDir);
+        std::filesystem::create_directories(saveDir);
+    }
+
     // A launch on that device, with both servers at `host`. The save folder stays from one
     // launch to the next.
     void startGame(rt::DeviceInfo device, const std::string& host, Answer answer = Answer::Deny) {

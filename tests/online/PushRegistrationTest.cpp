@@ -114,7 +114,7 @@ TEST_F(PushComponentTest, RefusedOrUnsupportedSendsNothing) {
         {Answer::Unsupported, "Remote Notifications not supported on this Platform !"},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove_all(saveDir);
+        freshSaveFolder();
         startPlatform(c.answer);
         push->_regist();
         settle();
@@ -136,7 +136,7 @@ TEST_F(PushComponentTest, OnlyStatus200SetsPushComp) {
         {"title-404", "Status: 200"},  // the status is all that counts
     };
     for (const Case& c : cases) {
-        std::filesystem::remove_all(saveDir);
+        freshSaveFolder();
         ASSERT_TRUE(portal.setFault(REGIST, c.fault));
         startPlatform(Answer::Allow);
         push->_regist();
