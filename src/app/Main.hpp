@@ -20,6 +20,7 @@
 #include "common/MyUtil.hpp"
 #include "runtime/Platform.hpp"
 
+class PushRegistrationIOS;
 class Zengamen;
 class Appjisha;
 
@@ -180,6 +181,8 @@ private:
     void hideFullScreenPanels();
     void setAdFrames(int32_t adNo, bool shown);
 
+    // On iOS only.
+    std::unique_ptr<PushRegistrationIOS> push_;
     std::shared_ptr<Screen> screen_;
     ScreenKind screenKind_ = ScreenKind::Game;
     std::vector<std::string_view> startUpTrace_;

@@ -59,12 +59,19 @@ std::string checkSaveDir(const std::string& given) {
     return given.empty() ? "the save folder must not be empty" : std::string();
 }
 
+using Answer = rt::RuntimeOptions::NotificationAnswer;
+const std::map<std::string, Answer> NOTIFICATION_ANSWERS = {
+    {"allow", Answer::Allow}, {"deny", Answer::Deny}, {"unsupported", Answer::Unsupported}};
+
 // Rules between flags that CLI11 cannot say.
 std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
     if (o.control && (framesGiven || !o.screenshot.empty()))
         return "--frames and --screenshot do not go with --control (use its commands)";
     if (o.wallMs && !o.offscreen) return "--wall-ms needs --offscreen or --control";
     if (o.wallMs && !std::isfinite(*o.wallMs)) return "--wall-ms must be a finite number";
+    // The window always uses the network and asks the player with a dialog.
+    if (o.network && !o.offscreen) return "--network needs --offscreen or --control";
+    if (o.notifications && !o.offscreen) return "--notifications needs --offscreen or --control";
     return {};
 }
 
@@ -72,7 +79,7 @@ std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
 
 ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     ProgramOptions o;
-    std::string device, logLevel = "info";
+    std::string device, logLevel = "info", notifications;
     std::string seed;
     std::string domain, pushDomain;
     double wallMs = 0;
@@ -106,6 +113,13 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     app.add_flag("--control", o.control, "read JSON commands on stdin (implies --offscreen)");
     auto* wallOpt =
         app.add_option("--wall-ms", wallMs, "offscreen wall clock at start (ms since 1970)");
+    app.add_flag("--network", o.network,
+                 "offscreen: send HTTP requests for real (off: recorded, never answered)");
+    auto* notifyOpt =
+        app.add_option("--notifications", notifications,
+                       "offscreen: the player's answer when asked for notifications (default deny)")
+            ->check(CLI::IsMember(NOTIFICATION_ANSWERS))
+            ->type_name("allow|deny|unsupported");
     app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
         ->check(CLI::IsMember(LOG_LEVELS));
 
@@ -125,6 +139,7 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     if (domainOpt->count() > 0) o.domain = domain;
     if (pushOpt->count() > 0) o.pushDomain = pushDomain;
     if (wallOpt->count() > 0) o.wallMs = wallMs;
+    if (notifyOpt->count() > 0) o.notifications = NOTIFICATION_ANSWERS.at(notifications);
     o.logLevel = LOG_LEVELS.at(logLevel);
     // The automation driver and a screenshot run only make sense without a window.
     if (o.control || framesOpt->count() > 0 || !o.screenshot.empty()) o.offscreen = true;
@@ -171,5 +186,7 @@ rt::RuntimeOptions ProgramOptions::runtimeOptions(const std::string& title) cons
     r.windowTitle = title;
     r.logLevel = logLevel;
     if (wallMs) r.wallStartMs = *wallMs;
+    r.realNetwork = network;
+    if (notifications) r.notificationAnswer = *notifications;
     return r;
 }
