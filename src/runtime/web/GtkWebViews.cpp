@@ -452,12 +452,14 @@ void GtkWebViews::pump() {
     for (int i = 0; i < limits_.maxIterations && msSince(start) < limits_.pumpBudgetMs; ++i) {
         if (!g_main_context_iteration(nullptr, FALSE)) break;
     }
-    // Callbacks may make or drop views: walk a copy.
-    std::vector<std::shared_ptr<GtkWebView>> live;
+    // Callbacks may make or drop views: walk a copy, kept between pumps so that a steady
+    // frame allocates nothing.
+    live_.clear();
     for (auto& weak : views_) {
-        if (auto view = weak.lock()) live.push_back(std::move(view));
+        if (auto view = weak.lock()) live_.push_back(std::move(view));
     }
-    for (auto& view : live) view->afterPump();
+    for (auto& view : live_) view->afterPump();
+    live_.clear();
 }
 
 void GtkWebViews::forEachView(const std::function<void(WebView&)>& fn) {

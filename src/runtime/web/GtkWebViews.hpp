@@ -54,6 +54,7 @@ private:
     Limits limits_;
     std::unique_ptr<Engine> engine_;
     std::vector<std::weak_ptr<GtkWebView>> views_;
+    std::vector<std::shared_ptr<GtkWebView>> live_;
     bool startWanted_ = false;
 };
 
