@@ -46,11 +46,6 @@ bool Ad::isErrorTitle(const std::string& title) {
     return title.empty() || has(title, "404") || has(title, "Not") || has(title, "ページが");
 }
 
-bool Ad::shown() const {
-    std::optional<rt::Rect> v = webView->viewport();
-    return v && v->y == adY && adY != HIDDEN_Y;
-}
-
 void Ad::show() {
     webView->setViewport(rt::Rect{double(adX), double(adY), double(adW), double(adH)});
 }

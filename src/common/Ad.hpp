@@ -45,7 +45,6 @@ public:
     // Whether a page of this title is an error page.
     static bool isErrorTitle(const std::string& title);
 
-    bool shown() const;
     // One operation on several slots, in order.
     static void each(std::initializer_list<Ad*> slots, void (Ad::*op)()) {
         for (Ad* slot : slots) (slot->*op)();

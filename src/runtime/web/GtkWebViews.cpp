@@ -395,14 +395,6 @@ void GtkWebViews::firstFrameShown() {
     startWanted_ = true;
 }
 
-bool GtkWebViews::running() const {
-    return engine_->stage == Engine::Stage::Context;
-}
-
-bool GtkWebViews::failed() const {
-    return engine_->stage == Engine::Stage::Failed;
-}
-
 // One step of the start per pump, so that no frame carries all of it.
 void GtkWebViews::startStep() {
     Engine& e = *engine_;

@@ -42,10 +42,6 @@ public:
     void firstFrameShown() override;
     void forEachView(const std::function<void(WebView&)>& fn) override;
 
-    // Whether the engine runs (false before the first frame and when it cannot start).
-    bool running() const;
-    bool failed() const;
-
 private:
     struct Engine;
     void startStep();
