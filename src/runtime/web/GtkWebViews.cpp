@@ -125,8 +125,15 @@ public:
         g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
         g_signal_connect(view_, "notify::uri", G_CALLBACK(onUri), this);
         applySize();
-        gtk_widget_show_all(window_);
+        // Shown once its web process has committed a page: a view shown earlier paints while
+        // that process still starts, and the engine then waits for it, up to half a second.
         if (loading_) startLoad();
+    }
+
+    void mapWindow() {
+        if (mapped_ || !window_) return;
+        mapped_ = true;
+        gtk_widget_show_all(window_);
     }
 
     // No engine: a load waiting for it fails, later ones are refused.
@@ -261,6 +268,7 @@ private:
 
     static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<GtkWebView*>(data);
+        if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) self->mapWindow();
         if (event == WEBKIT_LOAD_STARTED && !self->loading_) {
             // The page went somewhere itself (a followed link): its end is reported too.
             ++self->generation_;
@@ -301,6 +309,7 @@ private:
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                  gpointer data) {
         auto* self = static_cast<GtkWebView*>(data);
+        self->mapWindow();
         // Our own stop, or a navigation the owner cancelled: no error.
         bool cancelled =
             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -366,6 +375,7 @@ private:
     bool loading_ = false;
     bool damaged_ = false;
     bool engineFailed_ = false;
+    bool mapped_ = false;
     int width_ = 0;
     int height_ = 0;
     WebKitWebView* view_ = nullptr;
