@@ -115,6 +115,10 @@ void Main::adaptScreenShape() {
     }
     stdX = (stageWidth - displayWidth) / 2;
     stdY = (stageHeight - displaynHeight) / 2;
+    // Whatever shape the window takes, nothing beyond the area the layout fills is drawn.
+    platform.stage.setClipRect(rt::Rect{static_cast<double>(stdX), static_cast<double>(stdY),
+                                        static_cast<double>(displayWidth),
+                                        static_cast<double>(displaynHeight)});
 }
 
 void Main::hookLifecycle() {
