@@ -5,7 +5,7 @@
 
 #include "app/Main.hpp"
 #include "common/NumberFormat.hpp"
-#include "common/ShopNotice.hpp"
+#include "shop/ItemNotice.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
 
@@ -203,7 +203,7 @@ void DataScene::checkSnsFever() {
 }
 
 void DataScene::checkShopInfo() {
-    if (shopInfoFlg != 0 || !ShopNotice::hasNews(parentMC.economy)) return;
+    if (shopInfoFlg != 0 || !ItemNotice::shopInfoDue(parentMC.economy)) return;
     shopInfoMark_.visible = true;
     shopInfoFlg = 1;
 }
