@@ -322,14 +322,18 @@ void ShopScene::openMainItemPop(int32_t itemNo, int32_t unlockFlg, int32_t buyFl
     mainItem_pop._open(itemNo, unlockFlg, buyFlg);
 }
 
+// The popup closes on a touch-down: the touch's release lands on whatever icon lay beneath
+// and must not open that icon's popup straight away.
 void ShopScene::closeItemPop() {
     closePopup(item_pop_mc);
     item_pop._close();
+    floorTapFlg = 0;
 }
 
 void ShopScene::closeMainItemPop() {
     closePopup(mainItem_pop_mc);
     mainItem_pop._close();
+    floorTapFlg = 0;
 }
 
 void ShopScene::play_loop() {

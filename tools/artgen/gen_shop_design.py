@@ -59,15 +59,16 @@ def popup(panel, icon_symbol, title_style):
     return {"children": [
         {"name": "shade", "rect": [1400, 2400], "color": "#1e0c04aa", "x": -380, "y": -720},
         img("panel", "shop_" + panel, 30, 120, mouseEnabled=False),
-        text("name_text", "アイテム", title_style, 60, 142, 520, 44, wrap=False, vcenter=True),
+        text("name_text", "アイテム", title_style, 60, 142, 520, 44, wrap=False, vcenter=True,
+             fit="shrink"),
         sym("item_icon", icon_symbol, 245, 214, mouseEnabled=False, mouseChildren=False),
         img("lock_mark", "shop_lock_mark", 352, 300, visible=False, mouseEnabled=False,
             scale=1.3),
-        text("info_text", "", "shop_pop_info", 60, 384, 520, 136, wrap=True, vcenter=True),
+        text("info_text", "", "shop_pop_info", 60, 384, 520, 136, wrap=True, vcenter=True,
+             fit="shrink"),
         {"name": "price_bg", "rect": [480, 60], "color": "#f7e2c0", "x": 80, "y": 530,
          "radius": 20, "mouseEnabled": False},
-        # A number field: shrinks to fit once the runtime can.
-        text("price_text", "0粒", "factory_pop_price", 80, 536, 480, 48, wrap=False),
+        text("price_text", "0粒", "factory_pop_price", 80, 536, 480, 48, wrap=False, fit="shrink"),
         text("zumi_text", "購入済み", "shop_pop_zumi", 80, 614, 480, 80, wrap=False, vcenter=True,
              visible=False),
         sym("buy_btn", "BuyBtn", 190, 612),
@@ -139,7 +140,7 @@ def main():
                       + [sym("fuka_mark", "ShopRowFuka", visible=False, mouseEnabled=False,
                              mouseChildren=False),
                          text("num_text", "B1F", "shop_floor_num", 10, 36, 120, 44,
-                              wrap=False, vcenter=True)]
+                              wrap=False, vcenter=True, fit="shrink")]
                       + [sym(f"item_icon{j}", "ShopItemIcon", 150 + 160 * j, 10)
                          for j in range(ITEMS)]}
     s["ShopLogo"] = {"children": [
