@@ -5,9 +5,9 @@
 
 #include "app/Main.hpp"
 #include "common/NumberFormat.hpp"
-#include "shop/ItemNotice.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
+#include "shop/ItemNotice.hpp"
 
 namespace {
 
