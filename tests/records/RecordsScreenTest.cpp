@@ -4,6 +4,7 @@
 
 #include "RecordsFixture.hpp"
 #include "app/SaveArray.hpp"
+#include "runtime/gfx/Utf8.hpp"
 
 namespace {
 
@@ -65,6 +66,49 @@ TEST_F(RecordsScreenTest, EachRowShowsItsOwnValueAndFollowsItEveryUpdate) {
     e.tapCount = 5004;
     runtime->runFrames(1);
     EXPECT_EQ(boardText(scene(), 2), "5,004回");
+}
+
+// The widest a line can be drawn: a full-width square of the font size for each character,
+// three fifths of it for an ASCII one.
+double widestLine(const rt::TextField& field) {
+    const std::string& text = field.text();
+    double width = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        char32_t c = rt::decodeUtf8(text, pos);
+        width += field.style()->size * (c < 0x80 ? 0.6 : 1.0) + field.style()->letterSpacing;
+    }
+    return width;
+}
+
+void collectTexts(const rt::Container& c, std::vector<const rt::TextField*>& out) {
+    for (const auto& child : c.children()) {
+        if (auto* text = dynamic_cast<const rt::TextField*>(child.get())) out.push_back(text);
+        if (auto* inner = dynamic_cast<const rt::Container*>(child.get()))
+            collectTexts(*inner, out);
+    }
+}
+
+TEST_F(RecordsScreenTest, FixedTextsFitTheirBoxesAndTheValuesShrinkToFit) {
+    startGame();
+    showRecords();
+    for (const char* part : {"data_logo", "data_board", "op_btn", "review_btn", "sns_mc", "tw_btn",
+                             "line_btn", "fb_btn", "ad_text"}) {
+        std::vector<const rt::TextField*> texts;
+        auto& obj = screenChild<rt::DisplayObject>(part);
+        if (auto* field = dynamic_cast<const rt::TextField*>(&obj)) texts.push_back(field);
+        if (auto* box = dynamic_cast<const rt::Container*>(&obj)) collectTexts(*box, texts);
+        ASSERT_FALSE(texts.empty()) << part;
+        for (const rt::TextField* field : texts) {
+            SCOPED_TRACE(std::string(part) + "." + field->name);
+            bool value = std::find(DataBoard::TEXT_NAMES.begin(), DataBoard::TEXT_NAMES.end(),
+                                   field->name) != DataBoard::TEXT_NAMES.end();
+            if (value) {
+                EXPECT_EQ(field->fit(), rt::TextFit::Shrink);
+            } else {
+                EXPECT_LE(widestLine(*field), field->width) << field->text();
+            }
+        }
+    }
 }
 
 TEST_F(RecordsScreenTest, OnATallDisplayTheBarsStickToTheEdgesAndTheShareRowSinksHalfAsFar) {
