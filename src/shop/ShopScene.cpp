@@ -66,7 +66,8 @@ ShopScene::ShopScene(int32_t sceneNoIn, Main& owner)
       moneyText_(rt::requireChild<rt::TextField>(info_bar, "_in.money_text")),
       mpsText_(rt::requireChild<rt::TextField>(info_bar, "_in.mps_text")),
       jishaIcon_(rt::requireChildObject(info_bar, "_in.jisha_icon")),
-      gameInfoMark_(rt::requireChildObject(menu_bar, "game_btn.info_mark")) {
+      gameInfoMark_(rt::requireChildObject(menu_bar, "game_btn.info_mark")),
+      backWall_(rt::requireChildObject(back_mc, "wall")) {
     name = "ShopScene";
     stop();
     shiftForScreen();
@@ -387,6 +388,10 @@ void ShopScene::setVisibility() {
         rt::Clip& row = *floor->clip();
         row.visible = row.y + FLOOR_HEIGHT >= top && row.y <= bottom;
     }
+    // The patterned wall shows only where the list was pulled past an end; drawing it under
+    // the rows would cost as much as the rows themselves.
+    double last = floorArray.back()->clip()->y + FLOOR_HEIGHT;
+    backWall_.visible = chara_field_mc.y > top || last < bottom;
 }
 
 void ShopScene::reloadMoney() {

@@ -164,6 +164,7 @@ private:
     rt::TextField& mpsText_;
     rt::DisplayObject& jishaIcon_;
     rt::DisplayObject& gameInfoMark_;
+    rt::DisplayObject& backWall_;
     // Reused every frame, so refreshing the grains allocates nothing.
     std::string numberScratch_;
     std::array<rt::ListenerToken, 2> menuTokens_{};

@@ -50,6 +50,15 @@ TEST_F(ShopTest, OnlyRowsInsideTheVisibleBandAreShown) {
     runtime->runFrames(1);
     EXPECT_FALSE(shop().chara_field_mc.visible);
     EXPECT_EQ(visibleRows(), (std::vector<int>{9, 10, 11, 12}));
+    EXPECT_FALSE(shows("back_mc.wall"));
+    // Past either end the wall behind the list shows.
+    for (double y : {shop().MIN_Y - 40.0, shop().MAX_Y + 40.0}) {
+        shop().yScroll->setStdPosition();
+        shop().chara_field_mc.y = y;
+        shop().yScroll->relocate();
+        runtime->runFrames(1);
+        EXPECT_TRUE(shows("back_mc.wall")) << y;
+    }
 }
 
 TEST_F(ShopTest, MenuBarSwitchesScreensAndTheOwnButtonDoesNothing) {

@@ -3,7 +3,6 @@
 warm chocolate browns, one colour family per floor flavour, rounded shapes, soft shadows."""
 import math, os, sys
 
-sys.argv = sys.argv[:2]
 from gen_art_lib import FLAV, svg, vgrad, shadow  # noqa: E402
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
@@ -131,7 +130,7 @@ def lock_mark():
 
 
 def zumi_stamp():
-    b = ('<g transform="rotate(-14 60 60)"><circle cx="60" cy="60" r="52" fill="#fff3dc" opacity="0.45"/>'
+    b = ('<g transform="rotate(-14 60 60)"><circle cx="60" cy="60" r="52" fill="#fff3dc" opacity="0.3"/>'
          '<circle cx="60" cy="60" r="50" fill="none" stroke="#d62828" stroke-width="7"/>'
          '<circle cx="60" cy="60" r="40" fill="none" stroke="#d62828" stroke-width="2.5"/></g>')
     return svg(120, 120, b)

@@ -89,8 +89,6 @@ def main():
         "shop_zumi": {"size": 26, "color": "#d62828", "align": "center"},
         "shop_floor_num": {"size": 34, "color": "#fff3dc", "outline": 4, "outlineColor": "#2e1407",
                            "align": "center"},
-        "shop_row_fuka": {"size": 22, "color": "#f3d9a8", "outline": 2, "outlineColor": "#1e0c04",
-                          "align": "center"},
         "shop_pop_title": {"size": 30, "color": "#fff3dc", "outline": 3, "outlineColor": "#3d1c0b",
                            "align": "center"},
         "shop_pop_info": {"size": 24, "color": "#5a2e14", "align": "center", "lineSpacing": 1.35},
@@ -130,11 +128,7 @@ def main():
                          [img("card", "shop_main_card", mouseEnabled=False)]
                          + one_per_frame("pic", [f"shop_main_item{i}" for i in range(MAIN_ITEMS)])
                          + marks()}
-    s["ShopRowFuka"] = {"children": [
-        img("veil", "shop_row_fuka", mouseEnabled=False),
-        text("label", "工場でこの階をひらくと\n買えるようになります", "shop_row_fuka", 0, 118, 136,
-             60, wrap=False, vcenter=True, visible=False),
-    ]}
+    s["ShopRowFuka"] = {"children": [img("veil", "shop_row_fuka", mouseEnabled=False)]}
     s["ShopFloor"] = {"frames": FLOORS, "children":
                       one_per_frame("bg", [f"shop_floor{n}" for n in range(FLOORS)])
                       + [sym("fuka_mark", "ShopRowFuka", visible=False, mouseEnabled=False,
