@@ -4,7 +4,8 @@
 # Writes, for 640x960 and 640x1136 each: records-offer-WxH.png (a fever played, the share
 # offer showing), records-no-offer-WxH.png (the offer taken by a share, or never due) and
 # records-replay-WxH.png (the opening story replayed in records mode, partway through its
-# second part). Each run starts from a prepared save in a temporary folder.
+# second part); and records-offer-1600x900.png, the offer on a wide window. Each run starts
+# from a prepared save in a temporary folder.
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -93,5 +94,13 @@ for size in 640x960 640x1136; do
         echo '{"cmd":"exit"}'
     } | drive "${device[@]}"
 done
+
+prepare_save 3
+{
+    echo '{"cmd":"frames","n":30}'
+    to_records
+    shot "records-offer-1600x900.png"
+    echo '{"cmd":"exit"}'
+} | drive --device 1600x900:Android
 
 ls -1 "$out_dir"/records-*.png
