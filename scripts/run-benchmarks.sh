@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build folder (default build/release). The cold-start benchmark
-# needs a display; without one it runs under Xvfb.
+# and web view benchmarks need a display; without one they run under Xvfb.
 #   scripts/run-benchmarks.sh [build-folder] [--brief]
 set -euo pipefail
 build=${1:-build/release}
@@ -13,6 +13,9 @@ for exe in "$build"/bench/*/bench_*; do
   name=$(basename "$exe")
   echo "== $name"
   case "$name" in
+    bench_webviews)
+      if [ -n "${DISPLAY:-}" ]; then "$exe"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$exe"; fi
+      ;;
     bench_coldstart)
       runs=15; [ "$brief" = "--brief" ] && runs=3
       if [ -n "${DISPLAY:-}" ]; then "$exe" "$runs"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$exe" "$runs"; fi

@@ -3,6 +3,7 @@
 #include "app/GamePro.hpp"
 #include "app/Main.hpp"
 #include "app/SaveArray.hpp"
+#include "common/Ad.hpp"
 #include "common/NumberFormat.hpp"
 #include "factory/GameScene.hpp"
 #include "runtime/DesignLibrary.hpp"
@@ -20,7 +21,8 @@ FloorPop::FloorPop(rt::Clip& mc)
       price_text(rt::requireChild<rt::TextField>(mc, "price_text")),
       buy_btn(rt::requireChildObject(mc, "buy_btn")),
       close_btn(rt::requireChildObject(mc, "close_btn")),
-      up_eff(rt::requireChild<rt::Clip>(mc, "up_eff")) {
+      up_eff(rt::requireChild<rt::Clip>(mc, "up_eff")),
+      icon1(rt::requireChildObject(mc, "icon1")) {
     mc_.stop();
     floor_icon.gotoAndStop(1);
     up_eff.gotoAndStop(1);
@@ -130,4 +132,17 @@ void FloorPop::onClose() {
     const SoundSystem& sound = parentMC->parentMC.sound;
     sound.play(sound.clickSound, *sound.clickSoundTransform);
     parentMC->closeFloorPop();
+}
+
+void FloorPop::setAd() {
+    if (!parentMC) return;
+    parentMC->parentMC.ad_icon1->_set(Ad::markerRect(icon1, mc_), AD_RELOAD_SECONDS);
+}
+
+void FloorPop::startAd() {
+    if (parentMC) parentMC->parentMC.ad_icon1->_start();
+}
+
+void FloorPop::stopAd() {
+    if (parentMC) parentMC->parentMC.ad_icon1->_stop();
 }

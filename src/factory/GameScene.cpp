@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "ads/Appjisha.hpp"
 #include "app/Main.hpp"
 #include "app/SaveArray.hpp"
 #include "common/NumberFormat.hpp"
@@ -278,11 +279,13 @@ void GameScene::listenControls() {
             rt::TouchType::Up, [this, i](rt::TouchEvent& event) { onFloorUp(i, event); }));
     }
     newsToken_ = news_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) { newsDown(); });
-    // The own-apps panel comes later: its button waits for the fever gate.
+    // The own-apps panel waits for the fever gate.
     jishaToken_ = jishaIcon_.on(rt::TouchType::Down, [this](rt::TouchEvent&) {
         if (feverStat >= 2) return;
         playClick();
         parentMC.platform.log.debug("GameScene:_osusume_btn");
+        parentMC.call_appJisha_start();
+        if (parentMC.ad_appJisha) parentMC.ad_appJisha->_start();
     });
 }
 
@@ -671,6 +674,48 @@ void GameScene::soundOffNoSave() {
 
 void GameScene::soundOnNoSave() {
     parentMC.soundOnNoSave();
+}
+
+void GameScene::startAd() {
+    parentMC.ad_fotter->_start();
+    startIconAd();
+}
+
+void GameScene::stopAd() {
+    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_600_500.get(),
+                     parentMC.ad_icon1.get(), parentMC.ad_icon2.get()})
+        slot->_stop();
+}
+
+void GameScene::chudanAd() {
+    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon1.get(),
+                     parentMC.ad_icon2.get()})
+        slot->_chudan();
+}
+
+void GameScene::activeAd() {
+    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon1.get(),
+                     parentMC.ad_icon2.get()})
+        slot->_onActive();
+}
+
+void GameScene::startIconAd() {
+    parentMC.ad_icon2->_set(Ad::markerRect(icon2, *this), HouchiPop::AD_RELOAD_SECONDS);
+    parentMC.ad_icon2->_start();
+}
+
+void GameScene::stopIconAd() {
+    parentMC.ad_icon1->_stop();
+    parentMC.ad_icon2->_stop();
+}
+
+void GameScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
+    parentMC.ad_600_500->_set(area, reloadSeconds);
+    parentMC.ad_600_500->_start();
+}
+
+void GameScene::stopLargeAd() {
+    parentMC.ad_600_500->_stop();
 }
 
 std::string GameScene::TimeGetTimeString(int64_t ms) {

@@ -92,8 +92,8 @@ public:
     void playClickSound() override { playClick(); }
     void playJajanSound() override;
     void setMainSound(int32_t track) override;
-    void startLargeAd(const rt::Rect&, int32_t) override {}
-    void stopLargeAd() override {}
+    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override;
+    void stopLargeAd() override;
     void soundOffNoSave() override;
     void soundOnNoSave() override;
 
@@ -104,11 +104,15 @@ public:
     void setRandomNews();
     void saveNewsOpenFlg();
 
-    // Ad slots of this screen.
-    void startAd() {}
-    void stopAd() {}
-    void chudanAd() override {}
-    void activeAd() override {}
+    // Ad slots of this screen: the footer and icon 2 from the start, icon 1 for the floor
+    // popup, the rectangle for the fever's result popup.
+    void startAd();
+    void stopAd();
+    void chudanAd() override;
+    void activeAd() override;
+    // Icon 2 at the screen's marker; stopped while a fever and its result run.
+    void startIconAd();
+    void stopIconAd();
 
     static std::string TimeGetTimeString(int64_t ms);
 

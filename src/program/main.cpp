@@ -14,6 +14,7 @@
 #include "runtime/offscreen/ControlDriver.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
 #include "runtime/sdl/SdlRuntime.hpp"
+#include "runtime/web/WebEngineViews.hpp"
 
 namespace {
 
@@ -40,6 +41,11 @@ std::optional<AppConfig> makeConfig(const ProgramOptions& o) {
         return std::nullopt;
     }
     AppConfig config;
+    for (auto [key, field] :
+         {std::pair{"ad_marker", &AppConfig::ad_marker}, std::pair{"ad_home", &AppConfig::ad_home},
+          std::pair{"panel_ad_marker", &AppConfig::panel_ad_marker}}) {
+        if (auto value = settings.get(key)) config.*field = *value;
+    }
     config.domain = hosts->domain;
     config.push_domain = hosts->pushDomain;
     config.seed = o.seed ? *o.seed : std::random_device{}();
@@ -60,8 +66,17 @@ struct MainOnStage {
     std::shared_ptr<Main> main;
 };
 
+std::unique_ptr<rt::WebViews> webEngine(rt::Log& log) {
+    return std::make_unique<rt::WebEngineViews>(log);
+}
+
 int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
-    rt::OffscreenRuntime runtime(o.runtimeOptions(TITLE));
+    rt::RuntimeOptions options = o.runtimeOptions(TITLE);
+    if (o.webEngine) {
+        options.webViews = webEngine;
+        options.realTimePace = true;
+    }
+    rt::OffscreenRuntime runtime(options);
     MainOnStage game(runtime.stage(), std::make_shared<Main>(runtime.platform(), config));
     if (o.control) {
         MainControl target(*game.main);
@@ -81,7 +96,9 @@ int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
 }
 
 int runDesktop(const ProgramOptions& o, const AppConfig& config) {
-    rt::SdlRuntime runtime(o.runtimeOptions(TITLE));
+    rt::RuntimeOptions options = o.runtimeOptions(TITLE);
+    options.webViews = webEngine;
+    rt::SdlRuntime runtime(options);
     MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
     return runtime.run();
 }

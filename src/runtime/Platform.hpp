@@ -14,6 +14,7 @@
 #include "Stage.hpp"
 #include "Store.hpp"
 #include "Ticker.hpp"
+#include "WebView.hpp"
 
 namespace rt {
 
@@ -31,6 +32,7 @@ struct Platform {
     SchemeProbe& schemes;
     const DeviceInfo& device;
     Lifecycle& lifecycle;
+    WebViews& web;
 };
 
 }  // namespace rt

@@ -2,14 +2,17 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/audio/SoundFolder.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
 #include "runtime/net/RecordingHttp.hpp"
+#include "runtime/offscreen/ScriptedWebViews.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/FixedSchemeProbe.hpp"
@@ -40,15 +43,21 @@ struct OffscreenRuntime::Impl {
           audio(log, SoundFolder::names(std::filesystem::path(options.assetDir) / "sounds", log)),
           http(log),
           browser(log),
-          platform{log,   clock, ticker,  *stage,  images, design,   store,
-                   audio, http,  browser, schemes, options.device, lifecycle} {
+          web(makeWebViews(options, log)),
+          platform{log,   clock, ticker,  *stage,  images,         design,    store,
+                   audio, http,  browser, schemes, options.device, lifecycle, *web} {
         for (const auto& scheme : options.installedSchemes) schemes.add(scheme);
         loadAssets(options, images, design, log);
         stage->setViewport(options.device.screenWidth, options.device.screenHeight);
         makeSurface();
-        ticker.setPhase(Ticker::Phase::Network, [this] { http.poll(); });
+        ticker.setPhase(Ticker::Phase::Network, [this] {
+            http.poll();
+            web->pump();
+        });
         ticker.setPhase(Ticker::Phase::Render, [this] {
             if (options.renderEveryFrame) renderer->render(*stage);
+            if (!firstFrameShown) web->firstFrameShown();
+            firstFrameShown = true;
         });
     }
 
@@ -56,6 +65,7 @@ struct OffscreenRuntime::Impl {
         // What the game put on the stage goes first, while the services it unhooks from live.
         stage->removeChildren();
         renderer.reset();
+        web.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         if (surface) SDL_FreeSurface(surface);
         store.waitIdle();
@@ -72,6 +82,22 @@ struct OffscreenRuntime::Impl {
         if (!sdlRenderer) throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         renderer->setQuality(options.quality);
+        renderer->setWebViews(web.get());
+    }
+
+    // Waits for the frame's slot in real time; a caller that fell behind starts afresh.
+    void pace(double ms) {
+        using namespace std::chrono;
+        auto now = steady_clock::now();
+        auto period = duration_cast<steady_clock::duration>(duration<double, std::milli>(ms));
+        if (paceNext < now - period) paceNext = now;
+        std::this_thread::sleep_until(paceNext);
+        paceNext += period;
+    }
+
+    static std::unique_ptr<WebViews> makeWebViews(const RuntimeOptions& o, Log& log) {
+        if (o.webViews) return o.webViews(log);
+        return std::make_unique<ScriptedWebViews>(log);
     }
 
     RuntimeOptions options;
@@ -85,6 +111,9 @@ struct OffscreenRuntime::Impl {
     RecordingAudio audio;
     RecordingHttp http;
     RecordingBrowser browser;
+    std::unique_ptr<WebViews> web;
+    bool firstFrameShown = false;
+    std::chrono::steady_clock::time_point paceNext;
     FixedSchemeProbe schemes;
     Lifecycle lifecycle;
     Platform platform;
@@ -107,12 +136,19 @@ Lifecycle& OffscreenRuntime::lifecycle() { return impl_->lifecycle; }
 RecordingAudio& OffscreenRuntime::audio() { return impl_->audio; }
 RecordingHttp& OffscreenRuntime::http() { return impl_->http; }
 RecordingBrowser& OffscreenRuntime::browser() { return impl_->browser; }
+WebViews& OffscreenRuntime::web() {
+    return *impl_->web;
+}
+ScriptedWebViews* OffscreenRuntime::scriptedWeb() {
+    return dynamic_cast<ScriptedWebViews*>(impl_->web.get());
+}
 const RuntimeOptions& OffscreenRuntime::options() const { return impl_->options; }
 Renderer& OffscreenRuntime::renderer() { return *impl_->renderer; }
 uint64_t OffscreenRuntime::framesRun() const { return impl_->ticker.frameCount(); }
 
 void OffscreenRuntime::runFrames(int n, double ms) {
     for (int i = 0; i < n; ++i) {
+        if (impl_->options.realTimePace) impl_->pace(ms);
         impl_->clock.advance(ms);
         if (impl_->ticker.frameRate() > 0)
             impl_->ticker.tick();
@@ -121,9 +157,15 @@ void OffscreenRuntime::runFrames(int n, double ms) {
     }
 }
 
-void OffscreenRuntime::pointerDown(Point p) { impl_->stage->pointerDown(p); }
-void OffscreenRuntime::pointerMove(Point p) { impl_->stage->pointerMove(p); }
-void OffscreenRuntime::pointerUp(Point p) { impl_->stage->pointerUp(p); }
+void OffscreenRuntime::pointerDown(Point p) {
+    if (!impl_->web->routeTouch(TouchType::Down, p)) impl_->stage->pointerDown(p);
+}
+void OffscreenRuntime::pointerMove(Point p) {
+    if (!impl_->web->routeTouch(TouchType::Move, p)) impl_->stage->pointerMove(p);
+}
+void OffscreenRuntime::pointerUp(Point p) {
+    if (!impl_->web->routeTouch(TouchType::Up, p)) impl_->stage->pointerUp(p);
+}
 void OffscreenRuntime::pointerLeave() { impl_->stage->pointerLeave(); }
 
 bool OffscreenRuntime::screenshot(const std::string& pngPath) {

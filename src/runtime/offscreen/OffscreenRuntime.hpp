@@ -15,6 +15,7 @@ class RecordingAudio;
 class RecordingHttp;
 class RecordingBrowser;
 class FixedSchemeProbe;
+class ScriptedWebViews;
 
 class OffscreenRuntime {
 public:
@@ -34,6 +35,9 @@ public:
     RecordingAudio& audio();
     RecordingHttp& http();
     RecordingBrowser& browser();
+    WebViews& web();
+    // The scripted views, or null when the options brought an engine.
+    ScriptedWebViews* scriptedWeb();
     const RuntimeOptions& options() const;
 
     // Runs n frames: each moves the clock by `ms`, then ticks, or while the frame rate is 0
