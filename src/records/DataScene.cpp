@@ -3,7 +3,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "ads/Appjisha.hpp"
 #include "app/Main.hpp"
+#include "common/Ad.hpp"
 #include "common/NumberFormat.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
@@ -62,6 +64,7 @@ DataScene::DataScene(int32_t sceneNoIn, Main& owner)
       kakushi_left(layoutPart(*this, owner, "kakushi_left")),
       culc_mc(layoutPart(*this, owner, "culc_mc")),
       loading(layoutPart(*this, owner, "loading")),
+      dummy_ad(rt::requireChildObject(*this, "dummy_ad")),
       dataBoard(data_board),
       opPop(op_pop),
       houchiPop(houchi_pop),
@@ -292,8 +295,9 @@ void DataScene::_fb_btn() {
 void DataScene::_osusume_btn() {
     playClickSound();
     parentMC.platform.log.debug("DataScene:_osusume_btn");
-    parentMC.ad_chudan_all();
-    callAppJishaStart();
+    // Pauses every slot while the panel covers the screen.
+    parentMC.call_appJisha_start();
+    if (parentMC.ad_appJisha) parentMC.ad_appJisha->_start();
 }
 
 void DataScene::_game_btn() {
@@ -329,33 +333,47 @@ void DataScene::soundOnNoSave() {
     parentMC.soundOnNoSave();
 }
 
-// Main's large slot placed over the idle popup's marker and started, once the ads land.
-void DataScene::startLargeAd(const rt::Rect&, int32_t) {}
+void DataScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
+    parentMC.ad_600_500->_set(area, reloadSeconds);
+    parentMC.ad_600_500->_start();
+}
 
-// Main's large slot stopped, once the ads land.
-void DataScene::stopLargeAd() {}
+void DataScene::stopLargeAd() {
+    parentMC.ad_600_500->_stop();
+}
 
-// The footer slot, the rectangle slot and icon slot 2 paused while the idle popup covers them.
-void DataScene::chudanAd() {}
+// The slots the idle popup covers.
+void DataScene::chudanAd() {
+    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon2.get()})
+        slot->_chudan();
+}
 
-// The footer slot, the rectangle slot and icon slot 2 resumed.
-void DataScene::activeAd() {}
+void DataScene::activeAd() {
+    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon2.get()})
+        slot->_onActive();
+}
 
-// The footer slot started, the rectangle slot placed over dummy_ad (120 s) and started, and
-// icon slot 2 started where the factory screen placed it.
-void DataScene::startAd() {}
+// Icon slot 2 keeps the place the factory screen gave it; this screen never shows its marker.
+void DataScene::startAd() {
+    parentMC.ad_fotter->_start();
+    startRecAd();
+    parentMC.ad_icon2->_start();
+}
 
-// The large, footer and rectangle slots and icon slot 2 stopped.
-void DataScene::stopAd() {}
+void DataScene::stopAd() {
+    for (Ad* slot : {parentMC.ad_600_500.get(), parentMC.ad_fotter.get(), parentMC.ad_300_250.get(),
+                     parentMC.ad_icon2.get()})
+        slot->_stop();
+}
 
-// The rectangle slot placed over dummy_ad again and started.
-void DataScene::startRecAd() {}
+void DataScene::startRecAd() {
+    parentMC.ad_300_250->_set(Ad::markerRect(dummy_ad, *this), REC_AD_RELOAD_SECONDS);
+    parentMC.ad_300_250->_start();
+}
 
-// The rectangle slot stopped.
-void DataScene::stopRecAd() {}
-
-// Main's call_appJisha_start and the own-apps panel's start.
-void DataScene::callAppJishaStart() {}
+void DataScene::stopRecAd() {
+    parentMC.ad_300_250->_stop();
+}
 
 void DataScene::inspect(rt::FieldSink& sink) const {
     sink.field("sceneNo", sceneNo);

@@ -26,6 +26,7 @@ class DataScene : public Screen, public OpPopHost, public HouchiPopHost {
 public:
     // The least time between two share offers: 12 hours.
     static constexpr double SNS_FEVER_TIME_KANKAKU = 43200000;
+    static constexpr int32_t REC_AD_RELOAD_SECONDS = 120;
 
     DataScene(int32_t sceneNo, Main& parentMC);
     ~DataScene() override;
@@ -105,6 +106,8 @@ public:
     rt::Clip& kakushi_left;
     rt::Clip& culc_mc;
     rt::Clip& loading;
+    // The rectangle slot's marker.
+    rt::DisplayObject& dummy_ad;
     DataBoard dataBoard;
     OpPop opPop;
     HouchiPop houchiPop;
@@ -121,12 +124,11 @@ private:
     void checkFever();
     void share(void (Main::*shareOn)(std::string_view));
 
-    // Ad slots of this screen; they come with the ads.
+    // This screen's slots: the footer, the rectangle over dummy_ad and icon slot 2.
     void startAd();
     void stopAd();
     void startRecAd();
     void stopRecAd();
-    void callAppJishaStart();
 
     rt::TextField& moneyText_;
     rt::TextField& mpsText_;
