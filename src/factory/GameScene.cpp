@@ -107,11 +107,13 @@ GameScene::GameScene(int32_t sceneNoIn, Main& owner)
       tutoPop(tuto_pop),
       opPop(op_pop),
       houchiPop(houchi_pop),
+      resultPop(result_pop),
       moneyText_(rt::requireChild<rt::TextField>(info_bar, "_in.money_text")),
       mpsText_(rt::requireChild<rt::TextField>(info_bar, "_in.mps_text")),
       newsText_(rt::requireChild<rt::TextField>(news_btn, "_panel.msg_text")),
       jishaIcon_(rt::requireChildObject(info_bar, "_in.jisha_icon")),
-      shopInfoMark_(rt::requireChildObject(menu_bar, "shop_btn.info_mark")) {
+      shopInfoMark_(rt::requireChildObject(menu_bar, "shop_btn.info_mark")),
+      fever_(*this) {
     name = "GameScene";
     stop();
     loadSaved();
@@ -131,6 +133,7 @@ GameScene::GameScene(int32_t sceneNoIn, Main& owner)
     tutoPop._set(*this);
     opPop._set(*this, OpPop::MODE_FIRST_RUN);
     houchiPop._set(*this);
+    resultPop._set(*this);
     chara_field._start(*this);
     setChocoSeaY();
     openSavedFloors();
@@ -347,6 +350,7 @@ void GameScene::_remove() {
     stopAd();
     floor_pop._remove();
     closePopup(result_pop);
+    resultPop._remove();
     opPop._remove();
     houchiPop._remove();
     chara_field._remove();
@@ -363,7 +367,7 @@ void GameScene::play_loop() {
     checkShopInfo();
     checkNewsStart();
     countNewsReload();
-    feverStep();
+    fever_.step();
     reloadMoney();
     yScroll->play_loop();
     setVisibility();
@@ -585,12 +589,16 @@ void GameScene::closePopup(rt::Clip& popup) {
     popup.visible = false;
 }
 
-void GameScene::openResultPop() {
-    openPopup(result_pop);
+void GameScene::_tw(std::string_view message) {
+    parentMC._tw(message);
 }
 
-void GameScene::closeResultPop() {
-    closePopup(result_pop);
+void GameScene::_line(std::string_view message) {
+    parentMC._line(message);
+}
+
+void GameScene::_fb(std::string_view message) {
+    parentMC._fb(message);
 }
 
 void GameScene::dispTuto() {
@@ -737,6 +745,15 @@ void GameScene::inspect(rt::FieldSink& sink) const {
     sink.field("floorTapY", floorTapY);
     sink.field("shopInfoFlg", shopInfoFlg);
     sink.field("feverStat", feverStat);
+    sink.field("feverTimeCnt", feverTimeCnt);
+    sink.field("feverTsubuCnt", feverTsubuCnt);
+    sink.field("feverBonusMoney", feverBonusMoney);
+    sink.field("feverTotalMoney", feverTotalMoney);
+    sink.field("feverTsubuCntKiroku", feverTsubuCntKiroku);
+    sink.field("feverDispCnt", feverDispCnt);
+    sink.field("feverDispStat", chara_field.wall().feverDispStat);
+    sink.field("resultPopStat", resultPop.stat);
+    sink.field("resultDispFlg", resultPop.dispFlg);
     sink.field("newsOpenFlg", newsOpenFlg);
     sink.field("newsStartFlg", newsStartFlg);
     sink.field("newsReloadCnt", newsReloadCnt);

@@ -94,12 +94,15 @@ TEST_F(RecordsProcess, ALineShareAfterAFeverGrantsOneFeverThatAQuitLoses) {
 
     goTo("game_btn");
     ASSERT_EQ(p.send({{"cmd", "state"}})["screen"], "GameScene");
-    EXPECT_EQ(p.main()["snsFeverFlg"], 1) << "the fever waits for the factory screen";
+    EXPECT_EQ(p.scene()["feverStat"], 1) << "a fever ready at once";
+    EXPECT_TRUE(p.shows("chara_field.fever_btn"));
+    EXPECT_EQ(p.main()["snsFeverFlg"], 1) << "cleared only by the pull";
 
     // Quit before pulling it: the fever was held in memory only, the wait is saved.
     p.exit();
     ProgramPipe& again = launch();
     EXPECT_EQ(again.main()["snsFeverFlg"], 0);
+    EXPECT_EQ(again.scene()["feverStat"], 0) << "no fever ready on the factory screen";
     EXPECT_EQ(record()["lastSnsTime"], lastSnsTime);
     goTo("data_btn");
     EXPECT_EQ(again.scene()["snsFeverStat"], 0);
