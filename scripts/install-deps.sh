@@ -11,6 +11,7 @@ packages=(
   librsvg2-bin fonts-motoya-l-maruberi
   libwebkit2gtk-4.1-dev
   xvfb xauth python3
+  xfonts-base  # SDL's native dialogs on X11 draw with the core X fonts
 )
 
 missing=()

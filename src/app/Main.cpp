@@ -6,6 +6,8 @@
 #include "ads/Zengamen.hpp"
 #include "app/IntMath.hpp"
 #include "factory/GameScene.hpp"
+#include "online/MyDB.hpp"
+#include "online/PushRegistrationIOS.hpp"
 #include "online/ShareLinks.hpp"
 #include "records/DataScene.hpp"
 #include "runtime/Stage.hpp"
@@ -259,6 +261,7 @@ void Main::pushOrFullScreenAd() {
         so.flush();
         if (isIos()) registerPush();
     } else if (infoDialogFlg == 0) {
+        platform.log.debug("Main: the full-screen ad's turn");
         startFullScreenAd();
     }
     infoDialogFlg = IntMath::inc(infoDialogFlg);
@@ -405,7 +408,9 @@ void Main::createAdSlots() {
 void Main::createPushComponent() {
     if (!isIos()) return;
     platform.audio.setAmbientMode();
-    // The push registration component will be created here with the push ids and host.
+    push_ = std::make_unique<PushRegistrationIOS>(std::string(push_app_id),
+                                                  std::string(push_client_id), push_domain, so,
+                                                  platform);
 }
 
 void Main::createOwnAppsPanel() {
@@ -415,15 +420,17 @@ void Main::createOwnAppsPanel() {
     addChild(ad_appJisha);
 }
 
-// The push component's _regist will be called here.
-void Main::registerPush() {}
+void Main::registerPush() {
+    if (push_) push_->_regist();
+}
 
 void Main::startFullScreenAd() {
     if (ad_zengamen) ad_zengamen->_start();
 }
 
-// The install beacon request will be sent here.
-void Main::sendInstallBeacon(int32_t) {}
+void Main::sendInstallBeacon(int32_t osCode) {
+    MyDB::_install(platform.http, platform.log, domain, appName, so, osCode, util);
+}
 
 void Main::hideFullScreenPanels() {
     if (ad_zengamen && ad_zengamen->adZengamen.StartFlg == 1) {
@@ -485,6 +492,20 @@ void Main::setAdFrames(int32_t adNo, bool shown) {
         }
         waku->visible = shown;
     }
+}
+
+void Main::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
+    ad_600_500->_set(area, reloadSeconds);
+    ad_600_500->_start();
+}
+
+void Main::stopLargeAd() {
+    ad_600_500->_stop();
+}
+
+void Main::openOwnApps() {
+    call_appJisha_start();
+    if (ad_appJisha) ad_appJisha->_start();
 }
 
 void Main::call_zengamen_ok() {

@@ -20,6 +20,7 @@
 #include "common/MyUtil.hpp"
 #include "runtime/Platform.hpp"
 
+class PushRegistrationIOS;
 class Zengamen;
 class Appjisha;
 
@@ -81,6 +82,11 @@ public:
     void call_zengamen_stop(int32_t flg) override;
     void call_appJisha_start();
     void call_appJisha_stop(int32_t flg) override;
+    // The large slot over an idle popup's marker (every screen's idle popup).
+    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds);
+    void stopLargeAd();
+    // The own-apps icon of every screen: the slots paused, then the panel started.
+    void openOwnApps();
     // Whether a full-screen panel's web view part is started (covers the screen).
     bool fullScreenPanelStarted() const;
 
@@ -175,6 +181,8 @@ private:
     void hideFullScreenPanels();
     void setAdFrames(int32_t adNo, bool shown);
 
+    // On iOS only.
+    std::unique_ptr<PushRegistrationIOS> push_;
     std::shared_ptr<Screen> screen_;
     ScreenKind screenKind_ = ScreenKind::Game;
     std::vector<std::string_view> startUpTrace_;

@@ -5,6 +5,7 @@
 // touched on a loaded page to the system browser instead of following it in the small view.
 // Every change between shown and hidden goes to the owner by the slot's number.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,10 @@ public:
     static bool isErrorTitle(const std::string& title);
 
     bool shown() const;
+    // One operation on several slots, in order.
+    static void each(std::initializer_list<Ad*> slots, void (Ad::*op)()) {
+        for (Ad* slot : slots) (slot->*op)();
+    }
 
     std::shared_ptr<rt::WebView> webView;
     AdOwner& oya;

@@ -4,9 +4,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "ads/Appjisha.hpp"
 #include "app/Main.hpp"
 #include "app/SaveArray.hpp"
+#include "app/SaveRules.hpp"
 #include "common/NumberFormat.hpp"
 #include "factory/Floor.hpp"
 #include "factory/FloorBtn.hpp"
@@ -51,12 +51,6 @@ struct MenuButton {
     // Null: the factory button, which puts the list back at its start.
     void (Main::*toScreen)();
 };
-
-std::optional<double> savedNumber(const rt::Record& so, std::string_view key) {
-    const rt::Value* value = so.get(key);
-    if (!value) return std::nullopt;
-    return value->number();
-}
 
 rt::Clip& layoutPart(GameScene& screen, Main& owner, std::string_view instance) {
     if (screen.numChildren() == 0) {
@@ -147,11 +141,10 @@ GameScene::~GameScene() {
 }
 
 void GameScene::loadSaved() {
-    if (std::optional<double> kiroku = savedNumber(so, "feverTsubuCntKiroku");
-        kiroku && *kiroku >= 1)
-        feverTsubuCntKiroku = static_cast<int32_t>(*kiroku);
-    if (std::optional<double> news = savedNumber(so, "newsOpenFlg"); news && *news >= 0)
-        newsOpenFlg = static_cast<int32_t>(*news);
+    // Read as the integer fields they are: truncated and wrapped, never cast out of range.
+    SaveRules rules(so);
+    feverTsubuCntKiroku = rules.intAtLeastOne("feverTsubuCntKiroku", feverTsubuCntKiroku);
+    newsOpenFlg = rules.intAtLeastZero("newsOpenFlg", newsOpenFlg);
 }
 
 void GameScene::shiftForScreen() {
@@ -287,8 +280,7 @@ void GameScene::listenControls() {
         if (feverStat >= 2) return;
         playClick();
         parentMC.platform.log.debug("GameScene:_osusume_btn");
-        parentMC.call_appJisha_start();
-        if (parentMC.ad_appJisha) parentMC.ad_appJisha->_start();
+        parentMC.openOwnApps();
     });
 }
 
@@ -690,21 +682,26 @@ void GameScene::startAd() {
 }
 
 void GameScene::stopAd() {
-    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_600_500.get(),
-                     parentMC.ad_icon1.get(), parentMC.ad_icon2.get()})
-        slot->_stop();
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_600_500.get(), m.ad_icon1.get(),
+              m.ad_icon2.get()},
+             &Ad::_stop);
 }
 
 void GameScene::chudanAd() {
-    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon1.get(),
-                     parentMC.ad_icon2.get()})
-        slot->_chudan();
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
+             &Ad::_chudan);
 }
 
 void GameScene::activeAd() {
-    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon1.get(),
-                     parentMC.ad_icon2.get()})
-        slot->_onActive();
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
+             &Ad::_onActive);
+}
+
+Ad& GameScene::rectangleAd() {
+    return *parentMC.ad_300_250;
 }
 
 void GameScene::startIconAd() {
@@ -718,12 +715,11 @@ void GameScene::stopIconAd() {
 }
 
 void GameScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    parentMC.ad_600_500->_set(area, reloadSeconds);
-    parentMC.ad_600_500->_start();
+    parentMC.startLargeAd(area, reloadSeconds);
 }
 
 void GameScene::stopLargeAd() {
-    parentMC.ad_600_500->_stop();
+    parentMC.stopLargeAd();
 }
 
 std::string GameScene::TimeGetTimeString(int64_t ms) {

@@ -93,6 +93,7 @@ public:
     void _line(std::string_view message) override;
     void _fb(std::string_view message) override;
     const SoundSystem& soundSystem() const override { return sound; }
+    Ad& rectangleAd() override;
 
     // The tutorial: the step saved in Main's tutoFlg, shown and advanced here.
     void openTutoPop(int32_t step);

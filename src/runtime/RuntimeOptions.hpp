@@ -28,6 +28,8 @@ struct RuntimeOptions {
     std::string assetDir;
     std::string designDir;
     std::string fontFile;
+    // The app's descriptor document (Platform::appDescriptor).
+    std::string descriptorFile;
     std::string windowTitle = "runtime";
     RenderQuality quality = RenderQuality::Low;
     LogLevel logLevel = LogLevel::Info;
@@ -41,7 +43,15 @@ struct RuntimeOptions {
     // Offscreen only: runFrames keeps the virtual clock from running ahead of the real one
     // (a real web engine needs real time to load).
     bool realTimePace = false;
+    // Offscreen only: HTTP over the real network instead of recorded requests that nobody
+    // answers, and the player's answer when notifications ask for permission.
+    bool realNetwork = false;
+    enum class NotificationAnswer { Allow, Deny, Unsupported };
+    NotificationAnswer notificationAnswer = NotificationAnswer::Deny;
 };
+
+// The descriptor's text; empty, with a log line, when it cannot be read.
+std::string loadAppDescriptor(const std::string& path, Log& log);
 
 // The folders and font the build put in place; used when the options leave them empty.
 RuntimeOptions withDefaultPaths(RuntimeOptions options);

@@ -7,6 +7,7 @@
 #include "factory/GameScene.hpp"
 #include "runtime/offscreen/ScriptedWebViews.hpp"
 #include "runtime/sys/RecordingBrowser.hpp"
+#include "shop/ShopScene.hpp"
 
 class CoordTest : public ShellTest {
 protected:

@@ -224,3 +224,66 @@ TEST_F(CoordTest, LeavingTheFactoryStopsItsSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoordTest, OwnAppsCloseButtonWorksWhileThePageStillLoads) {
+    startFactory();
+    footer().complete("広告");
+    tapObject(rt::requireChildObject(scene().info_bar, "_in.jisha_icon"));
+    ASSERT_TRUE(main->ad_appJisha->loading.visible);
+    tapObject(main->ad_appJisha->close_btn);
+    EXPECT_EQ(main->ad_appJisha->x, Appjisha::AWAY);
+    EXPECT_TRUE(shows(footer()));
+}
+
+TEST_F(CoordTest, ShopShowsTheFooterAndIcon2WhereTheFactoryPutItAndIcon1InItsItemPopups) {
+    startFactory();
+    main->toShop();
+    passGate();
+    runtime->runFrames(2);
+    for (auto* v : {&footer(), &view("icon_no=2"), &view("icon_no=1")}) v->complete("広告");
+    EXPECT_TRUE(shows(footer()));
+    EXPECT_TRUE(shows(view("icon_no=2")));
+    expectRect(area(view("icon_no=2")), {20, 110, 100, 100});  // the factory's icon2 marker
+    EXPECT_FALSE(shows(view("icon_no=1")));
+    auto& shop = dynamic_cast<ShopScene&>(*main->currentScreen());
+    shop.openMainItemPop(0, 1, 0);
+    EXPECT_TRUE(shows(view("icon_no=1")));
+    expectRect(area(view("icon_no=1")), {70, 712, 90, 90});
+    shop.closeMainItemPop();
+    EXPECT_FALSE(shows(view("icon_no=1")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoordTest, FeverResultPopupShowsTheRectangleAdInItsFrameAndStopsTheIcons) {
+    startFactory();
+    rt::ScriptedWebView& icon2 = view("icon_no=2");
+    icon2.complete("広告");
+    ASSERT_TRUE(shows(icon2));
+    // The fever's end places the slot early, so that its page is there when the popup opens.
+    scene().resultPop.setAd();
+    rt::ScriptedWebView& rect = view("morunda_300_250");
+    EXPECT_TRUE(rect.loading());
+    rect.complete("広告");
+    auto& waku5 = rt::requireChildObject(scene().result_pop, "waku5");
+    EXPECT_FALSE(shows(rect));
+    EXPECT_FALSE(waku5.visible);
+
+    scene().openResultPop();
+    EXPECT_TRUE(shows(rect));
+    EXPECT_TRUE(waku5.visible);
+    expectRect(area(rect), Ad::markerRect(scene().resultPop.dummy_ad, scene().result_pop));
+    EXPECT_DOUBLE_EQ(area(rect).w, 300);
+    EXPECT_FALSE(shows(icon2));
+
+    scene().closeResultPop();
+    EXPECT_FALSE(shows(rect));
+    EXPECT_FALSE(waku5.visible);
+    EXPECT_TRUE(shows(icon2));
+}
+
+}  // namespace

@@ -91,3 +91,53 @@ TEST_F(EngineTest, IdlePopupAndOwnAppsPanelShowTheirPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, FooterLiesOnTheBottomEdgeOfATallAndAWideScreen) {
+    struct Case {
+        rt::DeviceInfo device;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {{640, 1136, "iOS", "iOS", "ja"}, "ads-factory-640x1136.png"},
+        {{1600, 900, "Android", "Android", "ja"}, "ads-factory-1600x900.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        startFactory({}, false, c.device);
+        rt::WebView& footer = *main->ad_fotter->webView;
+        ASSERT_TRUE(runUntil([&] { return shows(footer) && shows(*main->ad_icon2->webView); }));
+        rt::Rect expected = Ad::footerRect(c.device.screenWidth, c.device.screenHeight);
+        rt::Rect at = footer.viewport().value_or(rt::Rect{});
+        EXPECT_DOUBLE_EQ(at.y, expected.y);
+        EXPECT_DOUBLE_EQ(at.w, expected.w);
+        // The banner's bottom edge is the visible area's.
+        rt::Rect visible = runtime->stage().visibleArea();
+        EXPECT_NEAR(at.y + at.h, visible.y + visible.h, 1);
+        runtime->runFrames(6);
+        std::optional<rt::Point> card = findColour(footer, CARD);
+        ASSERT_TRUE(card);
+        std::string shot = screenshot(c.shot);
+        EXPECT_TRUE(near(pngPixel(shot, int(card->x - visible.x), int(card->y - visible.y)), CARD));
+        TearDown();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineTest, FeverResultPopupShowsTheRectangleAd) {
+    startFactory();
+    scene().resultPop.setAd();
+    Ad& rect = *main->ad_300_250;
+    ASSERT_TRUE(runUntil([&] { return rect.compFlg == 1; }));
+    scene().openResultPop();
+    ASSERT_TRUE(runUntil([&] { return shows(*rect.webView); }));
+    EXPECT_TRUE(rt::requireChildObject(scene().result_pop, "waku5").visible);
+    runtime->runFrames(30);  // the count runs up
+    screenshot("ads-fever-result.png");
+}
+
+}  // namespace

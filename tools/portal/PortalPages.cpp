@@ -37,7 +37,8 @@ Page plain(int status, std::string text) {
 
 // One page of the portal: a fixed box of w x h pixels (0: the whole view) in the game's
 // colours. `title` empty leaves out the <title> element.
-std::string htmlDocument(std::string_view title, int w, int h, std::string_view content) {
+std::string htmlDocument(std::string_view title, int w, int h, std::string_view content,
+                         int fontPx) {
     std::string size = w > 0
                            ? "width:" + std::to_string(w) + "px;height:" + std::to_string(h) + "px;"
                            : "min-height:100vh;";
@@ -47,7 +48,10 @@ std::string htmlDocument(std::string_view title, int w, int h, std::string_view 
     html +=
         "<style>\n"
         "html,body{margin:0;padding:0;overflow:hidden;background:#3b2012;}\n"
-        "body{font-family:'Motoya L Maruberi','Rounded Mplus 1c',sans-serif;color:#4a2716;}\n"
+        "body{font-family:'MotoyaLMaru',sans-serif;color:#4a2716;"
+        "font-size:" +
+        std::to_string(fontPx) +
+        "px;}\n"
         ".box{box-sizing:border-box;" +
         size +
         "background:#f6e7c8;border:4px solid #6b3a22;border-radius:18px;display:flex;"
@@ -67,9 +71,10 @@ std::string htmlDocument(std::string_view title, int w, int h, std::string_view 
     return html;
 }
 
-Page html(std::string_view title, int w, int h, std::string_view content) {
+// Text sized for the box: the pages are seen at their slot's size, never zoomed.
+Page html(std::string_view title, int w, int h, std::string_view content, int fontPx = 16) {
     Page page;
-    page.body = htmlDocument(title, w, h, content);
+    page.body = htmlDocument(title, w, h, content, fontPx);
     return page;
 }
 
@@ -84,14 +89,14 @@ std::optional<Page> needsAppId(const Query& query) {
     return std::nullopt;
 }
 
-std::optional<Page> banner(const Query& query, std::string_view slot, int w, int h) {
+std::optional<Page> banner(const Query& query, std::string_view slot, int w, int h, int fontPx) {
     if (auto bad = needsAppId(query)) return bad;
     std::string content =
         "<div class=\"box\"><img src=\"/img/factory.svg\" alt=\"工場\">"
         "<div><h1>チョコ工場を もっと大きく！</h1>"
         "<p>地下13階まで チョコでいっぱい</p>" +
         makerLink(slot, "くわしく見る") + "</div></div>";
-    return html("モルンダ広告 " + std::string(slot), w, h, content);
+    return html("モルンダ広告 " + std::string(slot), w, h, content, fontPx);
 }
 
 std::optional<Page> footer(const Query& query) {
@@ -100,7 +105,7 @@ std::optional<Page> footer(const Query& query) {
         "<div class=\"box\"><img src=\"/img/choco.svg\" alt=\"チョコ\">"
         "<div><p>あまい毎日を モルンダで</p>" +
         makerLink("fotter", "見てみる") + "</div></div>";
-    return html("モルンダ広告 フッター", 640, 100, content);
+    return html("モルンダ広告 フッター", 640, 100, content, 22);
 }
 
 std::optional<Page> icon(const Query& query) {
@@ -125,7 +130,7 @@ std::optional<Page> fullScreenAd(const Query& query) {
         "<img src=\"/img/factory.svg\" alt=\"工場\" style=\"max-width:60%\">"
         "<h1>新しい工場アプリ</h1><p>タップして チョコをつくろう</p>" +
         makerLink("zengamen", "いますぐ見る") + "</div>";
-    return html("モルンダ おすすめ", 480, 400, content);
+    return html("モルンダ おすすめ", 480, 400, content, 20);
 }
 
 std::optional<Page> ownApps(const Query& query) {
@@ -136,8 +141,8 @@ std::optional<Page> ownApps(const Query& query) {
         "<div class=\"box\" style=\"display:block;overflow-y:auto\">"
         "<ul class=\"apps\">";
     const std::string_view apps[][3] = {
-        {"1", "ショコラ喫茶", "カップでくつろぐ ほっとアプリ"},
-        {"2", "まんまるキャンディ", "ころころ つなげるパズル"},
+        {"1", "まんまるショコラ", "ころころ つなげるパズル"},
+        {"2", "ショコラ喫茶", "カップでくつろぐ ほっとアプリ"},
     };
     for (const auto& app : apps) {
         content += "<li><img src=\"/img/app" + std::string(app[0]) + ".svg\" alt=\"\"><div><b>" +
@@ -145,7 +150,7 @@ std::optional<Page> ownApps(const Query& query) {
                    makerLink("prof" + std::string(app[0]), "ダウンロード") + "</div></li>";
     }
     content += "</ul></div>";
-    return html("モルンダ なかまのアプリ", w, h, content);
+    return html("モルンダ なかまのアプリ", w, h, content, 24);
 }
 
 // A share page shows what it would post; the message is the player's, so it is escaped.
@@ -216,9 +221,9 @@ const std::vector<Route>& routes() {
     using Q = const Query&;
     static const std::vector<Route> table = {
         {{"/ad/morunda/morunda_600_500.php", "ad slot 600 x 500"},
-         [](Q q) { return banner(q, "600x500", 600, 500); }},
+         [](Q q) { return banner(q, "600x500", 600, 500, 30); }},
         {{"/ad/morunda/morunda_300_250.php", "ad slot 300 x 250"},
-         [](Q q) { return banner(q, "300x250", 300, 250); }},
+         [](Q q) { return banner(q, "300x250", 300, 250, 14); }},
         {{"/ad/morunda/morunda_fotter.php", "footer ad 640 x 100"}, footer},
         {{"/ad/morunda/morunda_icon.php", "icon ad, icon_no 1 or 2, width (default 100)"}, icon},
         {{"/app_cm/300x250_disp.php", "full-screen ad"}, fullScreenAd},

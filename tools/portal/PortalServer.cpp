@@ -31,6 +31,8 @@ std::string firstParam(const httplib::Request& req, const char* key) {
 PortalServer::PortalServer(PortalOptions options, RequestLog& log)
     : options_(options), log_(log), server_(std::make_unique<httplib::Server>()) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(WORKERS); };
+    // An idle kept-alive connection holds its worker, and stop() waits for every worker.
+    server_->set_keep_alive_timeout(1);
     // Reuse a port left in TIME_WAIT, but never share one another program listens on.
     server_->set_socket_options([](socket_t sock) {
         int yes = 1;
@@ -62,10 +64,23 @@ bool PortalServer::start(std::string& error) {
         port_ = 0;
         return false;
     }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // stop() does nothing until the server runs, and would leave it listening for good.
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listenEnded_ = true;
+    });
+    // stop() does nothing until the server runs, and would leave it listening for good. A
+    // listener that ends at once, or never gets going, is an error, not a wait without end.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running() && !listenEnded_ && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (server_->is_running()) return true;
+    error = "the server on port " + std::to_string(port_) + " did not start";
+    stopping_ = true;
+    server_->stop();
+    // The listening socket is closed now, so a late listener ends at once.
+    thread_.join();
+    port_ = 0;
+    return false;
 }
 
 void PortalServer::stop() {

@@ -58,6 +58,7 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> listenEnded_{false};
     int port_ = 0;
 };
 

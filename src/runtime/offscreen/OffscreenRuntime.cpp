@@ -11,7 +11,10 @@
 #include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/audio/SoundFolder.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
+#include "runtime/net/CurlHttp.hpp"
 #include "runtime/net/RecordingHttp.hpp"
+#include "runtime/net/TracingHttp.hpp"
+#include "runtime/notify/LocalNotifier.hpp"
 #include "runtime/offscreen/ScriptedWebViews.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
@@ -21,6 +24,8 @@
 namespace rt {
 
 namespace {
+
+constexpr int64_t MAX_SURFACE_PIXELS = 16LL * 1024 * 1024;
 
 void loadAssets(const RuntimeOptions& o, ImageLibrary& images, DesignLibrary& design, Log& log) {
     std::string imagesDir = (std::filesystem::path(o.assetDir) / "images").string();
@@ -39,19 +44,27 @@ struct OffscreenRuntime::Impl {
           clock(options.wallStartMs),
           stage(std::make_shared<Stage>()),
           ticker(clock, *stage),
-          store(options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log),
+          saveDir(options.saveDir.empty() ? defaultSaveDir() : options.saveDir),
+          store(saveDir, log),
           audio(log, SoundFolder::names(std::filesystem::path(options.assetDir) / "sounds", log)),
           http(log),
+          curl(options.realNetwork ? std::make_unique<CurlHttp>(log) : nullptr),
+          tracer(curl ? static_cast<Http&>(*curl) : http),
           browser(log),
           web(makeWebViews(options, log)),
-          platform{log,   clock, ticker,  *stage,  images,         design,    store,
-                   audio, http,  browser, schemes, options.device, lifecycle, *web} {
+          notifier(log, saveDir, answerOf(options.notificationAnswer),
+                   options.notificationAnswer != RuntimeOptions::NotificationAnswer::Unsupported),
+          descriptor(loadAppDescriptor(options.descriptorFile, log)),
+          platform{log,   clock,      ticker,  *stage,  images,         design,    store,
+                   audio, gameHttp(), browser, schemes, options.device, lifecycle, notifier,
+                   descriptor, *web} {
         for (const auto& scheme : options.installedSchemes) schemes.add(scheme);
         loadAssets(options, images, design, log);
         stage->setViewport(options.device.screenWidth, options.device.screenHeight);
         makeSurface();
         ticker.setPhase(Ticker::Phase::Network, [this] {
-            http.poll();
+            gameHttp().poll();
+            notifier.poll();
             web->pump();
         });
         ticker.setPhase(Ticker::Phase::Render, [this] {
@@ -76,6 +89,12 @@ struct OffscreenRuntime::Impl {
         Rect v = stage->visibleArea();
         int w = static_cast<int>(std::ceil(v.w - 1e-9));
         int h = static_cast<int>(std::ceil(v.h - 1e-9));
+        // The visible area grows with how far the device's shape is from the stage's; the
+        // program refuses such shapes, and nothing here may be sized past this either.
+        if (static_cast<int64_t>(w) * h > MAX_SURFACE_PIXELS)
+            throw std::runtime_error("the device's shape makes a visible area of " +
+                                     std::to_string(w) + "x" + std::to_string(h) +
+                                     " stage units, too large to draw");
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface) throw std::runtime_error(std::string("offscreen surface: ") + SDL_GetError());
         sdlRenderer = SDL_CreateSoftwareRenderer(surface);
@@ -100,6 +119,15 @@ struct OffscreenRuntime::Impl {
         return std::make_unique<ScriptedWebViews>(log);
     }
 
+    // What the game's HTTP goes through: the real network when asked, else the recorder.
+    Http& gameHttp() { return curl ? static_cast<Http&>(tracer) : http; }
+
+    static LocalNotifier::Ask answerOf(RuntimeOptions::NotificationAnswer answer) {
+        return [answer]() -> std::optional<bool> {
+            return answer == RuntimeOptions::NotificationAnswer::Allow;
+        };
+    }
+
     RuntimeOptions options;
     Log log;
     ManualClock clock;
@@ -107,15 +135,20 @@ struct OffscreenRuntime::Impl {
     Ticker ticker;
     ImageLibrary images;
     DesignLibrary design;
+    std::string saveDir;
     FileStore store;
     RecordingAudio audio;
     RecordingHttp http;
+    std::unique_ptr<CurlHttp> curl;
+    TracingHttp tracer;
     RecordingBrowser browser;
     std::unique_ptr<WebViews> web;
     bool firstFrameShown = false;
     std::chrono::steady_clock::time_point paceNext;
     FixedSchemeProbe schemes;
     Lifecycle lifecycle;
+    LocalNotifier notifier;
+    std::string descriptor;
     Platform platform;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
@@ -141,6 +174,21 @@ WebViews& OffscreenRuntime::web() {
 }
 ScriptedWebViews* OffscreenRuntime::scriptedWeb() {
     return dynamic_cast<ScriptedWebViews*>(impl_->web.get());
+}
+
+LocalNotifier& OffscreenRuntime::notifier() { return impl_->notifier; }
+
+std::vector<RecordedRequest> OffscreenRuntime::takeRequests() {
+    return impl_->curl ? impl_->tracer.takeRequests() : impl_->http.takeRequests();
+}
+
+size_t OffscreenRuntime::pendingRequests() const {
+    return impl_->curl ? impl_->tracer.pendingCount() : impl_->http.waitingCount();
+}
+
+void OffscreenRuntime::pollNetwork() {
+    impl_->gameHttp().poll();
+    impl_->notifier.poll();
 }
 const RuntimeOptions& OffscreenRuntime::options() const { return impl_->options; }
 Renderer& OffscreenRuntime::renderer() { return *impl_->renderer; }

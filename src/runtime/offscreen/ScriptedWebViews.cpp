@@ -108,8 +108,11 @@ void ScriptedWebViews::pump() {
     }
 }
 
+// Every frame draws through here: no list is built.
 void ScriptedWebViews::forEachView(const std::function<void(WebView&)>& fn) {
-    for (const auto& view : views()) fn(*view);
+    for (const auto& weak : views_) {
+        if (auto view = weak.lock()) fn(*view);
+    }
 }
 
 std::vector<std::shared_ptr<ScriptedWebView>> ScriptedWebViews::views() {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace rt {
@@ -22,6 +23,13 @@ double msSince(Steady::time_point start) {
 std::string forLog(const char* uri) {
     std::string s = uri ? uri : "";
     return s.substr(0, s.find('?'));
+}
+
+bool webScheme(const std::string& uri) {
+    for (const char* scheme : {"http:", "https:", "about:", "data:", "blob:"}) {
+        if (g_ascii_strncasecmp(uri.c_str(), scheme, strlen(scheme)) == 0) return true;
+    }
+    return false;
 }
 
 // A page a few pixels too tall would otherwise repaint its scrollbar for ever.
@@ -319,6 +327,12 @@ private:
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
         std::string target = uri ? uri : "";
+        // A page may go to web addresses only (no files, no other programs' schemes).
+        if (!webScheme(target)) {
+            self->log_(LogLevel::Info, "web view: refused a page's way to " + forLog(uri));
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
         // The load the owner asked for is no change of location.
         if (!self->ownLoad_.empty() && target == self->ownLoad_ &&
             !webkit_navigation_action_is_redirect(action)) {
@@ -406,6 +420,8 @@ void GtkWebViews::startStep() {
     }
     if (e.stage == Engine::Stage::Gtk) {
         e.context = webkit_web_context_new_ephemeral();
+        // Ad pages are other people's code: their web processes run in bubblewrap's sandbox.
+        webkit_web_context_set_sandbox_enabled(e.context, TRUE);
         webkit_web_context_set_cache_model(e.context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         e.settings = webkit_settings_new();
         webkit_settings_set_hardware_acceleration_policy(e.settings,
@@ -436,12 +452,14 @@ void GtkWebViews::pump() {
     for (int i = 0; i < limits_.maxIterations && msSince(start) < limits_.pumpBudgetMs; ++i) {
         if (!g_main_context_iteration(nullptr, FALSE)) break;
     }
-    // Callbacks may make or drop views: walk a copy.
-    std::vector<std::shared_ptr<GtkWebView>> live;
+    // Callbacks may make or drop views: walk a copy, kept between pumps so that a steady
+    // frame allocates nothing.
+    live_.clear();
     for (auto& weak : views_) {
-        if (auto view = weak.lock()) live.push_back(std::move(view));
+        if (auto view = weak.lock()) live_.push_back(std::move(view));
     }
-    for (auto& view : live) view->afterPump();
+    for (auto& view : live_) view->afterPump();
+    live_.clear();
 }
 
 void GtkWebViews::forEachView(const std::function<void(WebView&)>& fn) {

@@ -2,15 +2,15 @@
 // Web views on WebKitGTK 4.1, rendered offscreen and pumped on the game thread. Built into the
 // module that WebEngineViews loads; nothing else links it.
 //
-// The engine costs tens of milliseconds to start, so it starts only after the backend has
-// shown its first frame, and then in steps, one per pump: GTK, then the web context, then one
-// view at a time. Until its view exists a WebView keeps its viewport and its load and hands
-// them on. Each view lives in a GtkOffscreenWindow of its viewport's size, with its own web
-// process, no hardware acceleration, an ephemeral context (nothing written under the
+// GTK, fonts and the theme have been started by morunda_web_prepare on the loader thread;
+// here the engine goes on in steps, one per pump, so that no frame carries much of it: the
+// web context, then each view's object, then its window and its load. Each view lives in a
+// GtkOffscreenWindow of its viewport's size, with its own web process in bubblewrap's
+// sandbox, no hardware acceleration, an ephemeral context (nothing written under the
 // player's home) and no scrollbars. Its pixels are taken with gtk_widget_draw only after the
 // window reported damage, and a load completes once the page's title has been read by
-// script. Links, redirects and frames pass through onLocationChanging first; touches reach
-// the page as synthesized button events.
+// script. Links, redirects and frames pass through onLocationChanging first (a page may go to
+// web addresses only); touches reach the page as synthesized button events.
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +54,7 @@ private:
     Limits limits_;
     std::unique_ptr<Engine> engine_;
     std::vector<std::weak_ptr<GtkWebView>> views_;
+    std::vector<std::shared_ptr<GtkWebView>> live_;
     bool startWanted_ = false;
 };
 

@@ -152,8 +152,11 @@ void WebEngineViews::pump() {
     engine_->pump();
 }
 
+// Every frame draws through here: no list is built.
 void WebEngineViews::forEachView(const std::function<void(WebView&)>& fn) {
-    for (auto& view : live()) fn(*view);
+    for (auto& weak : views_) {
+        if (auto view = weak.lock()) fn(*view);
+    }
 }
 
 std::vector<std::shared_ptr<EngineView>> WebEngineViews::live() {

@@ -23,6 +23,7 @@ namespace rt {
 constexpr const char* WEB_ENGINE_ENV[][2] = {
     {"GDK_BACKEND", "x11"},
     {"NO_AT_BRIDGE", "1"},
+    {"GTK_A11Y", "none"},
     {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
     {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
 };
