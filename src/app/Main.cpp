@@ -562,7 +562,7 @@ void Main::inspect(rt::FieldSink& sink) const {
         {"tapCount", e.tapCount},
         {"feverTimeNum", e.feverTimeNum},
         {"feverInfoFlg", e.feverInfoFlg},
-        {"snsFeverFlg", e.snsFeverFlg},
+        {"snsFeverFlg", snsFeverFlg},
         {"gameStartFlg", e.gameStartFlg},
         {"tutoFlg", e.tutoFlg},
         {"culcFlg", e.culcFlg},
