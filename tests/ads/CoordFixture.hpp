@@ -5,6 +5,7 @@
 #include "ads/Appjisha.hpp"
 #include "ads/Zengamen.hpp"
 #include "factory/GameScene.hpp"
+#include "records/DataScene.hpp"
 #include "runtime/offscreen/ScriptedWebViews.hpp"
 #include "runtime/sys/RecordingBrowser.hpp"
 #include "shop/ShopScene.hpp"

@@ -287,3 +287,30 @@ TEST_F(CoordTest, FeverResultPopupShowsTheRectangleAdInItsFrameAndStopsTheIcons)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoordTest, RecordsScreenShowsItsRectangleAdExceptWhileTheStoryPlays) {
+    startFactory();
+    main->toData();
+    passGate();
+    runtime->runFrames(2);
+    auto& records = dynamic_cast<DataScene&>(*main->currentScreen());
+    rt::ScriptedWebView& rect = view("morunda_300_250");
+    for (auto* v : {&footer(), &view("icon_no=2"), &rect}) v->complete("広告");
+    EXPECT_TRUE(shows(footer()));
+    EXPECT_TRUE(shows(view("icon_no=2")));
+    ASSERT_TRUE(shows(rect));
+    expectRect(area(rect), Ad::markerRect(records.dummy_ad, records));
+
+    records.openOpPop();
+    EXPECT_FALSE(shows(rect));
+    records.closeOpPop();
+    EXPECT_TRUE(shows(rect));
+
+    main->toGame();
+    EXPECT_FALSE(shows(rect));
+    EXPECT_EQ(main->ad_300_250->StartFlg, 0);
+}
+
+}  // namespace
