@@ -10,6 +10,12 @@
 
 namespace {
 
+const std::map<std::string, rt::RendererChoice> RENDERERS = {
+    {"auto", rt::RendererChoice::Auto},
+    {"software", rt::RendererChoice::Software},
+    {"gpu", rt::RendererChoice::Gpu},
+};
+
 const std::map<std::string, rt::LogLevel> LOG_LEVELS = {
     {"debug", rt::LogLevel::Debug}, {"info", rt::LogLevel::Info}, {"warn", rt::LogLevel::Warn},
     {"error", rt::LogLevel::Error}, {"off", rt::LogLevel::Off},
@@ -38,7 +44,7 @@ std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
 
 ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     ProgramOptions o;
-    std::string device, logLevel = "info";
+    std::string device, logLevel = "info", renderer = "auto";
     uint64_t seed = 0;
     std::string domain, pushDomain;
     double wallMs = 0;
@@ -67,6 +73,12 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
         app.add_option("--wall-ms", wallMs, "offscreen wall clock at start (ms since 1970)");
     app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
         ->check(CLI::IsMember(LOG_LEVELS));
+    app.add_option("--renderer", renderer,
+                   "auto (a GPU renderer, or software where OpenGL is a software rasteriser), "
+                   "software or gpu")
+        ->check(CLI::IsMember(RENDERERS));
+    app.add_option("--frame-stats", o.frameStats, "window: write each frame's CPU time here")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -85,6 +97,7 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     if (pushOpt->count() > 0) o.pushDomain = pushDomain;
     if (wallOpt->count() > 0) o.wallMs = wallMs;
     o.logLevel = LOG_LEVELS.at(logLevel);
+    o.renderer = RENDERERS.at(renderer);
     // The automation driver and a screenshot run only make sense without a window.
     if (o.control || framesOpt->count() > 0 || !o.screenshot.empty()) o.offscreen = true;
     if (std::string err = checkCombination(o, framesOpt->count() > 0); !err.empty()) {
@@ -129,6 +142,8 @@ rt::RuntimeOptions ProgramOptions::runtimeOptions(const std::string& title) cons
     r.saveDir = saveDir;
     r.windowTitle = title;
     r.logLevel = logLevel;
+    r.renderer = renderer;
+    r.frameStatsFile = frameStats;
     if (wallMs) r.wallStartMs = *wallMs;
     return r;
 }

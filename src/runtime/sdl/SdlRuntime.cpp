@@ -10,6 +10,8 @@
 #include "runtime/audio/SdlAudio.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
 #include "runtime/net/CurlHttp.hpp"
+#include "runtime/sdl/FrameStats.hpp"
+#include "runtime/sdl/RendererChoice.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/DesktopDevice.hpp"
@@ -50,7 +52,7 @@ struct SdlRuntime::Impl {
                                   SDL_WINDOWPOS_CENTERED, win.width, win.height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+        sdlRenderer = createWindowRenderer(window, options.renderer, log);
         if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
 
         std::string imagesDir = (std::filesystem::path(options.assetDir) / "images").string();
@@ -152,6 +154,7 @@ struct SdlRuntime::Impl {
     void step() {
         double now = clock.monotonicMs();
         if (ticker.takeFrameIfDue(now)) {
+            frameStats.frameStarted();
             ticker.tick();
             return;
         }
@@ -179,6 +182,7 @@ struct SdlRuntime::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
+    FrameStats frameStats{options.frameStatsFile, log};
     bool pressed = false;
     bool active = true;
     bool quit = false;
