@@ -75,6 +75,11 @@ int frameSide(double units) {
     return std::max(1, static_cast<int>(std::ceil(units - 1e-6)));
 }
 
+// Drawn as a blit on the software renderer, not as geometry.
+bool upright(const Affine& m) {
+    return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+}
+
 // A rectangle with its edges moved to the nearest whole pixels: a pixel is inside when its
 // centre is.
 Rect wholePixels(const Rect& r) {
@@ -94,6 +99,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
       software_(isSoftware(renderer)),
       batch_(renderer, software_),
       images_(renderer, log, stats_.texturesCreated),
+      variants_(renderer, log, stats_.texturesCreated),
       atlas_(renderer, log, std::move(fontFile), stats_.texturesCreated) {
     shape_ = makeShapeTexture(renderer_);
     ++stats_.texturesCreated;
@@ -188,7 +194,10 @@ void SdlRenderer::render(const Stage& stage) {
     Affine toTarget{1, 0, 0, 1, -vis.x, -vis.y};
     drawNode(stage, toTarget, Color{1, 1, 1, 1});
     endFrame(stage);
-    if (frame_ % LAYOUT_KEEP_FRAMES == 0) sweepLayouts();
+    if (frame_ % LAYOUT_KEEP_FRAMES == 0) {
+        sweepLayouts();
+        variants_.sweep(frame_, LAYOUT_KEEP_FRAMES);
+    }
 }
 
 void SdlRenderer::drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited) {
@@ -244,10 +253,38 @@ bool SdlRenderer::onScreen(const Affine& m, const Rect& local) const {
 void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color) {
     Rect local = bmp.contentRect();
     if (local.empty() || !onScreen(m, local)) return;
-    SDL_Texture* tex = images_.get(*bmp.image());
+    const ImageInfo& image = *bmp.image();
+    SDL_Texture* tex = images_.get(image);
     if (!tex) return;
-    batch_.add(tex, filterFor(bmp.smoothing), m, local, {0, 0, 1, 1}, color);
+    SDL_ScaleMode filter = filterFor(bmp.smoothing);
+    bool opaque = images_.opaque(image);
+    if (software_ && !reference_ && upright(m)) {
+        if (SDL_Texture* ready = readyVariant(image, m, local, filter, color, opaque)) tex = ready;
+    }
+    // An opaque image drawn plainly replaces what lies below: no blending needed.
+    bool blend = reference_ || !opaque || blitClassOf(color) != BLIT_PLAIN;
+    batch_.add(tex, filter, m, local, {0, 0, 1, 1}, color, false, blend);
     ++stats_.objectsDrawn;
+}
+
+// On the software renderer: a copy of the image at the pixels an upright draw covers, of the
+// draw's blit class, when one is ready (null: draw the image itself).
+SDL_Texture* SdlRenderer::readyVariant(const ImageInfo& image, const Affine& m, const Rect& local,
+                                       SDL_ScaleMode filter, SDL_Color color, bool& opaque) {
+    // The size SDL's blit truncates the quad to.
+    Point p0 = m.apply({local.x, local.y});
+    Point p1 = m.apply({local.x + local.w, local.y + local.h});
+    int w = static_cast<int>(static_cast<float>(p1.x) - static_cast<float>(p0.x));
+    int h = static_cast<int>(static_cast<float>(p1.y) - static_cast<float>(p0.y));
+    bool scaled = w != image.width || h != image.height;
+    int blitClass = blitClassOf(color);
+    // SDL's nearest-pixel stretch makes no temporary copies: that one stays on the fly.
+    if (scaled && filter != SDL_ScaleModeLinear) scaled = false, w = image.width, h = image.height;
+    if (!scaled && blitClass == BLIT_PLAIN) return nullptr;
+    bool readyOpaque = false;
+    SDL_Texture* ready = variants_.get(image, w, h, blitClass, frame_, readyOpaque);
+    if (ready) opaque = readyOpaque;
+    return ready;
 }
 
 void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, const Color& inherited) {
@@ -290,11 +327,13 @@ void SdlRenderer::drawText(const TextField& field, const Affine& m, const Color&
 void SdlRenderer::drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m,
                              SDL_Color color) {
     constexpr float S = GlyphAtlas::PAGE_SIZE;
+    // Upright glyphs are blits: each class of them draws from its own twin of the page.
+    int blitClass = software_ && !reference_ && upright(m) ? blitClassOf(color) : BLIT_PLAIN;
     for (const PlacedGlyph& p : glyphs) {
         const SDL_Rect& src = p.glyph->src;
         Rect local{p.x, p.y, static_cast<double>(src.w), static_cast<double>(src.h)};
         UvRect uv{src.x / S, src.y / S, (src.x + src.w) / S, (src.y + src.h) / S};
-        batch_.add(atlas_.page(p.glyph->page), SDL_ScaleModeLinear, m, local, uv, color);
+        batch_.add(atlas_.page(p.glyph->page, blitClass), SDL_ScaleModeLinear, m, local, uv, color);
     }
 }
 

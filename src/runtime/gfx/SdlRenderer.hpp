@@ -32,8 +32,10 @@
 
 #include "runtime/Geometry.hpp"
 #include "runtime/Renderer.hpp"
+#include "runtime/gfx/BlitClass.hpp"
 #include "runtime/gfx/GlyphAtlas.hpp"
 #include "runtime/gfx/ImageTextures.hpp"
+#include "runtime/gfx/ImageVariants.hpp"
 #include "runtime/gfx/QuadBatch.hpp"
 #include "runtime/gfx/TextLayout.hpp"
 
@@ -43,6 +45,7 @@ class Bitmap;
 class Container;
 class DisplayObject;
 class ImageLibrary;
+struct ImageInfo;
 class Log;
 class RectShape;
 class TextField;
@@ -68,6 +71,9 @@ public:
     void setCallRecorder(std::vector<DrawCall>* out) { batch_.setRecorder(out); }
     // Whether the last frame was drawn straight into the output (no scaled copy).
     bool drewDirectly() const { return direct_; }
+    // Reference drawing: every shortcut of the software path off (images scaled, tinted and
+    // blended as they are drawn), for comparing its pixels with the fast path's.
+    void setReference(bool on) { reference_ = on; }
 
 private:
     bool beginFrame(const Stage& stage);
@@ -78,6 +84,8 @@ private:
     void setScissor(const Rect& area);
     bool onScreen(const Affine& m, const Rect& local) const;
     void drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color);
+    SDL_Texture* readyVariant(const ImageInfo& image, const Affine& m, const Rect& local,
+                              SDL_ScaleMode filter, SDL_Color color, bool& opaque);
     void drawRect(const RectShape& rect, const Affine& m, const Color& inherited);
     void drawText(const TextField& field, const Affine& m, const Color& color);
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
@@ -90,6 +98,7 @@ private:
     RenderQuality quality_ = RenderQuality::Low;
     bool software_ = false;
     bool direct_ = false;
+    bool reference_ = false;
     bool haveFrame_ = false;
     int frameW_ = 0;
     int frameH_ = 0;
@@ -102,6 +111,7 @@ private:
     SDL_Texture* shape_ = nullptr;
     QuadBatch batch_;
     ImageTextures images_;
+    ImageVariants variants_;
     GlyphAtlas atlas_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
 };
