@@ -173,6 +173,36 @@ TEST(RendererCulling, SkipsHiddenTransparentAndFarAwayObjects) {
     EXPECT_TRUE(gfxtest::near(canvas.pixel(97, 97), WHITE));
 }
 
+// What lies under an opaque cover of the whole window is neither drawn nor loaded; a cover
+// that is translucent, rounded or short of an edge hides nothing.
+TEST(RendererCulling, NothingUnderAnOpaqueCoverIsDrawnOrLoaded) {
+    struct Case {
+        const char* what;
+        double w, h, alpha, radius;
+        bool hides;
+    } cases[] = {
+        {"opaque, past every edge", 300, 300, 1, 0, true},
+        {"translucent", 300, 300, 0.5, 0, false},
+        {"rounded", 300, 300, 1, 8, false},
+        {"short of the right edge", 140, 300, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SolidImages images;
+        Canvas canvas(100, 100);
+        canvas.addBitmap(images.make("under", 10, 10, 0xFFFF0000), 40, 40);
+        auto* cover = canvas.add(
+            std::make_shared<rt::RectShape>(c.w, c.h, rt::Color{0, 0, 1, 1}, c.radius), -50, -50);
+        cover->alpha = c.alpha;
+        canvas.addBitmap(images.make("over", 10, 10, 0xFFFFFFFF), 10, 10);
+        uint64_t textures = canvas.stats().texturesCreated;
+        canvas.render();
+        EXPECT_EQ(canvas.stats().objectsDrawn, c.hides ? 2u : 3u);
+        EXPECT_EQ(canvas.stats().texturesCreated - textures, c.hides ? 1u : 2u);
+        EXPECT_TRUE(gfxtest::near(canvas.pixel(15, 15), WHITE));
+    }
+}
+
 TEST(RendererBatching, QuadsOfOneTextureShareOneDrawCall) {
     SolidImages images;
     Canvas canvas(100, 100);

@@ -192,6 +192,15 @@ void SdlRenderer::render(const Stage& stage) {
     Rect vis = stage.visibleArea();
     // Target pixel (0, 0) is the visible area's top-left corner.
     Affine toTarget{1, 0, 0, 1, -vis.x, -vis.y};
+    // First a walk that only finds the last opaque object hiding the whole picture (a loading
+    // cover): nothing under it is drawn, decoded or laid out.
+    scanning_ = true;
+    leaf_ = 0;
+    coverLeaf_ = 0;
+    drawNode(stage, toTarget, Color{1, 1, 1, 1});
+    scanning_ = false;
+    leaf_ = 0;
+    scissor_ = {0, 0, static_cast<double>(frameW_), static_cast<double>(frameH_)};
     drawNode(stage, toTarget, Color{1, 1, 1, 1});
     endFrame(stage);
     if (frame_ % LAYOUT_KEEP_FRAMES == 0) {
@@ -206,6 +215,15 @@ void SdlRenderer::drawNode(const DisplayObject& obj, const Affine& parent, const
                                 obj.colorMul.a * static_cast<float>(obj.alpha)};
     if (c.a <= 0) return;
     Affine m = parent * obj.localMatrix();
+    if (obj.kind() != DisplayObject::Kind::Container && obj.kind() != DisplayObject::Kind::Clip &&
+        obj.kind() != DisplayObject::Kind::Stage) {
+        ++leaf_;
+        if (scanning_) {
+            if (hidesPicture(obj, m, c)) coverLeaf_ = leaf_;
+            return;
+        }
+        if (leaf_ < coverLeaf_) return;
+    }
     switch (obj.kind()) {
         case DisplayObject::Kind::Bitmap:
             drawBitmap(static_cast<const Bitmap&>(obj), m, toSdl(c));
@@ -225,6 +243,7 @@ void SdlRenderer::drawNode(const DisplayObject& obj, const Affine& parent, const
 }
 
 void SdlRenderer::drawChildren(const Container& c, const Affine& m, const Color& color) {
+    if (c.kind() == DisplayObject::Kind::Stage) picture_ = scissor_;
     if (!c.clipRect()) {
         for (const DisplayPtr& child : c.children()) drawNode(*child, m, color);
         return;
@@ -233,12 +252,33 @@ void SdlRenderer::drawChildren(const Container& c, const Affine& m, const Color&
     if (area.empty()) return;
     Rect outer = scissor_;
     setScissor(area);
+    if (c.kind() == DisplayObject::Kind::Stage) picture_ = area;
     for (const DisplayPtr& child : c.children()) drawNode(*child, m, color);
     setScissor(outer);
 }
 
+// Whether the object is opaque, upright and covers all that the stage shows.
+bool SdlRenderer::hidesPicture(const DisplayObject& obj, const Affine& m, const Color& c) const {
+    if (c.a < 1 || !upright(m) || scissor_.x != picture_.x || scissor_.y != picture_.y ||
+        scissor_.w != picture_.w || scissor_.h != picture_.h)
+        return false;
+    bool opaque = false;
+    if (obj.kind() == DisplayObject::Kind::Rect) {
+        const auto& r = static_cast<const RectShape&>(obj);
+        opaque = r.radius <= 0 && r.fill.a * c.a >= 1;
+    } else if (obj.kind() == DisplayObject::Kind::Bitmap) {
+        const auto& b = static_cast<const Bitmap&>(obj);
+        opaque = b.image() && images_.opaque(*b.image());
+    }
+    if (!opaque) return false;
+    Rect r = m.mapRect(obj.contentRect());
+    return r.x <= picture_.x && r.y <= picture_.y && r.x + r.w >= picture_.x + picture_.w &&
+           r.y + r.h >= picture_.y + picture_.h;
+}
+
 void SdlRenderer::setScissor(const Rect& area) {
     scissor_ = area;
+    if (scanning_) return;
     bool whole =
         area.x <= 0 && area.y <= 0 && area.x + area.w >= frameW_ && area.y + area.h >= frameH_;
     SDL_Rect px{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.w),

@@ -16,7 +16,8 @@
 // drawn as textured quads (colour multiplier x alpha as the vertex colour); consecutive quads
 // of one texture and filter go out as one SDL_RenderGeometry call. Invisible objects and
 // their subtrees, fully transparent ones, and objects wholly outside the visible area are
-// skipped, and so are objects wholly outside the clip of a container above them.
+// skipped, and so are objects wholly outside the clip of a container above them and objects
+// under an opaque one that hides all the stage shows (a loading cover).
 //
 // A container's clip rectangle becomes a scissor (SDL_RenderSetClipRect) on the pixels of
 // the target while its children are drawn, cut by the scissor of any clipped container above
@@ -82,6 +83,7 @@ private:
     void drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited);
     void drawChildren(const Container& c, const Affine& m, const Color& color);
     void setScissor(const Rect& area);
+    bool hidesPicture(const DisplayObject& obj, const Affine& m, const Color& c) const;
     bool onScreen(const Affine& m, const Rect& local) const;
     void drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color);
     SDL_Texture* readyVariant(const ImageInfo& image, const Affine& m, const Rect& local,
@@ -104,6 +106,12 @@ private:
     int frameH_ = 0;
     // The scissor in target pixels: the whole frame unless a clipped container is drawn.
     Rect scissor_;
+    // What the stage shows (the frame cut by the stage's clip), and the drawing-order number
+    // of the last leaf that hides all of it (0: none) with the one being drawn.
+    Rect picture_;
+    bool scanning_ = false;
+    uint64_t leaf_ = 0;
+    uint64_t coverLeaf_ = 0;
     uint64_t frame_ = 0;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0;
