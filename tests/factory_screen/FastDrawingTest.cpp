@@ -71,10 +71,12 @@ TEST_F(FastDrawing, BusyFactoryFrameHasTheReferencePixels) {
     renderer->setReference(true);
     SDL_Surface* reference = shot("reference");
     renderer->setReference(false);
-    shot("first");  // asks for the ready copies; the next frame makes and draws them
+    // The first frame stretches scaled art on the spot and asks for ready copies; the next one
+    // makes and draws them.
+    SDL_Surface* first = shot("first");
     SDL_Surface* fast = shot("fast");
-    ASSERT_TRUE(reference && fast);
+    ASSERT_TRUE(reference && first && fast);
+    EXPECT_EQ(differingPixels(reference, first), 0);
     EXPECT_EQ(differingPixels(reference, fast), 0);
-    SDL_FreeSurface(reference);
-    SDL_FreeSurface(fast);
+    for (SDL_Surface* s : {reference, first, fast}) SDL_FreeSurface(s);
 }

@@ -298,19 +298,23 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     if (!tex) return;
     SDL_ScaleMode filter = filterFor(bmp.smoothing);
     bool opaque = images_.opaque(image);
+    UvRect uv{0, 0, 1, 1};
     if (software_ && !reference_ && upright(m)) {
-        if (SDL_Texture* ready = readyVariant(image, m, local, filter, color, opaque)) tex = ready;
+        if (SDL_Texture* ready = readyVariant(image, m, local, filter, color, opaque, uv))
+            tex = ready;
     }
     // An opaque image drawn plainly replaces what lies below: no blending needed.
     bool blend = reference_ || !opaque || blitClassOf(color) != BLIT_PLAIN;
-    batch_.add(tex, filter, m, local, {0, 0, 1, 1}, color, false, blend);
+    batch_.add(tex, filter, m, local, uv, color, false, blend);
     ++stats_.objectsDrawn;
 }
 
-// On the software renderer: a copy of the image at the pixels an upright draw covers, of the
-// draw's blit class, when one is ready (null: draw the image itself).
+// On the software renderer: the image at the pixels an upright draw covers, for the draw's
+// blit class: a ready copy, or for a size not kept, the image stretched into a scratch texture
+// (null: draw the image itself).
 SDL_Texture* SdlRenderer::readyVariant(const ImageInfo& image, const Affine& m, const Rect& local,
-                                       SDL_ScaleMode filter, SDL_Color color, bool& opaque) {
+                                       SDL_ScaleMode filter, SDL_Color color, bool& opaque,
+                                       UvRect& uv) {
     // The size SDL's blit truncates the quad to.
     Point p0 = m.apply({local.x, local.y});
     Point p1 = m.apply({local.x + local.w, local.y + local.h});
@@ -322,9 +326,20 @@ SDL_Texture* SdlRenderer::readyVariant(const ImageInfo& image, const Affine& m, 
     if (scaled && filter != SDL_ScaleModeLinear) scaled = false, w = image.width, h = image.height;
     if (!scaled && blitClass == BLIT_PLAIN) return nullptr;
     bool readyOpaque = false;
-    SDL_Texture* ready = variants_.get(image, w, h, blitClass, frame_, readyOpaque);
-    if (ready) opaque = readyOpaque;
-    return ready;
+    if (SDL_Texture* ready = variants_.get(image, w, h, blitClass, frame_, readyOpaque)) {
+        opaque = readyOpaque;
+        return ready;
+    }
+    if (!scaled) return nullptr;
+    int texW = 0, texH = 0;
+    // A scratch texture's earlier draws of this frame must go out before it is overwritten.
+    batch_.flush();
+    SDL_Texture* scratch = variants_.stretched(image, w, h, blitClass, texW, texH);
+    if (!scratch) return nullptr;
+    uv = {0, 0, static_cast<float>(w) / static_cast<float>(texW),
+          static_cast<float>(h) / static_cast<float>(texH)};
+    opaque = false;
+    return scratch;
 }
 
 void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, const Color& inherited) {
