@@ -6,9 +6,10 @@
 #include "FactoryFixture.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
 
-// The software renderer's shortcuts (ready-scaled and tinted copies of images, opaque images
-// copied without blending, glyphs rendered in their colour) must not change one pixel of a
-// busy factory frame against drawing everything the plain way.
+// The software renderer's shortcuts (scaled art stretched once into a texture of its own,
+// twins of images and glyph pages for tinted and faded draws, opaque images copied without
+// blending, nothing drawn under a cover) must not change one pixel of a busy factory frame
+// against drawing everything the plain way.
 
 namespace {
 
@@ -71,8 +72,8 @@ TEST_F(FastDrawing, BusyFactoryFrameHasTheReferencePixels) {
     renderer->setReference(true);
     SDL_Surface* reference = shot("reference");
     renderer->setReference(false);
-    // The first frame stretches scaled art on the spot and asks for ready copies; the next one
-    // makes and draws them.
+    // The first frame makes the textures that scaled or tinted art keeps; the next one draws
+    // from them as they stand.
     SDL_Surface* first = shot("first");
     SDL_Surface* fast = shot("fast");
     ASSERT_TRUE(reference && first && fast);

@@ -1,18 +1,20 @@
 #pragma once
-// Copies of images for the software renderer: already scaled to the size they are drawn at,
-// and one per blit class (BlitClass.hpp). There a scaled, filtered and blended copy makes SDL
-// stretch the image into temporary surfaces on every draw (allocating each time); a ready
-// copy is a 1:1 blit. The stretch is SDL's own linear one, the one it makes on the fly, so the
-// pixels drawn stay the same.
-//
-// A copy is made only for a size and class asked for on two frames in a row; art whose scale
-// changes frame by frame (a bar that wobbles, a popup that opens) is stretched each frame
-// into a scratch texture of its class instead, which is reused and allocates nothing once it
-// is large enough. Copies not drawn for a while are dropped.
+// Images made ready for the software renderer's blitter. There a scaled, filtered and blended
+// copy makes SDL stretch the image into two temporary surfaces on every draw (allocating each
+// time), and a texture drawn first plainly, then tinted or faded, makes SDL rebuild (and
+// allocate) its blit mapping (see BlitClass.hpp). So:
+//   - each object drawn scaled gets a texture of its own holding its image stretched to the
+//     pixels it covers, stretched again only when its image, size or class changes (a wobbling
+//     bar every frame, a device strip when its picture changes), in place once the texture is
+//     large enough;
+//   - an image drawn at its own size in a class other than plain gets one twin a class.
+// The stretch is SDL's own linear one, the one it makes on the fly, so the pixels drawn stay
+// the same. Textures of objects no longer drawn are dropped.
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace rt {
@@ -27,47 +29,44 @@ public:
     ImageVariants(const ImageVariants&) = delete;
     ImageVariants& operator=(const ImageVariants&) = delete;
 
-    // The image at w x h pixels for draws of one blit class; null while the request is new
-    // (draw the image itself meanwhile) or when the copy cannot be made. `opaque` says whether
-    // the copy has no translucent pixel.
-    SDL_Texture* get(const ImageInfo& image, int w, int h, int blitClass, uint64_t frame,
-                     bool& opaque);
-    // The image stretched to w x h into the top-left corner of the scratch texture of that
-    // class (whose size `texW` x `texH` says where the corner ends); null when it cannot be.
-    SDL_Texture* stretched(const ImageInfo& image, int w, int h, int blitClass, int& texW,
-                           int& texH);
-    // Drops the copies not asked for since `frame - keepFrames`.
+    // The image's twin for draws of that class, made on first use; null when it cannot be.
+    // `opaque` says whether it has no translucent pixel.
+    SDL_Texture* twin(const ImageInfo& image, int blitClass, bool& opaque);
+    // The texture of the object `owner`, holding `image` stretched to w x h in its top-left
+    // corner (the texture is `texW` x `texH`); null when it cannot be made.
+    SDL_Texture* stretched(const void* owner, const ImageInfo& image, int w, int h, int blitClass,
+                           uint64_t frame, int& texW, int& texH);
+    // Drops the textures of objects not drawn since `frame - keepFrames`.
     void sweep(uint64_t frame, uint64_t keepFrames);
-    size_t size() const { return entries_.size(); }
+    size_t objectCount() const { return objects_.size(); }
 
 private:
-    struct Entry {
+    struct Twin {
         int image;
-        int w, h;
         int blitClass;
-        SDL_Texture* texture;  // null for a request seen once, not yet made
-        uint64_t lastFrame;
+        SDL_Texture* texture;
         bool opaque;
     };
-    SDL_Texture* make(const ImageInfo& image, int w, int h, bool& opaque);
-    SDL_Surface* source(const ImageInfo& image);
-    struct Scratch {
+    struct Stretch {
         SDL_Texture* texture = nullptr;
-        SDL_Surface* surface = nullptr;
-        int w = 0, h = 0;
+        SDL_Surface* surface = nullptr;  // the texture's pixels, stretched into
+        int texW = 0, texH = 0;
+        int image = -1, w = 0, h = 0, blitClass = -1;
+        uint64_t lastFrame = 0;
     };
-    bool grow(Scratch& scratch, int w, int h);
     struct Source {
         int image;
         SDL_Surface* surface;
     };
-    std::vector<Source> sources_;
-    Scratch scratch_[4];
+    SDL_Surface* source(const ImageInfo& image);
+    bool grow(Stretch& s, int w, int h);
 
     SDL_Renderer* renderer_;
     Log& log_;
     uint64_t& texturesCreated_;
-    std::vector<Entry> entries_;
+    std::vector<Twin> twins_;
+    std::vector<Source> sources_;
+    std::unordered_map<const void*, Stretch> objects_;
 };
 
 // Whether every pixel of the surface (ARGB8888) is opaque.

@@ -300,7 +300,7 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     bool opaque = images_.opaque(image);
     UvRect uv{0, 0, 1, 1};
     if (software_ && !reference_ && upright(m)) {
-        if (SDL_Texture* ready = readyVariant(image, m, local, filter, color, opaque, uv))
+        if (SDL_Texture* ready = readyVariant(bmp, m, local, filter, color, opaque, uv))
             tex = ready;
     }
     // An opaque image drawn plainly replaces what lies below: no blending needed.
@@ -309,37 +309,31 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     ++stats_.objectsDrawn;
 }
 
-// On the software renderer: the image at the pixels an upright draw covers, for the draw's
-// blit class: a ready copy, or for a size not kept, the image stretched into a scratch texture
-// (null: draw the image itself).
-SDL_Texture* SdlRenderer::readyVariant(const ImageInfo& image, const Affine& m, const Rect& local,
+// On the software renderer: the image made ready for a blit of the draw's class at the
+// pixels an upright draw covers (null: draw the image itself).
+SDL_Texture* SdlRenderer::readyVariant(const Bitmap& bmp, const Affine& m, const Rect& local,
                                        SDL_ScaleMode filter, SDL_Color color, bool& opaque,
                                        UvRect& uv) {
+    const ImageInfo& image = *bmp.image();
     // The size SDL's blit truncates the quad to.
     Point p0 = m.apply({local.x, local.y});
     Point p1 = m.apply({local.x + local.w, local.y + local.h});
     int w = static_cast<int>(static_cast<float>(p1.x) - static_cast<float>(p0.x));
     int h = static_cast<int>(static_cast<float>(p1.y) - static_cast<float>(p0.y));
-    bool scaled = w != image.width || h != image.height;
     int blitClass = blitClassOf(color);
     // SDL's nearest-pixel stretch makes no temporary copies: that one stays on the fly.
-    if (scaled && filter != SDL_ScaleModeLinear) scaled = false, w = image.width, h = image.height;
-    if (!scaled && blitClass == BLIT_PLAIN) return nullptr;
-    bool readyOpaque = false;
-    if (SDL_Texture* ready = variants_.get(image, w, h, blitClass, frame_, readyOpaque)) {
-        opaque = readyOpaque;
-        return ready;
+    bool scaled = (w != image.width || h != image.height) && filter == SDL_ScaleModeLinear;
+    if (!scaled) {
+        if (blitClass == BLIT_PLAIN || w != image.width || h != image.height) return nullptr;
+        return variants_.twin(image, blitClass, opaque);
     }
-    if (!scaled) return nullptr;
     int texW = 0, texH = 0;
-    // A scratch texture's earlier draws of this frame must go out before it is overwritten.
-    batch_.flush();
-    SDL_Texture* scratch = variants_.stretched(image, w, h, blitClass, texW, texH);
-    if (!scratch) return nullptr;
+    SDL_Texture* tex = variants_.stretched(&bmp, image, w, h, blitClass, frame_, texW, texH);
+    if (!tex) return nullptr;
     uv = {0, 0, static_cast<float>(w) / static_cast<float>(texW),
           static_cast<float>(h) / static_cast<float>(texH)};
     opaque = false;
-    return scratch;
+    return tex;
 }
 
 void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, const Color& inherited) {

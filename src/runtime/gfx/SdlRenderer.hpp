@@ -86,7 +86,7 @@ private:
     bool hidesPicture(const DisplayObject& obj, const Affine& m, const Color& c) const;
     bool onScreen(const Affine& m, const Rect& local) const;
     void drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color);
-    SDL_Texture* readyVariant(const ImageInfo& image, const Affine& m, const Rect& local,
+    SDL_Texture* readyVariant(const Bitmap& bmp, const Affine& m, const Rect& local,
                               SDL_ScaleMode filter, SDL_Color color, bool& opaque, UvRect& uv);
     void drawRect(const RectShape& rect, const Affine& m, const Color& inherited);
     void drawText(const TextField& field, const Affine& m, const Color& color);
