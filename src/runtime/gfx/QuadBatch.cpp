@@ -123,6 +123,8 @@ bool QuadBatch::blitRect(size_t quad, SDL_Rect& src, SDL_FRect& dst) const {
     src = {x0, y0, x1 - x0, y1 - y0};
     dst = {v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x,
            v[2].position.y - v[0].position.y};
+    dst.w = blitSide(dst.w, src.w);
+    dst.h = blitSide(dst.h, src.h);
     return true;
 }
 

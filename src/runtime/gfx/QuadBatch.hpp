@@ -39,6 +39,14 @@ struct UvRect {
     float u0, v0, u1, v1;
 };
 
+// The pixels a blit of `texels` source pixels covers when its quad is `side` wide: SDL
+// truncates the side, but a quad meant 1:1 whose float corners came out a hair short (23.99997
+// for 24) keeps its size instead of being scaled, blurred, through temporary surfaces.
+inline float blitSide(float side, int texels) {
+    auto t = static_cast<float>(texels);
+    return side - t < 1e-3f && t - side < 1e-3f ? t : side;
+}
+
 class QuadBatch {
 public:
     QuadBatch(SDL_Renderer* renderer, bool software);

@@ -318,8 +318,10 @@ SDL_Texture* SdlRenderer::readyVariant(const Bitmap& bmp, const Affine& m, const
     // The size SDL's blit truncates the quad to.
     Point p0 = m.apply({local.x, local.y});
     Point p1 = m.apply({local.x + local.w, local.y + local.h});
-    int w = static_cast<int>(static_cast<float>(p1.x) - static_cast<float>(p0.x));
-    int h = static_cast<int>(static_cast<float>(p1.y) - static_cast<float>(p0.y));
+    int w = static_cast<int>(
+        blitSide(static_cast<float>(p1.x) - static_cast<float>(p0.x), image.width));
+    int h = static_cast<int>(
+        blitSide(static_cast<float>(p1.y) - static_cast<float>(p0.y), image.height));
     int blitClass = blitClassOf(color);
     // SDL's nearest-pixel stretch makes no temporary copies: that one stays on the fly.
     bool scaled = (w != image.width || h != image.height) && filter == SDL_ScaleModeLinear;
