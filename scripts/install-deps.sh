@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev libcpp-httplib-dev
   librsvg2-bin fonts-motoya-l-maruberi
-  xvfb xauth python3
+  xvfb xauth python3 python3-xlib
 )
 
 missing=()
