@@ -129,7 +129,10 @@ def run(build, mode, frames, extra, display_no):
         time.sleep(WARMUP_FRAMES * FRAME_MS / 1000)
         cpu0, rss0, t0 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
         start = t0
+        samples = []
         for frame in range(frames):
+            if frame % max(1, frames // 8) == 0:
+                samples.append(rss_kb(game.pid))
             if mode == "busy":
                 if frame % 2 == 0:
                     pointer.tap(*BAR)
@@ -155,6 +158,7 @@ def run(build, mode, frames, extra, display_no):
         print("  process CPU %.3f s per second (%.1f %% of a core) over %.1f s" %
               ((cpu1 - cpu0) / (t1 - t0), 100 * (cpu1 - cpu0) / (t1 - t0), t1 - t0))
         print("  RSS %d KB at start, %d KB at end: growth %+d KB" % (rss0, rss1, rss1 - rss0))
+        print("  RSS through the run (KB): " + " ".join(str(k) for k in samples + [rss1]))
     finally:
         if game and game.poll() is None:
             game.kill()

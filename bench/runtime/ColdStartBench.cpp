@@ -1,5 +1,6 @@
-// Cold start to the first presented frame: the desktop runtime against a bare SDL program
-// that opens the same window. Each run starts a fresh process; the two kinds alternate.
+// Cold start to the first presented frame: the game on the desktop runtime, and the runtime
+// alone, against a bare SDL program that opens the same window. Each run starts a fresh
+// process; the kinds alternate.
 //   bench_coldstart [runs]      (needs a display: scripts/run-benchmarks.sh starts Xvfb)
 
 #include <fcntl.h>
@@ -64,22 +65,25 @@ int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     std::string self = argv[0];
     std::string probe = self.substr(0, self.rfind('/') + 1) + "coldstart_probe";
-    std::vector<double> bare, runtime;
-    runProbe(probe, "--bare");  // warm the file cache for both
+    std::vector<double> bare, runtime, game;
+    runProbe(probe, "--bare");  // warm the file cache for all
     runProbe(probe, "--runtime");
+    runProbe(probe, "--game");
     for (int i = 0; i < runs; ++i) {
         double b = runProbe(probe, "--bare");
+        double g = runProbe(probe, "--game");
         double r = runProbe(probe, "--runtime");
-        if (b < 0 || r < 0) {
+        if (b < 0 || r < 0 || g < 0) {
             std::fprintf(stderr, "a probe failed (is there a display?)\n");
             return 1;
         }
         bare.push_back(b);
         runtime.push_back(r);
+        game.push_back(g);
     }
-    double mb = median(bare), mr = median(runtime);
-    std::printf("cold start to first frame, median of %d: runtime %.1f ms, bare SDL %.1f ms, "
-                "difference %.1f ms (goals: <= 300 ms, <= 200 ms more)\n",
-                runs, mr, mb, mr - mb);
+    double mb = median(bare), mr = median(runtime), mg = median(game);
+    std::printf("cold start to first frame, median of %d: game %.1f ms, runtime alone %.1f ms, "
+                "bare SDL %.1f ms; game - bare %.1f ms (goals: <= 300 ms, <= bare + 150 ms)\n",
+                runs, mg, mr, mb, mg - mb);
     return 0;
 }
