@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/Bitmap.hpp"
 #include "runtime/ImageLibrary.hpp"
@@ -160,9 +161,6 @@ bool SdlRenderer::beginFrame(const Stage& stage) {
     frameH_ = h;
     scissor_ = {0, 0, static_cast<double>(w), static_cast<double>(h)};
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     return true;
 }
 
@@ -185,20 +183,36 @@ void SdlRenderer::endFrame(const Stage& stage) {
 
 void SdlRenderer::render(const Stage& stage) {
     ++frame_;
-    batch_.resetDrawCalls();
-    stats_.drawCalls = 0;
-    stats_.objectsDrawn = 0;
     if (!beginFrame(stage)) return;
     Rect vis = stage.visibleArea();
     // Target pixel (0, 0) is the visible area's top-left corner.
     Affine toTarget{1, 0, 0, 1, -vis.x, -vis.y};
-    // First a walk that only finds the last opaque object hiding the whole picture (a loading
-    // cover): nothing under it is drawn, decoded or laid out.
+    // First a walk that draws nothing: it finds the last opaque object hiding the whole
+    // picture (a loading cover: nothing under it is drawn, decoded or laid out) and digests
+    // the picture, so that an unchanged one is neither drawn nor presented again.
     scanning_ = true;
     leaf_ = 0;
     coverLeaf_ = 0;
+    digest_ = 0xCBF29CE484222325ull;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    for (int v : {frameW_, frameH_, outW, outH, static_cast<int>(quality_), int{reference_}})
+        mix(static_cast<uint64_t>(v));
+    mix(stage.pixelScale());
     drawNode(stage, toTarget, Color{1, 1, 1, 1});
     scanning_ = false;
+    if (!mustDraw_ && haveFrame_ && digest_ == lastDigest_) {
+        ++stats_.framesUnchanged;
+        return;
+    }
+    lastDigest_ = digest_;
+    mustDraw_ = false;
+    batch_.resetDrawCalls();
+    stats_.drawCalls = 0;
+    stats_.objectsDrawn = 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
     leaf_ = 0;
     scissor_ = {0, 0, static_cast<double>(frameW_), static_cast<double>(frameH_)};
     drawNode(stage, toTarget, Color{1, 1, 1, 1});
@@ -220,6 +234,7 @@ void SdlRenderer::drawNode(const DisplayObject& obj, const Affine& parent, const
         ++leaf_;
         if (scanning_) {
             if (hidesPicture(obj, m, c)) coverLeaf_ = leaf_;
+            digestLeaf(obj, m, c);
             return;
         }
         if (leaf_ < coverLeaf_) return;
@@ -257,6 +272,46 @@ void SdlRenderer::drawChildren(const Container& c, const Affine& m, const Color&
     setScissor(outer);
 }
 
+void SdlRenderer::mix(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    mix(bits);
+}
+
+void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c) {
+    mix(reinterpret_cast<uintptr_t>(&obj));
+    mix(static_cast<uint64_t>(obj.kind()));
+    for (double v :
+         {m.a, m.b, m.c, m.d, m.tx, m.ty, double{c.r}, double{c.g}, double{c.b}, double{c.a}})
+        mix(v);
+    switch (obj.kind()) {
+        case DisplayObject::Kind::Bitmap: {
+            const auto& b = static_cast<const Bitmap&>(obj);
+            mix(reinterpret_cast<uintptr_t>(b.image()));
+            mix(uint64_t{b.smoothing});
+            return;
+        }
+        case DisplayObject::Kind::Rect: {
+            const auto& r = static_cast<const RectShape&>(obj);
+            for (double v : {r.width, r.height, r.radius, double{r.fill.r}, double{r.fill.g},
+                             double{r.fill.b}, double{r.fill.a}})
+                mix(v);
+            return;
+        }
+        case DisplayObject::Kind::Text: {
+            const auto& t = static_cast<const TextField&>(obj);
+            mix(uint64_t{t.revision()});
+            mix(reinterpret_cast<uintptr_t>(t.style()));
+            mix(t.width);
+            mix(t.height);
+            mix(uint64_t{t.wordWrap} | uint64_t{t.centerVertically} << 1);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
 // Whether the object is opaque, upright and covers all that the stage shows.
 bool SdlRenderer::hidesPicture(const DisplayObject& obj, const Affine& m, const Color& c) const {
     if (c.a < 1 || !upright(m) || scissor_.x != picture_.x || scissor_.y != picture_.y ||
@@ -278,7 +333,10 @@ bool SdlRenderer::hidesPicture(const DisplayObject& obj, const Affine& m, const 
 
 void SdlRenderer::setScissor(const Rect& area) {
     scissor_ = area;
-    if (scanning_) return;
+    if (scanning_) {
+        for (double v : {area.x, area.y, area.w, area.h}) mix(v);
+        return;
+    }
     bool whole =
         area.x <= 0 && area.y <= 0 && area.x + area.w >= frameW_ && area.y + area.h >= frameH_;
     SDL_Rect px{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.w),

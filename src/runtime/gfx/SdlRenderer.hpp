@@ -62,6 +62,7 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void render(const Stage& stage) override;
+    void invalidate() override { mustDraw_ = true; }
     bool screenshot(const std::string& pngPath) override;
     void setQuality(RenderQuality quality) override;
     const RenderStats& stats() const override { return stats_; }
@@ -84,6 +85,9 @@ private:
     void drawChildren(const Container& c, const Affine& m, const Color& color);
     void setScissor(const Rect& area);
     bool hidesPicture(const DisplayObject& obj, const Affine& m, const Color& c) const;
+    void digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c);
+    void mix(uint64_t v) { digest_ = (digest_ ^ v) * 0x100000001B3ull + (digest_ >> 29); }
+    void mix(double v);
     bool onScreen(const Affine& m, const Rect& local) const;
     void drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color);
     SDL_Texture* readyVariant(const Bitmap& bmp, const Affine& m, const Rect& local,
@@ -110,6 +114,11 @@ private:
     // of the last leaf that hides all of it (0: none) with the one being drawn.
     Rect picture_;
     bool scanning_ = false;
+    // A digest of everything the scan saw (every leaf's kind, matrix, colour and content, every
+    // scissor), and the last drawn frame's: equal, and the picture is the same.
+    uint64_t digest_ = 0;
+    uint64_t lastDigest_ = 0;
+    bool mustDraw_ = true;
     uint64_t leaf_ = 0;
     uint64_t coverLeaf_ = 0;
     uint64_t frame_ = 0;

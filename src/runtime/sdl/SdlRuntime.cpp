@@ -142,6 +142,10 @@ struct SdlRuntime::Impl {
     void handleWindow(const SDL_WindowEvent& w) {
         switch (w.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED: updateViewport(); break;
+            // The window lost its pixels: an unchanged picture is presented again.
+            case SDL_WINDOWEVENT_EXPOSED:
+                renderer->invalidate();
+                break;
             case SDL_WINDOWEVENT_LEAVE: stage->pointerLeave(); break;
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN: setActive(false); break;
