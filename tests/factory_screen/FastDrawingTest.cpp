@@ -8,8 +8,8 @@
 
 // The software renderer's shortcuts (scaled art stretched once into a texture of its own,
 // twins of images and glyph pages for tinted and faded draws, opaque images copied without
-// blending, nothing drawn under a cover) must not change one pixel of a busy factory frame
-// against drawing everything the plain way.
+// blending, nothing drawn under a cover, only the changed regions drawn again) must not
+// change one pixel of a busy factory frame against drawing everything the plain way.
 
 namespace {
 
@@ -80,4 +80,19 @@ TEST_F(FastDrawing, BusyFactoryFrameHasTheReferencePixels) {
     EXPECT_EQ(differingPixels(reference, first), 0);
     EXPECT_EQ(differingPixels(reference, fast), 0);
     for (SDL_Surface* s : {reference, first, fast}) SDL_FreeSurface(s);
+
+    // Frame by frame only the regions that changed are drawn again; each such picture must
+    // be the one a whole redraw gives.
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame % 2 == 0) tapObject(*scene().chara_field.tapClip());
+        runtime->runFrames(1);
+        SDL_Surface* partial = shot("partial");
+        renderer->invalidate();
+        SDL_Surface* whole = shot("whole");
+        ASSERT_TRUE(partial && whole);
+        EXPECT_EQ(differingPixels(partial, whole), 0);
+        SDL_FreeSurface(partial);
+        SDL_FreeSurface(whole);
+    }
 }

@@ -102,6 +102,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
       images_(renderer, log, stats_.texturesCreated),
       variants_(renderer, log, stats_.texturesCreated),
       atlas_(renderer, log, std::move(fontFile), stats_.texturesCreated) {
+    // Room for the leaves of a busy screen, so that steady frames allocate nothing.
+    leaves_.reserve(4096);
+    lastLeaves_.reserve(4096);
+    dirty_.reserve(16);
     shape_ = makeShapeTexture(renderer_);
     ++stats_.texturesCreated;
     if (!shape_)
@@ -193,6 +197,7 @@ void SdlRenderer::render(const Stage& stage) {
     scanning_ = true;
     leaf_ = 0;
     coverLeaf_ = 0;
+    leaves_.clear();
     digest_ = 0xCBF29CE484222325ull;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -201,21 +206,36 @@ void SdlRenderer::render(const Stage& stage) {
     mix(stage.pixelScale());
     drawNode(stage, toTarget, Color{1, 1, 1, 1});
     scanning_ = false;
-    if (!mustDraw_ && haveFrame_ && digest_ == lastDigest_) {
+    // The frame's own settings and every scissor are in digest_; the leaves compare one by one.
+    bool whole = mustDraw_ || !haveFrame_ || digest_ != lastDigest_ || !findChanges();
+    lastDigest_ = digest_;
+    lastLeaves_.swap(leaves_);
+    if (!whole && dirty_.empty()) {
         ++stats_.framesUnchanged;
         return;
     }
-    lastDigest_ = digest_;
     mustDraw_ = false;
     batch_.resetDrawCalls();
     stats_.drawCalls = 0;
     stats_.objectsDrawn = 0;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    Rect frame{0, 0, static_cast<double>(frameW_), static_cast<double>(frameH_)};
+    if (whole) {
+        dirty_.clear();
+        dirty_.push_back(frame);
+    }
+    // Only the regions that changed: each is cleared and drawn again, cut to its scissor.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    leaf_ = 0;
-    scissor_ = {0, 0, static_cast<double>(frameW_), static_cast<double>(frameH_)};
-    drawNode(stage, toTarget, Color{1, 1, 1, 1});
+    for (const Rect& area : dirty_) {
+        setScissor(area);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_FRect clear{static_cast<float>(area.x), static_cast<float>(area.y),
+                        static_cast<float>(area.w), static_cast<float>(area.h)};
+        SDL_RenderFillRectF(renderer_, &clear);
+        leaf_ = 0;
+        drawNode(stage, toTarget, Color{1, 1, 1, 1});
+        batch_.flush();
+    }
+    setScissor(frame);
     endFrame(stage);
     if (frame_ % LAYOUT_KEEP_FRAMES == 0) {
         sweepLayouts();
@@ -279,6 +299,74 @@ void SdlRenderer::mix(double v) {
 }
 
 void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c) {
+    uint64_t before = digest_;
+    digest_ = 0xCBF29CE484222325ull;
+    digestContent(obj, m, c);
+    uint64_t own = digest_;
+    digest_ = before;
+    // Where the leaf may put pixels: its box (and a text's ink), a pixel more for filtering,
+    // inside the scissor it is drawn in.
+    Rect box = obj.contentRect();
+    bool known = true;
+    if (obj.kind() == DisplayObject::Kind::Text) {
+        auto it = layouts_.find(static_cast<const TextField*>(&obj));
+        if (it == layouts_.end())
+            known = false;  // never laid out: its ink is not known
+        else {
+            it->second.update(static_cast<const TextField&>(obj), atlas_);
+            box = box.united(it->second.inkBounds());
+        }
+    }
+    Rect r = m.mapRect(box);
+    r = wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
+    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}});
+}
+
+// Compares this frame's leaves with the last drawn frame's; false when the whole picture must
+// be drawn (leaves added, removed or reordered, a leaf of unknown extent changed, or most of
+// the picture changed), else the changed regions are in dirty_.
+bool SdlRenderer::findChanges() {
+    dirty_.clear();
+    if (leaves_.size() != lastLeaves_.size()) return false;
+    double changedArea = 0;
+    for (size_t i = 0; i < leaves_.size(); ++i) {
+        const LeafRecord& now = leaves_[i];
+        const LeafRecord& before = lastLeaves_[i];
+        if (now.obj != before.obj) return false;
+        if (now.digest == before.digest) continue;
+        if (now.bounds.w < 0 || before.bounds.w < 0) return false;
+        for (const Rect& r : {before.bounds, now.bounds}) {
+            if (r.empty()) continue;
+            addDirty(r);
+            changedArea += r.w * r.h;
+        }
+    }
+    // Past about half the picture, one whole redraw is cheaper than many pieces.
+    return changedArea < 0.5 * frameW_ * frameH_;
+}
+
+void SdlRenderer::addDirty(Rect r) {
+    constexpr size_t MAX_REGIONS = 8;
+    // Regions that touch are merged, so none overlaps another.
+    for (size_t i = 0; i < dirty_.size();) {
+        const Rect& d = dirty_[i];
+        bool touch = r.x <= d.x + d.w && d.x <= r.x + r.w && r.y <= d.y + d.h && d.y <= r.y + r.h;
+        if (!touch) {
+            ++i;
+            continue;
+        }
+        r = r.united(d);
+        dirty_.erase(dirty_.begin() + static_cast<long>(i));
+        i = 0;
+    }
+    dirty_.push_back(r);
+    if (dirty_.size() <= MAX_REGIONS) return;
+    Rect all = dirty_.front();
+    for (const Rect& d : dirty_) all = all.united(d);
+    dirty_.assign(1, all);
+}
+
+void SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, const Color& c) {
     mix(reinterpret_cast<uintptr_t>(&obj));
     mix(static_cast<uint64_t>(obj.kind()));
     for (double v :

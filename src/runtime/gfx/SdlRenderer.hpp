@@ -1,9 +1,12 @@
 #pragma once
 // The renderer of both backends, on an SDL_Renderer the backend owns.
 //
-// Each frame draws the stage's visible area (stage units; larger than the stage on windows
-// of another shape) into a target of that size, one stage unit to one pixel, then copies the
-// target once, scaled, onto the output so that it fills the window as the stage's scale says.
+// Each frame first walks the tree without drawing, to find what changed since the last drawn
+// frame: only the regions of the leaves that changed (their old and new places) are cleared
+// and drawn again, each cut to its scissor, and a frame where nothing changed is neither drawn
+// nor presented. Each frame draws the stage's visible area (stage units; larger than the stage on
+// windows of another shape) into a target of that size, one stage unit to one pixel, then copies
+// the target once, scaled, onto the output so that it fills the window as the stage's scale says.
 // A software renderer whose output already has the target's size (the offscreen backend)
 // is drawn into directly.
 //
@@ -86,6 +89,9 @@ private:
     void setScissor(const Rect& area);
     bool hidesPicture(const DisplayObject& obj, const Affine& m, const Color& c) const;
     void digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c);
+    void digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
+    bool findChanges();
+    void addDirty(Rect r);
     void mix(uint64_t v) { digest_ = (digest_ ^ v) * 0x100000001B3ull + (digest_ >> 29); }
     void mix(double v);
     bool onScreen(const Affine& m, const Rect& local) const;
@@ -114,11 +120,21 @@ private:
     // of the last leaf that hides all of it (0: none) with the one being drawn.
     Rect picture_;
     bool scanning_ = false;
-    // A digest of everything the scan saw (every leaf's kind, matrix, colour and content, every
-    // scissor), and the last drawn frame's: equal, and the picture is the same.
+    // A digest of the frame's settings and every scissor the scan met, and the last drawn
+    // frame's.
     uint64_t digest_ = 0;
     uint64_t lastDigest_ = 0;
     bool mustDraw_ = true;
+    // Each leaf of the scan with its own digest and the target pixels it may cover (w < 0:
+    // not known), this frame's and the last drawn one's; the regions drawn again.
+    struct LeafRecord {
+        const DisplayObject* obj;
+        uint64_t digest;
+        Rect bounds;
+    };
+    std::vector<LeafRecord> leaves_;
+    std::vector<LeafRecord> lastLeaves_;
+    std::vector<Rect> dirty_;
     uint64_t leaf_ = 0;
     uint64_t coverLeaf_ = 0;
     uint64_t frame_ = 0;
