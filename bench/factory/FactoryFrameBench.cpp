@@ -72,6 +72,8 @@ public:
         runtime_.runFrames(1);
     }
 
+    const rt::RenderStats& renderStats() { return runtime_.renderer().stats(); }
+
 private:
     static std::filesystem::path makeSaveDir() {
         auto dir = std::filesystem::temp_directory_path() / "morunda-bench-factory";
@@ -130,6 +132,9 @@ void BM_FactoryFrame(benchmark::State& state) {
         ++frames;
     }
     uint64_t allocs = testsupport::allocationCount() - allocs0;
+    const rt::RenderStats& stats = game.renderStats();
+    state.counters["partial_frames"] = static_cast<double>(stats.framesPartial);
+    state.counters["unchanged_frames"] = static_cast<double>(stats.framesUnchanged);
     uint64_t gameAllocs = testsupport::threadAllocationCount() - gameAllocs0;
     std::sort(times.begin(), times.end());
     double median = times.empty() ? 0 : times[times.size() / 2];

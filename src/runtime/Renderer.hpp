@@ -18,6 +18,8 @@ struct RenderStats {
     uint32_t objectsDrawn = 0;     // in the last frame
     // Frames not drawn nor presented again since start, since nothing in the picture changed.
     uint64_t framesUnchanged = 0;
+    // Frames of which only the changed regions were drawn again, since start.
+    uint64_t framesPartial = 0;
 };
 
 class Renderer {

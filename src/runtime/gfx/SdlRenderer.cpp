@@ -222,6 +222,8 @@ void SdlRenderer::render(const Stage& stage) {
     if (whole) {
         dirty_.clear();
         dirty_.push_back(frame);
+    } else {
+        ++stats_.framesPartial;
     }
     // Only the regions that changed: each is cleared and drawn again, cut to its scissor.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -328,21 +330,19 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
 bool SdlRenderer::findChanges() {
     dirty_.clear();
     if (leaves_.size() != lastLeaves_.size()) return false;
-    double changedArea = 0;
     for (size_t i = 0; i < leaves_.size(); ++i) {
         const LeafRecord& now = leaves_[i];
         const LeafRecord& before = lastLeaves_[i];
         if (now.obj != before.obj) return false;
         if (now.digest == before.digest) continue;
         if (now.bounds.w < 0 || before.bounds.w < 0) return false;
-        for (const Rect& r : {before.bounds, now.bounds}) {
-            if (r.empty()) continue;
-            addDirty(r);
-            changedArea += r.w * r.h;
-        }
+        for (const Rect& r : {before.bounds, now.bounds})
+            if (!r.empty()) addDirty(r);
     }
-    // Past about half the picture, one whole redraw is cheaper than many pieces.
-    return changedArea < 0.5 * frameW_ * frameH_;
+    double area = 0;
+    for (const Rect& d : dirty_) area += d.w * d.h;
+    // Past most of the picture, one whole redraw is cheaper than many pieces.
+    return area < 0.6 * frameW_ * frameH_;
 }
 
 void SdlRenderer::addDirty(Rect r) {
@@ -359,11 +359,24 @@ void SdlRenderer::addDirty(Rect r) {
         dirty_.erase(dirty_.begin() + static_cast<long>(i));
         i = 0;
     }
-    dirty_.push_back(r);
-    if (dirty_.size() <= MAX_REGIONS) return;
-    Rect all = dirty_.front();
-    for (const Rect& d : dirty_) all = all.united(d);
-    dirty_.assign(1, all);
+    if (dirty_.size() < MAX_REGIONS) {
+        dirty_.push_back(r);
+        return;
+    }
+    // Too many pieces: this one joins the region it grows least, then that one merges on.
+    size_t best = 0;
+    double bestGrowth = 0;
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+        Rect u = dirty_[i].united(r);
+        double growth = u.w * u.h - dirty_[i].w * dirty_[i].h;
+        if (i == 0 || growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
+    }
+    Rect joined = dirty_[best].united(r);
+    dirty_.erase(dirty_.begin() + static_cast<long>(best));
+    addDirty(joined);
 }
 
 void SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, const Color& c) {
