@@ -1,6 +1,8 @@
 #include "program/ProgramOptions.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -27,8 +29,40 @@ std::string checkHost(const std::string& host) {
                : "\"" + host + "\" is not a host name (letters, digits, '.', '-', optional :port)";
 }
 
+// No phone or window is longer than this many times its width (or wider than its height): a
+// shape past it would make the visible area, and all that is sized by it, run away.
+constexpr int MAX_SIDE_RATIO = 4;
+
 std::string checkDevice(const std::string& given) {
-    return rt::parseDevice(given).error;
+    rt::DeviceParse parsed = rt::parseDevice(given);
+    if (!parsed.device) return parsed.error;
+    int w = parsed.device->screenWidth, h = parsed.device->screenHeight;
+    if (std::max(w, h) > MAX_SIDE_RATIO * std::min(w, h))
+        return "\"" + given + "\": no screen is shaped like that; one side may be at most " +
+               std::to_string(MAX_SIDE_RATIO) + " times the other";
+    return {};
+}
+
+// The whole range of a 64-bit seed, digits only: no sign, no wrap-around, no rounding.
+std::optional<uint64_t> parseSeed(const std::string& given) {
+    uint64_t value = 0;
+    const char* end = given.data() + given.size();
+    bool digits =
+        std::all_of(given.begin(), given.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (given.empty() || !digits) return std::nullopt;
+    auto [ptr, ec] = std::from_chars(given.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::string checkSeed(const std::string& given) {
+    return parseSeed(given)
+               ? std::string()
+               : "\"" + given + "\" is not a whole number from 0 to " + std::to_string(UINT64_MAX);
+}
+
+std::string checkSaveDir(const std::string& given) {
+    return given.empty() ? "the save folder must not be empty" : std::string();
 }
 
 // Rules between flags that CLI11 cannot say.
@@ -45,18 +79,23 @@ std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
 ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     ProgramOptions o;
     std::string device, logLevel = "info", renderer = "auto";
-    uint64_t seed = 0;
+    std::string seed;
     std::string domain, pushDomain;
     double wallMs = 0;
 
     CLI::App app{"モルンダ: a chocolate factory of thirteen floors", "morunda"};
     app.set_version_flag("--version", std::string("morunda ") + MORUNDA_VERSION);
-    app.add_option("--save-dir", o.saveDir, "folder of the save record")->type_name("DIR");
+    app.add_option("--save-dir", o.saveDir,
+                   "folder of the save record (a run without a window and without this flag "
+                   "plays on a new temporary folder, removed at the end)")
+        ->type_name("DIR")
+        ->check(checkSaveDir);
     auto* deviceOpt = app.add_option("--device", device, "device played, e.g. 640x1136:iOS")
                           ->type_name("WxH:OS")
                           ->check(checkDevice);
     auto* seedOpt = app.add_option("--seed", seed, "seed of the game's random numbers")
-                        ->check(CLI::NonNegativeNumber);
+                        ->type_name("UINT64")
+                        ->check(checkSeed);
     auto* domainOpt = app.add_option("--domain", domain, "portal server host")
                           ->type_name("HOST")
                           ->check(checkHost);
@@ -92,7 +131,7 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     }
 
     if (deviceOpt->count() > 0) o.device = rt::parseDevice(device).device;
-    if (seedOpt->count() > 0) o.seed = seed;
+    if (seedOpt->count() > 0) o.seed = parseSeed(seed);
     if (domainOpt->count() > 0) o.domain = domain;
     if (pushOpt->count() > 0) o.pushDomain = pushDomain;
     if (wallOpt->count() > 0) o.wallMs = wallMs;

@@ -10,6 +10,7 @@
 #include "app/Main.hpp"
 #include "program/MainControl.hpp"
 #include "program/ProgramOptions.hpp"
+#include "program/SaveFolder.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/offscreen/ControlDriver.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
@@ -60,13 +61,22 @@ struct MainOnStage {
     std::shared_ptr<Main> main;
 };
 
+// A disk that never answers must not keep the program from ending: past the bound, the last
+// save is given up (said on stderr) and the program ends without waiting for it.
+int endWithin(rt::Store& store, int code) {
+    if (store.waitIdleFor(rt::LAST_SAVE_BOUND)) return code;
+    std::cerr << "morunda: the last save did not finish within " << rt::LAST_SAVE_BOUND.count()
+              << " s; ending without it\n";
+    std::_Exit(1);
+}
+
 int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
     rt::OffscreenRuntime runtime(o.runtimeOptions(TITLE));
     MainOnStage game(runtime.stage(), std::make_shared<Main>(runtime.platform(), config));
     if (o.control) {
         MainControl target(*game.main);
         rt::ControlDriver driver(runtime, target);
-        return driver.run(std::cin, std::cout);
+        return endWithin(runtime.store(), driver.run(std::cin, std::cout));
     }
     runtime.runFrames(o.frames);
     int code = 0;
@@ -76,14 +86,13 @@ int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
     }
     // End as a closed window does, so the game saves.
     runtime.lifecycle().emit(rt::Lifecycle::Kind::Exiting);
-    runtime.store().waitIdle();
-    return code;
+    return endWithin(runtime.store(), code);
 }
 
 int runDesktop(const ProgramOptions& o, const AppConfig& config) {
     rt::SdlRuntime runtime(o.runtimeOptions(TITLE));
     MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
-    return runtime.run();
+    return endWithin(runtime.platform().store, runtime.run());
 }
 
 }  // namespace
@@ -91,9 +100,19 @@ int runDesktop(const ProgramOptions& o, const AppConfig& config) {
 int main(int argc, char** argv) {
     auto parsed = ProgramOptions::parse(argc, argv);
     if (!parsed.options) return parsed.exitCode;
-    const ProgramOptions& o = *parsed.options;
+    ProgramOptions& o = *parsed.options;
     auto config = makeConfig(o);
     if (!config) return 2;
+    // Outlives the runtime, so that a temporary folder goes only once the last save is done.
+    SaveFolder saves;
+    if (std::string error = saves.prepare(o.saveDir, o.offscreen); !error.empty()) {
+        std::cerr << "morunda: " << error << "\n";
+        return 2;
+    }
+    o.saveDir = saves.path();
+    if (saves.temporary() && o.logLevel <= rt::LogLevel::Info)
+        std::cerr << "morunda: no --save-dir: this run saves in " << saves.path()
+                  << ", removed at the end\n";
     try {
         return o.offscreen ? runOffscreen(o, *config) : runDesktop(o, *config);
     } catch (const std::exception& e) {

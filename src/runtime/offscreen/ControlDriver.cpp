@@ -26,6 +26,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+constexpr int64_t MAX_FRAME_MS = 366LL * 24 * 60 * 60 * 1000;
+
 // A command that cannot be carried out; its message goes back to the caller.
 struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -179,7 +181,11 @@ struct ControlDriver::Impl {
         int n = frameCount(cmd);
         double ms = 1000.0 / 24;
         if (member(cmd, "ms")) ms = finiteNumber(cmd, "ms");
+        // A frame of more than a year is no frame; the clocks must stay well inside a double's
+        // whole numbers.
         if (ms < 0) throw CommandError("\"ms\" must not be negative");
+        if (ms > MAX_FRAME_MS)
+            throw CommandError("\"ms\" must be at most " + std::to_string(MAX_FRAME_MS));
         d.runtime_.runFrames(n, ms);
         return {{"frame", d.runtime_.framesRun()}};
     }
@@ -244,8 +250,10 @@ struct ControlDriver::Impl {
 
     static Json exit(ControlDriver& d, const Json&) {
         d.runtime_.lifecycle().emit(Lifecycle::Kind::Exiting);
-        d.runtime_.store().waitIdle();
         d.exitAnswered_ = true;
+        if (!d.runtime_.store().waitIdleFor(LAST_SAVE_BOUND))
+            throw CommandError("the last save did not finish within " +
+                               std::to_string(LAST_SAVE_BOUND.count()) + " s");
         return Json::object();
     }
 
@@ -257,7 +265,9 @@ struct ControlDriver::Impl {
 
     static Json record(ControlDriver& d, const Json&) {
         Store& store = d.runtime_.store();
-        store.waitIdle();
+        if (!store.waitIdleFor(LAST_SAVE_BOUND))
+            throw CommandError("the store is still writing after " +
+                               std::to_string(LAST_SAVE_BOUND.count()) + " s");
         std::string name = d.target_.recordName();
         auto* files = dynamic_cast<FileStore*>(&store);
         // A store without a folder keeps its records in memory only.
@@ -377,7 +387,9 @@ int ControlDriver::run(std::istream& in, std::ostream& out) {
     }
     // The controller went away without "exit": end as a closed window does.
     if (!finished()) runtime_.lifecycle().emit(Lifecycle::Kind::Exiting);
-    runtime_.store().waitIdle();
+    // After "exit" the wait is over already.
+    if (!exitAnswered_ && !runtime_.store().waitIdleFor(LAST_SAVE_BOUND))
+        runtime_.log().error("driver: the last save did not finish in time");
     return 0;
 }
 

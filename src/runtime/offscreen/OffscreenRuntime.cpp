@@ -19,6 +19,8 @@ namespace rt {
 
 namespace {
 
+constexpr int64_t MAX_SURFACE_PIXELS = 16LL * 1024 * 1024;
+
 void loadAssets(const RuntimeOptions& o, ImageLibrary& images, DesignLibrary& design, Log& log) {
     std::string imagesDir = (std::filesystem::path(o.assetDir) / "images").string();
     if (!images.load(imagesDir, log)) throw std::runtime_error("cannot load the images of " + imagesDir);
@@ -66,6 +68,12 @@ struct OffscreenRuntime::Impl {
         Rect v = stage->visibleArea();
         int w = static_cast<int>(std::ceil(v.w - 1e-9));
         int h = static_cast<int>(std::ceil(v.h - 1e-9));
+        // The visible area grows with how far the device's shape is from the stage's; the
+        // program refuses such shapes, and nothing here may be sized past this either.
+        if (static_cast<int64_t>(w) * h > MAX_SURFACE_PIXELS)
+            throw std::runtime_error("the device's shape makes a visible area of " +
+                                     std::to_string(w) + "x" + std::to_string(h) +
+                                     " stage units, too large to draw");
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface) throw std::runtime_error(std::string("offscreen surface: ") + SDL_GetError());
         sdlRenderer = SDL_CreateSoftwareRenderer(surface);

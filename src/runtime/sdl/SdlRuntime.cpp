@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "runtime/audio/SdlAudio.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
@@ -27,8 +28,30 @@ struct SdlSession {
     SdlSession() {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-            throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            std::string error = SDL_GetError();
+            if (!hasDisplay()) throw std::runtime_error(NO_DISPLAY);
+            throw std::runtime_error("SDL cannot start: " + error);
+        }
+        // Without a display SDL falls back to drivers that show nothing; a window nobody can
+        // see would spin at full speed. Only an explicit SDL_VIDEODRIVER may ask for them.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!SDL_getenv("SDL_VIDEODRIVER") && driver && isInvisibleDriver(driver)) {
+            SDL_Quit();
+            throw std::runtime_error(NO_DISPLAY);
+        }
+    }
+
+    static constexpr const char* NO_DISPLAY = "no display: set DISPLAY or use --offscreen";
+
+    static bool hasDisplay() {
+        for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+            if (const char* v = SDL_getenv(var); v && *v) return true;
+        return false;
+    }
+
+    static bool isInvisibleDriver(std::string_view driver) {
+        return driver == "offscreen" || driver == "dummy";
     }
     ~SdlSession() { SDL_Quit(); }
 };
@@ -200,7 +223,8 @@ Platform& SdlRuntime::platform() { return *impl_->platform; }
 int SdlRuntime::run() {
     while (!impl_->quit && !impl_->lifecycle.exitRequested()) impl_->step();
     impl_->lifecycle.emit(Lifecycle::Kind::Exiting);
-    impl_->store->waitIdle();
+    if (!impl_->store->waitIdleFor(LAST_SAVE_BOUND))
+        impl_->log.error("store: the last save did not finish in time");
     return 0;
 }
 

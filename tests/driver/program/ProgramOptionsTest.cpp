@@ -92,6 +92,15 @@ TEST(ProgramOptions, RefusesBadValuesWithUsageCode) {
         {"--domain", "portal.example/x"},
         {"--push-domain", "push example"},
         {"--seed", "-3"},
+        {"--seed", "-1"},
+        {"--seed", "18446744073709551616"},
+        {"--seed", "1e3"},
+        {"--seed", "+5"},
+        {"--save-dir", ""},
+        // Past 4:1 either way: no phone or window is shaped so.
+        {"--device", "3000x1:iOS"},
+        {"--device", "1x16384:Android"},
+        {"--device", "641x2565:iOS"},
         {"--frames", "-1"},
         {"--log-level", "loud"},
         {"--wall-ms", "1000"},  // no window-less run
@@ -104,6 +113,16 @@ TEST(ProgramOptions, RefusesBadValuesWithUsageCode) {
         EXPECT_FALSE(p.options) << args[0];
         EXPECT_EQ(p.exitCode, 2) << args[0];
     }
+}
+
+TEST(ProgramOptions, TakesTheEdgesOfTheRanges) {
+    auto p = parse({"--seed", "18446744073709551615", "--device", "640x2560:iOS"});
+    ASSERT_TRUE(p.options);
+    EXPECT_EQ(p.options->seed, UINT64_MAX);
+    EXPECT_EQ(p.options->device->screenHeight, 2560);
+    auto wide = parse({"--seed", "0", "--device", "3840x960:Windows"});
+    ASSERT_TRUE(wide.options);
+    EXPECT_EQ(wide.options->seed, 0u);
 }
 
 TEST(ProgramOptions, HelpAndVersionEndAtOnceWithSuccess) {
@@ -119,6 +138,7 @@ TEST(ProgramOptions, HelpAndVersionEndAtOnceWithSuccess) {
     out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(h.exitCode, 0);
     EXPECT_NE(out.find("--push-domain"), std::string::npos);
+    EXPECT_NE(out.find("temporary folder"), std::string::npos);
 }
 
 TEST(ProgramOptions, FlagsOverrideTheSettingsHosts) {
