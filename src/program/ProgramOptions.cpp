@@ -65,12 +65,19 @@ std::string checkSaveDir(const std::string& given) {
     return given.empty() ? "the save folder must not be empty" : std::string();
 }
 
+using Answer = rt::RuntimeOptions::NotificationAnswer;
+const std::map<std::string, Answer> NOTIFICATION_ANSWERS = {
+    {"allow", Answer::Allow}, {"deny", Answer::Deny}, {"unsupported", Answer::Unsupported}};
+
 // Rules between flags that CLI11 cannot say.
 std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
     if (o.control && (framesGiven || !o.screenshot.empty()))
         return "--frames and --screenshot do not go with --control (use its commands)";
     if (o.wallMs && !o.offscreen) return "--wall-ms needs --offscreen or --control";
     if (o.wallMs && !std::isfinite(*o.wallMs)) return "--wall-ms must be a finite number";
+    // The window always uses the network and asks the player with a dialog.
+    if (o.network && !o.offscreen) return "--network needs --offscreen or --control";
+    if (o.notifications && !o.offscreen) return "--notifications needs --offscreen or --control";
     return {};
 }
 
@@ -78,7 +85,7 @@ std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
 
 ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     ProgramOptions o;
-    std::string device, logLevel = "info", renderer = "auto";
+    std::string device, logLevel = "info", notifications, renderer = "auto";
     std::string seed;
     std::string domain, pushDomain;
     double wallMs = 0;
@@ -110,6 +117,13 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     app.add_flag("--control", o.control, "read JSON commands on stdin (implies --offscreen)");
     auto* wallOpt =
         app.add_option("--wall-ms", wallMs, "offscreen wall clock at start (ms since 1970)");
+    app.add_flag("--network", o.network,
+                 "offscreen: send HTTP requests for real (off: recorded, never answered)");
+    auto* notifyOpt =
+        app.add_option("--notifications", notifications,
+                       "offscreen: the player's answer when asked for notifications (default deny)")
+            ->check(CLI::IsMember(NOTIFICATION_ANSWERS))
+            ->type_name("allow|deny|unsupported");
     app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
         ->check(CLI::IsMember(LOG_LEVELS));
     app.add_option("--renderer", renderer,
@@ -135,6 +149,7 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     if (domainOpt->count() > 0) o.domain = domain;
     if (pushOpt->count() > 0) o.pushDomain = pushDomain;
     if (wallOpt->count() > 0) o.wallMs = wallMs;
+    if (notifyOpt->count() > 0) o.notifications = NOTIFICATION_ANSWERS.at(notifications);
     o.logLevel = LOG_LEVELS.at(logLevel);
     o.renderer = RENDERERS.at(renderer);
     // The automation driver and a screenshot run only make sense without a window.
@@ -184,5 +199,7 @@ rt::RuntimeOptions ProgramOptions::runtimeOptions(const std::string& title) cons
     r.renderer = renderer;
     r.frameStatsFile = frameStats;
     if (wallMs) r.wallStartMs = *wallMs;
+    r.realNetwork = network;
+    if (notifications) r.notificationAnswer = *notifications;
     return r;
 }

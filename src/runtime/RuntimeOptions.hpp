@@ -27,6 +27,8 @@ struct RuntimeOptions {
     std::string assetDir;
     std::string designDir;
     std::string fontFile;
+    // The app's descriptor document (Platform::appDescriptor).
+    std::string descriptorFile;
     std::string windowTitle = "runtime";
     RenderQuality quality = RenderQuality::Low;
     RendererChoice renderer = RendererChoice::Auto;
@@ -38,7 +40,15 @@ struct RuntimeOptions {
     double wallStartMs = 1.7e12;
     std::vector<std::string> installedSchemes;
     bool renderEveryFrame = false;
+    // Offscreen only: HTTP over the real network instead of recorded requests that nobody
+    // answers, and the player's answer when notifications ask for permission.
+    bool realNetwork = false;
+    enum class NotificationAnswer { Allow, Deny, Unsupported };
+    NotificationAnswer notificationAnswer = NotificationAnswer::Deny;
 };
+
+// The descriptor's text; empty, with a log line, when it cannot be read.
+std::string loadAppDescriptor(const std::string& path, Log& log);
 
 // The folders and font the build put in place; used when the options leave them empty.
 RuntimeOptions withDefaultPaths(RuntimeOptions options);

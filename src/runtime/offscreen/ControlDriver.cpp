@@ -1,11 +1,13 @@
 #include "runtime/offscreen/ControlDriver.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "runtime/Clip.hpp"
@@ -313,8 +315,25 @@ struct ControlDriver::Impl {
 
     static Json requests(ControlDriver& d, const Json&) {
         Json urls = Json::array();
-        for (const RecordedRequest& r : d.runtime_.http().takeRequests()) urls.push_back(r.url);
+        for (const RecordedRequest& r : d.runtime_.takeRequests()) urls.push_back(r.url);
         return {{"urls", std::move(urls)}};
+    }
+
+    // Waits in real time, frames standing still, until every request sent has completed (its
+    // callback has run) or the time is up. Only the real network ever completes one.
+    static Json network(ControlDriver& d, const Json& cmd) {
+        constexpr double MAX_WAIT_MS = 60000;
+        double waitMs = member(cmd, "timeout_ms") ? finiteNumber(cmd, "timeout_ms") : 5000;
+        if (waitMs < 0 || waitMs > MAX_WAIT_MS)
+            throw CommandError("\"timeout_ms\" must be 0 to 60000");
+        auto end = std::chrono::steady_clock::now() +
+                   std::chrono::duration<double, std::milli>(waitMs);
+        d.runtime_.pollNetwork();
+        while (d.runtime_.pendingRequests() > 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            d.runtime_.pollNetwork();
+        }
+        return {{"pending", d.runtime_.pendingRequests()}};
     }
 
     static Json screenshot(ControlDriver& d, const Json& cmd) {
@@ -343,6 +362,7 @@ struct ControlDriver::Impl {
         {"sounds", sounds},
         {"browser", browser},
         {"requests", requests},
+        {"network", network},
         {"screenshot", screenshot},
     };
 

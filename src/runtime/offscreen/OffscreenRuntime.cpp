@@ -9,7 +9,10 @@
 #include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/audio/SoundFolder.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
+#include "runtime/net/CurlHttp.hpp"
 #include "runtime/net/RecordingHttp.hpp"
+#include "runtime/net/TracingHttp.hpp"
+#include "runtime/notify/LocalNotifier.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/FixedSchemeProbe.hpp"
@@ -38,17 +41,27 @@ struct OffscreenRuntime::Impl {
           clock(options.wallStartMs),
           stage(std::make_shared<Stage>()),
           ticker(clock, *stage),
-          store(options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log),
+          saveDir(options.saveDir.empty() ? defaultSaveDir() : options.saveDir),
+          store(saveDir, log),
           audio(log, SoundFolder::names(std::filesystem::path(options.assetDir) / "sounds", log)),
           http(log),
+          curl(options.realNetwork ? std::make_unique<CurlHttp>(log) : nullptr),
+          tracer(curl ? static_cast<Http&>(*curl) : http),
           browser(log),
-          platform{log,   clock, ticker,  *stage,  images, design,   store,
-                   audio, http,  browser, schemes, options.device, lifecycle} {
+          notifier(log, saveDir, answerOf(options.notificationAnswer),
+                   options.notificationAnswer != RuntimeOptions::NotificationAnswer::Unsupported),
+          descriptor(loadAppDescriptor(options.descriptorFile, log)),
+          platform{log,   clock,      ticker,  *stage,  images,         design,    store,
+                   audio, gameHttp(), browser, schemes, options.device, lifecycle, notifier,
+                   descriptor} {
         for (const auto& scheme : options.installedSchemes) schemes.add(scheme);
         loadAssets(options, images, design, log);
         stage->setViewport(options.device.screenWidth, options.device.screenHeight);
         makeSurface();
-        ticker.setPhase(Ticker::Phase::Network, [this] { http.poll(); });
+        ticker.setPhase(Ticker::Phase::Network, [this] {
+            gameHttp().poll();
+            notifier.poll();
+        });
         ticker.setPhase(Ticker::Phase::Render, [this] {
             if (options.renderEveryFrame) renderer->render(*stage);
         });
@@ -82,6 +95,15 @@ struct OffscreenRuntime::Impl {
         renderer->setQuality(options.quality);
     }
 
+    // What the game's HTTP goes through: the real network when asked, else the recorder.
+    Http& gameHttp() { return curl ? static_cast<Http&>(tracer) : http; }
+
+    static LocalNotifier::Ask answerOf(RuntimeOptions::NotificationAnswer answer) {
+        return [answer]() -> std::optional<bool> {
+            return answer == RuntimeOptions::NotificationAnswer::Allow;
+        };
+    }
+
     RuntimeOptions options;
     Log log;
     ManualClock clock;
@@ -89,12 +111,17 @@ struct OffscreenRuntime::Impl {
     Ticker ticker;
     ImageLibrary images;
     DesignLibrary design;
+    std::string saveDir;
     FileStore store;
     RecordingAudio audio;
     RecordingHttp http;
+    std::unique_ptr<CurlHttp> curl;
+    TracingHttp tracer;
     RecordingBrowser browser;
     FixedSchemeProbe schemes;
     Lifecycle lifecycle;
+    LocalNotifier notifier;
+    std::string descriptor;
     Platform platform;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
@@ -115,6 +142,20 @@ Lifecycle& OffscreenRuntime::lifecycle() { return impl_->lifecycle; }
 RecordingAudio& OffscreenRuntime::audio() { return impl_->audio; }
 RecordingHttp& OffscreenRuntime::http() { return impl_->http; }
 RecordingBrowser& OffscreenRuntime::browser() { return impl_->browser; }
+LocalNotifier& OffscreenRuntime::notifier() { return impl_->notifier; }
+
+std::vector<RecordedRequest> OffscreenRuntime::takeRequests() {
+    return impl_->curl ? impl_->tracer.takeRequests() : impl_->http.takeRequests();
+}
+
+size_t OffscreenRuntime::pendingRequests() const {
+    return impl_->curl ? impl_->tracer.pendingCount() : impl_->http.waitingCount();
+}
+
+void OffscreenRuntime::pollNetwork() {
+    impl_->gameHttp().poll();
+    impl_->notifier.poll();
+}
 const RuntimeOptions& OffscreenRuntime::options() const { return impl_->options; }
 Renderer& OffscreenRuntime::renderer() { return *impl_->renderer; }
 uint64_t OffscreenRuntime::framesRun() const { return impl_->ticker.frameCount(); }

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "runtime/audio/SdlAudio.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
 #include "runtime/net/CurlHttp.hpp"
+#include "runtime/notify/LocalNotifier.hpp"
 #include "runtime/sdl/FrameStats.hpp"
 #include "runtime/sdl/RendererChoice.hpp"
 #include "runtime/store/FileStore.hpp"
@@ -88,15 +90,22 @@ struct SdlRuntime::Impl {
         http = std::make_unique<CurlHttp>(log);
         browser = std::make_unique<SdlBrowser>(log);
         schemes = std::make_unique<XdgSchemeProbe>(log);
+        notifier = std::make_unique<LocalNotifier>(
+            log, options.saveDir.empty() ? defaultSaveDir() : options.saveDir,
+            [this] { return askNotifications(); });
+        descriptor = loadAppDescriptor(options.descriptorFile, log);
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         renderer->setQuality(options.quality);
         platform = std::make_unique<Platform>(Platform{log, clock, ticker, *stage, images, design, *store,
                                                        *audio, *http, *browser, *schemes, device,
-                                                       lifecycle});
+                                                       lifecycle, *notifier, descriptor});
         lifecycle.keepAwakeHook = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
         updateViewport();
         ticker.setPhase(Ticker::Phase::Input, [this] { pumpEvents(); });
-        ticker.setPhase(Ticker::Phase::Network, [this] { http->poll(); });
+        ticker.setPhase(Ticker::Phase::Network, [this] {
+            http->poll();
+            notifier->poll();
+        });
         ticker.setPhase(Ticker::Phase::Render, [this] { renderer->render(*stage); });
     }
 
@@ -128,6 +137,31 @@ struct SdlRuntime::Impl {
         if (on == active) return;
         active = on;
         lifecycle.emit(on ? Lifecycle::Kind::Activate : Lifecycle::Kind::Deactivate);
+    }
+
+    // The system's question, as a phone asks it: the app leaves the foreground while the
+    // dialog is up (the dialog holds this thread), and comes back when it is answered.
+    std::optional<bool> askNotifications() {
+        bool ja = device.language.rfind("ja", 0) == 0;
+        const std::string& app = options.windowTitle;
+        std::string message = ja ? "「" + app + "」は通知を送信します。よろしいですか？"
+                                 : "\"" + app + "\" would like to send you notifications.";
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, ja ? "許可しない" : "Don't Allow"},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, ja ? "許可" : "Allow"},
+        };
+        SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, options.windowTitle.c_str(),
+                               message.c_str(), 2, buttons, nullptr};
+        setActive(false);
+        int chosen = -1;
+        int status = SDL_ShowMessageBox(&box, &chosen);
+        setActive(true);
+        if (status != 0) {
+            log.warn(std::string("notifications: cannot ask the player: ") + SDL_GetError());
+            return std::nullopt;
+        }
+        // Closing the dialog refuses, as the escape key does.
+        return chosen == 1;
     }
 
     void pumpEvents() {
@@ -204,6 +238,8 @@ struct SdlRuntime::Impl {
     std::unique_ptr<CurlHttp> http;
     std::unique_ptr<SdlBrowser> browser;
     std::unique_ptr<XdgSchemeProbe> schemes;
+    std::unique_ptr<LocalNotifier> notifier;
+    std::string descriptor;
     Lifecycle lifecycle;
     std::unique_ptr<Platform> platform;
     SDL_Window* window = nullptr;

@@ -83,6 +83,15 @@ TEST(ProgramOptions, DefaultsAreADesktopWindow) {
     auto c = parse({"--control"});
     ASSERT_TRUE(c.options);
     EXPECT_TRUE(c.options->offscreen);
+    // Offscreen, requests are only recorded and notifications refused unless asked otherwise.
+    rt::RuntimeOptions r = c.options->runtimeOptions("t");
+    EXPECT_FALSE(r.realNetwork);
+    EXPECT_EQ(r.notificationAnswer, rt::RuntimeOptions::NotificationAnswer::Deny);
+    auto n = parse({"--control", "--network", "--notifications", "allow"});
+    ASSERT_TRUE(n.options);
+    r = n.options->runtimeOptions("t");
+    EXPECT_TRUE(r.realNetwork);
+    EXPECT_EQ(r.notificationAnswer, rt::RuntimeOptions::NotificationAnswer::Allow);
 }
 
 TEST(ProgramOptions, RefusesBadValuesWithUsageCode) {
@@ -106,6 +115,9 @@ TEST(ProgramOptions, RefusesBadValuesWithUsageCode) {
         {"--wall-ms", "1000"},  // no window-less run
         {"--control", "--frames", "3"},
         {"--control", "--screenshot", "x.png"},
+        {"--network"},  // the window always uses the network
+        {"--notifications", "allow"},
+        {"--control", "--notifications", "maybe"},
         {"--no-such-flag"},
     };
     for (const auto& args : cases) {
