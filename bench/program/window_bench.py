@@ -173,8 +173,8 @@ def main():
     parser.add_argument("--frames", type=int, default=10000)
     parser.add_argument("--mode", choices=["busy", "rest", "both"], default="both")
     parser.add_argument("--display", type=int, default=97)
-    parser.add_argument("extra", nargs="*", help="flags passed to morunda (after --)")
-    a = parser.parse_args()
+    a, extra = parser.parse_known_args()
+    a.extra = [x for x in extra if x != "--"]
     for mode in (["busy", "rest"] if a.mode == "both" else [a.mode]):
         run(a.build, mode, a.frames, a.extra, a.display)
 
