@@ -82,8 +82,9 @@ int main(int argc, char** argv) {
         game.push_back(g);
     }
     double mb = median(bare), mr = median(runtime), mg = median(game);
-    std::printf("cold start to first frame, median of %d: game %.1f ms, runtime alone %.1f ms, "
-                "bare SDL %.1f ms; game - bare %.1f ms (goals: <= 300 ms, <= bare + 150 ms)\n",
-                runs, mg, mr, mb, mg - mb);
+    std::printf(
+        "cold start to first frame, median of %d: game %.1f ms, runtime alone %.1f ms, "
+        "bare SDL %.1f ms; game - bare %.1f ms (goals: <= 300 ms, <= bare + 150 ms)\n",
+        runs, mg, mr, mb, mg - mb);
     return 0;
 }
