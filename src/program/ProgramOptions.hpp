@@ -37,6 +37,8 @@ public:
     bool network = false;
     std::optional<rt::RuntimeOptions::NotificationAnswer> notifications;
     rt::LogLevel logLevel = rt::LogLevel::Info;
+    rt::RendererChoice renderer = rt::RendererChoice::Auto;
+    std::string frameStats;
 
     // The hosts from the settings, each replaced by its flag when given; nothing (and `error`
     // set) when one is missing or not a plain host name.
