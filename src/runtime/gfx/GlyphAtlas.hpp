@@ -61,6 +61,12 @@ public:
     // use and kept in step with the page; the page itself for the plain class or when the twin
     // cannot be made.
     SDL_Texture* page(int index, int blitClass);
+    // What a page holds (ARGB8888, PAGE_SIZE a row); null for no such page.
+    const uint32_t* pagePixels(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < pages_.size()
+                   ? pages_[static_cast<size_t>(index)].pixels.data()
+                   : nullptr;
+    }
     size_t pageCount() const { return pages_.size(); }
     size_t glyphCount() const { return glyphs_.size(); }
     bool fontMissing() const { return fontFailed_; }

@@ -102,7 +102,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
       batch_(renderer, software_),
       images_(renderer, log, stats_.texturesCreated),
       variants_(renderer, log, stats_.texturesCreated),
-      atlas_(renderer, log, std::move(fontFile), stats_.texturesCreated) {
+      atlas_(renderer, log, std::move(fontFile), stats_.texturesCreated),
+      scaledGlyphs_(renderer, atlas_, stats_.texturesCreated) {
     // Room for the leaves of a busy screen, so that steady frames allocate nothing.
     leaves_.reserve(4096);
     lastLeaves_.reserve(4096);
@@ -548,12 +549,42 @@ void SdlRenderer::drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affin
     constexpr float S = GlyphAtlas::PAGE_SIZE;
     // Upright glyphs are blits: each class of them draws from its own twin of the page.
     int blitClass = software_ && !reference_ && upright(m) ? blitClassOf(color) : BLIT_PLAIN;
+    bool scaled = software_ && !reference_ && upright(m) && (m.a != 1 || m.d != 1);
     for (const PlacedGlyph& p : glyphs) {
         const SDL_Rect& src = p.glyph->src;
         Rect local{p.x, p.y, static_cast<double>(src.w), static_cast<double>(src.h)};
+        if (scaled && drawScaledGlyph(*p.glyph, m, local, color)) continue;
         UvRect uv{src.x / S, src.y / S, (src.x + src.w) / S, (src.y + src.h) / S};
         batch_.add(atlas_.page(p.glyph->page, blitClass), SDL_ScaleModeLinear, m, local, uv, color);
     }
+}
+
+// A scaled upright glyph wholly inside the scissor, from its stretched copy: the pixels SDL
+// would blend are the same (see ScaledGlyphs.hpp). Corners are worked out as the batch's blit
+// does, so the glyph lands on the same whole pixels.
+bool SdlRenderer::drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local,
+                                  SDL_Color color) {
+    Point a = m.apply({local.x, local.y});
+    Point b = m.apply({local.x + local.w, local.y + local.h});
+    auto x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+    const SDL_Rect& src = glyph.src;
+    int w = static_cast<int>(blitSide(static_cast<float>(b.x) - x0, src.w));
+    int h = static_cast<int>(blitSide(static_cast<float>(b.y) - y0, src.h));
+    if (w == src.w && h == src.h) return false;
+    // SDL stretches a clipped blit by another rule: those keep its own path.
+    auto left = static_cast<int>(x0), top = static_cast<int>(y0);
+    if (x0 < 0 || y0 < 0 || left < std::ceil(scissor_.x) || top < std::ceil(scissor_.y) ||
+        left + w > std::floor(scissor_.x + scissor_.w) ||
+        top + h > std::floor(scissor_.y + scissor_.h) || left + w > frameW_ || top + h > frameH_)
+        return false;
+    SDL_Rect cell;
+    SDL_Texture* t = scaledGlyphs_.get(glyph.page, src, w, h, blitClassOf(color), cell);
+    if (!t) return false;
+    constexpr float S = ScaledGlyphs::PAGE_SIZE;
+    UvRect uv{cell.x / S, cell.y / S, (cell.x + cell.w) / S, (cell.y + cell.h) / S};
+    batch_.add(t, SDL_ScaleModeLinear, Affine{},
+               {x0, y0, static_cast<double>(w), static_cast<double>(h)}, uv, color);
+    return true;
 }
 
 void SdlRenderer::sweepLayouts() {

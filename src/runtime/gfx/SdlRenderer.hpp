@@ -44,6 +44,7 @@
 #include "runtime/gfx/ImageTextures.hpp"
 #include "runtime/gfx/ImageVariants.hpp"
 #include "runtime/gfx/QuadBatch.hpp"
+#include "runtime/gfx/ScaledGlyphs.hpp"
 #include "runtime/gfx/TextLayout.hpp"
 
 namespace rt {
@@ -110,6 +111,7 @@ private:
     void drawRect(const RectShape& rect, const Affine& m, const Color& inherited);
     void drawText(const TextField& field, const Affine& m, const Color& color);
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
+    bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
     void sweepLayouts();
     void digestWebViews();
     void drawWebViews(const Rect& visible);
@@ -158,6 +160,7 @@ private:
     ImageTextures images_;
     ImageVariants variants_;
     GlyphAtlas atlas_;
+    ScaledGlyphs scaledGlyphs_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
     struct WebTexture {
         SDL_Texture* texture = nullptr;

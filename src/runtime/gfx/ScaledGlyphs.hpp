@@ -1,0 +1,52 @@
+#pragma once
+// Glyphs of the atlas stretched to the size a scaled container draws them at, kept so that
+// the software renderer blits them 1:1.
+//
+// SDL's software renderer blits a scaled, tinted glyph by stretching its cell into a
+// temporary surface of the drawn size (SDL_SoftStretchLinear) and blitting that with the tint;
+// the temporary surfaces cost two allocations a glyph a frame. Here the stretch is done once
+// per cell and size, with the same function, into pages of our own: the blit that follows
+// is the same, so the pixels are too. A page per blit class keeps each page's mapping steady
+// (see BlitClass.hpp).
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace rt {
+
+class GlyphAtlas;
+
+class ScaledGlyphs {
+public:
+    static constexpr int PAGE_SIZE = 1024;
+
+    ScaledGlyphs(SDL_Renderer* renderer, GlyphAtlas& atlas, uint64_t& texturesCreated);
+    ~ScaledGlyphs();
+    ScaledGlyphs(const ScaledGlyphs&) = delete;
+    ScaledGlyphs& operator=(const ScaledGlyphs&) = delete;
+
+    // The texture and cell holding the atlas cell `src` of `page` stretched to w x h, for
+    // draws of `blitClass`; null when it cannot be made (the page is full).
+    SDL_Texture* get(int page, const SDL_Rect& src, int w, int h, int blitClass, SDL_Rect& cell);
+
+private:
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        int shelfY = 0;
+        int shelfH = 0;
+        int x = 0;
+        bool full = false;
+    };
+    bool place(Page& page, int w, int h, SDL_Rect& cell);
+
+    SDL_Renderer* renderer_;
+    GlyphAtlas& atlas_;
+    uint64_t& texturesCreated_;
+    Page pages_[4];
+    std::unordered_map<uint64_t, SDL_Rect> cells_;
+};
+
+}  // namespace rt
