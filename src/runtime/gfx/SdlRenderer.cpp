@@ -235,6 +235,7 @@ void SdlRenderer::render(const Stage& stage) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     for (const Rect& area : dirty_) {
         setScissor(area);
+        region_ = area;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_FRect clear{static_cast<float>(area.x), static_cast<float>(area.y),
                         static_cast<float>(area.w), static_cast<float>(area.h)};
@@ -571,11 +572,15 @@ bool SdlRenderer::drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rec
     int w = static_cast<int>(blitSide(static_cast<float>(b.x) - x0, src.w));
     int h = static_cast<int>(blitSide(static_cast<float>(b.y) - y0, src.h));
     if (w == src.w && h == src.h) return false;
-    // SDL stretches a clipped blit by another rule: those keep its own path.
+    // SDL stretches a blit cut by a container's clip by another rule: those keep its own
+    // path. A cut by the changed region alone is drawn as the whole frame draws it.
     auto left = static_cast<int>(x0), top = static_cast<int>(y0);
-    if (x0 < 0 || y0 < 0 || left < std::ceil(scissor_.x) || top < std::ceil(scissor_.y) ||
-        left + w > std::floor(scissor_.x + scissor_.w) ||
-        top + h > std::floor(scissor_.y + scissor_.h) || left + w > frameW_ || top + h > frameH_)
+    bool regionOnly = scissor_.x == region_.x && scissor_.y == region_.y &&
+                      scissor_.w == region_.w && scissor_.h == region_.h;
+    bool inside = left >= std::ceil(scissor_.x) && top >= std::ceil(scissor_.y) &&
+                  left + w <= std::floor(scissor_.x + scissor_.w) &&
+                  top + h <= std::floor(scissor_.y + scissor_.h);
+    if (x0 < 0 || y0 < 0 || left + w > frameW_ || top + h > frameH_ || (!regionOnly && !inside))
         return false;
     SDL_Rect cell;
     SDL_Texture* t = scaledGlyphs_.get(glyph.page, src, w, h, blitClassOf(color), cell);

@@ -130,6 +130,8 @@ private:
     int frameH_ = 0;
     // The scissor in target pixels: the whole frame unless a clipped container is drawn.
     Rect scissor_;
+    // The changed region being drawn again.
+    Rect region_;
     // What the stage shows (the frame cut by the stage's clip), and the drawing-order number
     // of the last leaf that hides all of it (0: none) with the one being drawn.
     Rect picture_;
