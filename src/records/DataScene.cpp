@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "ads/Appjisha.hpp"
 #include "app/Main.hpp"
 #include "app/ScreenParts.hpp"
 #include "common/Ad.hpp"
@@ -261,8 +260,7 @@ void DataScene::_osusume_btn() {
     playClickSound();
     parentMC.platform.log.debug("DataScene:_osusume_btn");
     // Pauses every slot while the panel covers the screen.
-    parentMC.call_appJisha_start();
-    if (parentMC.ad_appJisha) parentMC.ad_appJisha->_start();
+    parentMC.openOwnApps();
 }
 
 void DataScene::_game_btn() {
@@ -299,12 +297,11 @@ void DataScene::soundOnNoSave() {
 }
 
 void DataScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    parentMC.ad_600_500->_set(area, reloadSeconds);
-    parentMC.ad_600_500->_start();
+    parentMC.startLargeAd(area, reloadSeconds);
 }
 
 void DataScene::stopLargeAd() {
-    parentMC.ad_600_500->_stop();
+    parentMC.stopLargeAd();
 }
 
 // The slots the idle popup covers.
