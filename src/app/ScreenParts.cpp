@@ -1,9 +1,5 @@
 #include "app/ScreenParts.hpp"
 
-#include <memory>
-#include <stdexcept>
-#include <string>
-
 #include "app/Main.hpp"
 #include "common/NumberFormat.hpp"
 #include "runtime/DesignLibrary.hpp"
@@ -14,11 +10,7 @@ namespace ScreenParts {
 
 rt::Clip& layoutPart(rt::Clip& screen, Main& owner, std::string_view symbol,
                      std::string_view instance) {
-    if (screen.numChildren() == 0) {
-        std::shared_ptr<rt::Clip> layout = owner.platform.design.build(symbol);
-        if (!layout) throw std::runtime_error("symbol '" + std::string(symbol) + "' is missing");
-        while (layout->numChildren() > 0) screen.addChild(layout->children().front());
-    }
+    if (screen.numChildren() == 0) owner.platform.design.buildInto(screen, symbol);
     return rt::requireChild<rt::Clip>(screen, instance);
 }
 
