@@ -15,7 +15,7 @@
 #include "runtime/sys/DesktopDevice.hpp"
 #include "runtime/sys/DeviceFacts.hpp"
 #include "runtime/sys/SdlBrowser.hpp"
-#include "runtime/sys/XdgSchemeProbe.hpp"
+#include "runtime/sys/GioSchemeProbe.hpp"
 
 namespace rt {
 
@@ -62,7 +62,7 @@ struct SdlRuntime::Impl {
         audio = std::make_unique<SdlAudio>(std::filesystem::path(options.assetDir) / "sounds", log);
         http = std::make_unique<CurlHttp>(log);
         browser = std::make_unique<SdlBrowser>(log);
-        schemes = std::make_unique<XdgSchemeProbe>(log);
+        schemes = std::make_unique<GioSchemeProbe>(log);
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         renderer->setQuality(options.quality);
         platform = std::make_unique<Platform>(Platform{log, clock, ticker, *stage, images, design, *store,
@@ -173,7 +173,7 @@ struct SdlRuntime::Impl {
     std::unique_ptr<SdlAudio> audio;
     std::unique_ptr<CurlHttp> http;
     std::unique_ptr<SdlBrowser> browser;
-    std::unique_ptr<XdgSchemeProbe> schemes;
+    std::unique_ptr<GioSchemeProbe> schemes;
     Lifecycle lifecycle;
     std::unique_ptr<Platform> platform;
     SDL_Window* window = nullptr;
