@@ -23,7 +23,10 @@ struct RuntimeOptions {
     // The built assets (images/, sounds/) and the design data.
     std::string assetDir;
     std::string designDir;
+    // The text font: a file, or empty to look `fontFamily` up through fontconfig (with the
+    // packaged file as the fallback).
     std::string fontFile;
+    std::string fontFamily;
     std::string windowTitle = "runtime";
     RenderQuality quality = RenderQuality::Low;
     LogLevel logLevel = LogLevel::Info;
@@ -34,7 +37,7 @@ struct RuntimeOptions {
     bool renderEveryFrame = false;
 };
 
-// The folders and font the build put in place; used when the options leave them empty.
+// The folders and font family the build put in place; used when the options leave them empty.
 RuntimeOptions withDefaultPaths(RuntimeOptions options);
 
 }  // namespace rt

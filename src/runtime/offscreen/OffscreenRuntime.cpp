@@ -13,6 +13,7 @@
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/FixedSchemeProbe.hpp"
+#include "runtime/sys/FontLookup.hpp"
 #include "runtime/sys/RecordingBrowser.hpp"
 
 namespace rt {
@@ -44,6 +45,8 @@ struct OffscreenRuntime::Impl {
                    audio, http,  browser, schemes, options.device, lifecycle} {
         for (const auto& scheme : options.installedSchemes) schemes.add(scheme);
         loadAssets(options, images, design, log);
+        if (options.fontFile.empty())
+            options.fontFile = FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
         stage->setViewport(options.device.screenWidth, options.device.screenHeight);
         makeSurface();
         ticker.setPhase(Ticker::Phase::Network, [this] { http.poll(); });

@@ -14,6 +14,7 @@
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/DesktopDevice.hpp"
 #include "runtime/sys/DeviceFacts.hpp"
+#include "runtime/sys/FontLookup.hpp"
 #include "runtime/sys/SdlBrowser.hpp"
 #include "runtime/sys/GioSchemeProbe.hpp"
 
@@ -63,6 +64,8 @@ struct SdlRuntime::Impl {
         http = std::make_unique<CurlHttp>(log);
         browser = std::make_unique<SdlBrowser>(log);
         schemes = std::make_unique<GioSchemeProbe>(log);
+        if (options.fontFile.empty())
+            options.fontFile = FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         renderer->setQuality(options.quality);
         platform = std::make_unique<Platform>(Platform{log, clock, ticker, *stage, images, design, *store,
