@@ -1,5 +1,6 @@
 #include "factory/YScroll.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -41,6 +42,8 @@ void YScroll::_start() {
         parentMC.on(rt::TouchType::Out, [this](rt::TouchEvent& e) { _tapOUT(rollOutY(e)); }));
     tokens_.push_back(parentMC.on(rt::TouchType::Up, [this](rt::TouchEvent&) { _tapUp(); }));
     tokens_.push_back(parentMC.on(rt::TouchType::Up, [this](rt::TouchEvent&) { _noTouch(); }));
+    tokens_.push_back(
+        parentMC.on(rt::TouchType::Wheel, [this](rt::TouchEvent& e) { _wheel(e.wheelY); }));
 }
 
 void YScroll::_remove() {
@@ -119,6 +122,17 @@ void YScroll::_tapUp() {
 
 void YScroll::_noTouch() {
     mouseDownFlg = MOUSE_UP;
+}
+
+void YScroll::_wheel(double wheelY) {
+    // A finger on the list or a spring-back under way has the list to itself.
+    if (lockFlg != 0 || mouseDownFlg != MOUSE_UP || zeroFlg != ZERO_FREE) return;
+    // No overshoot and no glide: a wheel moves exactly as far as it turned.
+    const double low = std::min<double>(MIN_Y, MAX_Y);
+    objList.front()->y = std::clamp(refY() - wheelY, low, static_cast<double>(MAX_Y));
+    loopMovementY = 0;
+    movementY = 0;
+    relocate();
 }
 
 void YScroll::dragStep(double touchY) {

@@ -67,6 +67,8 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
         app.add_option("--wall-ms", wallMs, "offscreen wall clock at start (ms since 1970)");
     app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
         ->check(CLI::IsMember(LOG_LEVELS));
+    app.add_flag("--pause-music-unfocused", o.pauseMusicUnfocused,
+                 "pause the music while the window has lost focus");
 
     try {
         app.parse(argc, argv);
@@ -122,6 +124,18 @@ std::optional<ServerHosts> ProgramOptions::hosts(const rt::Settings& settings,
     return hosts;
 }
 
+bool ProgramOptions::musicPausesUnfocused(const rt::Settings& shipped, const rt::Settings& player,
+                                          std::string& warning) const {
+    if (pauseMusicUnfocused) return true;
+    for (const rt::Settings* settings : {&player, &shipped}) {
+        const std::optional<std::string> value = settings->get("pause_music_unfocused");
+        if (!value) continue;
+        if (*value == "on" || *value == "off") return *value == "on";
+        warning = "setting \"pause_music_unfocused\" is \"" + *value + "\", not \"on\" or \"off\"";
+    }
+    return false;
+}
+
 rt::RuntimeOptions ProgramOptions::runtimeOptions(const std::string& title) const {
     rt::RuntimeOptions r;
     if (device) r.device = *device;
@@ -129,6 +143,7 @@ rt::RuntimeOptions ProgramOptions::runtimeOptions(const std::string& title) cons
     r.saveDir = saveDir;
     r.windowTitle = title;
     r.logLevel = logLevel;
+    r.pauseMusicUnfocused = pauseMusicUnfocused;
     if (wallMs) r.wallStartMs = *wallMs;
     return r;
 }

@@ -17,6 +17,7 @@ RuntimeOptions withDefaultPaths(RuntimeOptions options) {
     if (options.designDir.empty())
         options.designDir = fromEnvOr("MORUNDA_DESIGN_DIR", RT_SOURCE_ASSETS "/design");
     if (options.fontFamily.empty()) options.fontFamily = RT_FONT_FAMILY;
+    if (options.windowIcon.empty()) options.windowIcon = options.assetDir + "/icons/window.png";
     return options;
 }
 

@@ -28,6 +28,10 @@ struct RuntimeOptions {
     std::string fontFile;
     std::string fontFamily;
     std::string windowTitle = "runtime";
+    // The window's icon (a PNG); empty for <assetDir>/icons/window.png.
+    std::string windowIcon;
+    // Desktop only: the music pauses while the window has lost focus.
+    bool pauseMusicUnfocused = false;
     RenderQuality quality = RenderQuality::Low;
     LogLevel logLevel = LogLevel::Info;
     // Offscreen only: the wall clock at start (ms since the epoch), the URL schemes the probe

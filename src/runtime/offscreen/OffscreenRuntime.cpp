@@ -22,6 +22,7 @@ namespace {
 
 void loadAssets(const RuntimeOptions& o, ImageLibrary& images, DesignLibrary& design, Log& log) {
     std::string imagesDir = (std::filesystem::path(o.assetDir) / "images").string();
+    log.debug("assets: images from " + imagesDir + ", design from " + o.designDir);
     if (!images.load(imagesDir, log)) throw std::runtime_error("cannot load the images of " + imagesDir);
     if (!design.load(o.designDir, images, log))
         throw std::runtime_error("the design data in " + o.designDir + " has errors: " +
