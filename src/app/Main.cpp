@@ -4,6 +4,7 @@
 
 #include "app/IntMath.hpp"
 #include "factory/GameScene.hpp"
+#include "online/ShareLinks.hpp"
 #include "records/DataScene.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
@@ -114,6 +115,10 @@ void Main::adaptScreenShape() {
     }
     stdX = (stageWidth - displayWidth) / 2;
     stdY = (stageHeight - displaynHeight) / 2;
+    // Whatever shape the window takes, nothing beyond the area the layout fills is drawn.
+    platform.stage.setClipRect(rt::Rect{static_cast<double>(stdX), static_cast<double>(stdY),
+                                        static_cast<double>(displayWidth),
+                                        static_cast<double>(displaynHeight)});
 }
 
 void Main::hookLifecycle() {
@@ -317,6 +322,29 @@ void Main::_onActivate() {
     if (!fullScreenPanelStarted()) ad_active_all();
 }
 
+void Main::openShared(const std::string& path) {
+    sound.play(sound.clickSound, *sound.clickSoundTransform);
+    util.webOpen(portalUrl(path));
+}
+
+void Main::_tw(std::string_view message) {
+    openShared(ShareLinks::twitterPath(appID, tw_ins, message));
+}
+
+void Main::_line(std::string_view message) {
+    openShared(ShareLinks::linePath(appID, line_ins, message));
+}
+
+void Main::_fb(std::string_view message) {
+    openShared(ShareLinks::facebookPath(appID, fb_ins, message));
+}
+
+void Main::_review() {
+    openShared(ShareLinks::reviewPath(appID));
+    so.set("reviewFlg", rt::Value(int32_t{1}));
+    so.flush();
+}
+
 void Main::_exitHandler() {
     unlistenStage();
     // The suspension before an exit has flushed already; a desktop close comes without one.
@@ -326,8 +354,12 @@ void Main::_exitHandler() {
 
 // ---- places for the ads, push and online services ----
 
-// The scheme probes of the share targets will set tw_ins, fb_ins and line_ins here.
-void Main::probeUrlSchemes() {}
+void Main::probeUrlSchemes() {
+    rt::SchemeProbe& probe = platform.schemes;
+    if (probe.canOpen("twitter://post?message=testtest")) tw_ins = 1;
+    if (probe.canOpen("fb://")) fb_ins = 1;
+    if (probe.canOpen("line://")) line_ins = 1;
+}
 
 // The full-screen ad panel ad_zengamen will be created here.
 void Main::createFullScreenAd() {}

@@ -69,6 +69,13 @@ public:
     // "http://" + domain + path.
     std::string portalUrl(std::string_view path) const;
 
+    // Share pages and the review page of the portal, opened in the system browser with a
+    // click. The review also records reviewFlg.
+    void _tw(std::string_view message);
+    void _line(std::string_view message);
+    void _fb(std::string_view message);
+    void _review();
+
     void inspect(rt::FieldSink& sink) const override;
 
     rt::Container* currentScreen() const { return screen_.get(); }
@@ -109,11 +116,14 @@ public:
     int32_t tw_ins = 0;
     int32_t fb_ins = 0;
     int32_t line_ins = 0;
+    // A share on the records screen grants one fever without waiting; kept in memory only.
+    int32_t snsFeverFlg = 0;
 
 private:
     enum class ScreenKind { Game, Shop, Data };
 
     void step(std::string_view name);
+    void openShared(const std::string& path);
     void adaptScreenShape();
     void hookLifecycle();
     void listenStage();

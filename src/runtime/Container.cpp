@@ -95,7 +95,7 @@ Rect Container::localBounds() const {
         if (!c->visible) continue;
         r = r.united(c->localMatrix().mapRect(c->localBounds()));
     }
-    return r;
+    return clip_ ? r.intersected(*clip_) : r;
 }
 
 }  // namespace rt

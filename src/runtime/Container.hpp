@@ -1,6 +1,7 @@
 #pragma once
 // A display object with ordered children, drawn first to last (the last on top).
 
+#include <optional>
 #include <type_traits>
 
 #include "DisplayObject.hpp"
@@ -14,6 +15,14 @@ public:
 
     // False: the children are never targets; a hit on any of them targets this container.
     bool mouseChildren = true;
+
+    // Children are drawn, and hit, only inside this rectangle of the container's own space
+    // (nullopt: no clip). Clips nest: a child of a clipped container is cut by both. A turned
+    // container clips to the upright bounds of its turned rectangle.
+    void setClipRect(std::optional<Rect> clip) { clip_ = clip; }
+    const std::optional<Rect>& clipRect() const { return clip_; }
+    // Whether a point of the container's own space lies inside its clip (always without one).
+    bool insideClip(Point local) const { return !clip_ || clip_->contains(local); }
 
     // Adds on top, moving the child from any former parent. Returns the child.
     template <class T>
@@ -60,6 +69,7 @@ protected:
 private:
     void insertChild(DisplayPtr child, size_t index);
     std::vector<DisplayPtr> children_;
+    std::optional<Rect> clip_;
 };
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -31,6 +32,8 @@ struct ChildDef {
     std::string style;
     double w = 0, h = 0, radius = 0;
     bool wrap = false, vcenter = false, smoothing = true;
+    TextFit fit = TextFit::None;
+    std::optional<Rect> clip;  // symbols only
     Color fill{1, 1, 1, 1};
     Keyframe base;
     bool mouseEnabled = true;
@@ -154,9 +157,12 @@ struct DesignLibrary::Impl {
     void readChild(SymbolDef& sym, const json& j, size_t index) {
         std::string where = "symbol " + sym.name + " child " + std::to_string(index);
         if (!j.is_object()) return fail(where, "must be an object");
-        checkKeys(j, {"name", "symbol", "image", "text", "style", "rect", "w", "h", "radius", "color",
-                      "wrap", "vcenter", "smooth", "x", "y", "scale", "scaleX", "scaleY", "rotation",
-                      "alpha", "visible", "mouseEnabled", "mouseChildren", "tint", "keys"},
+        checkKeys(j, {"name",     "symbol",  "image",   "text",         "style",
+                      "rect",     "w",       "h",       "radius",       "color",
+                      "wrap",     "vcenter", "fit",     "clip",         "smooth",
+                      "x",        "y",       "scale",   "scaleX",       "scaleY",
+                      "rotation", "alpha",   "visible", "mouseEnabled", "mouseChildren",
+                      "tint",     "keys"},
                   where);
         ChildDef c;
         if (j.contains("name")) {
@@ -169,6 +175,7 @@ struct DesignLibrary::Impl {
         if (j.contains("symbol")) {
             c.kind = ChildKind::Symbol;
             c.ref = j["symbol"].is_string() ? j["symbol"].get<std::string>() : "";
+            if (j.contains("clip")) readClip(j["clip"], c, where);
         } else if (j.contains("image")) {
             c.kind = ChildKind::Image;
             c.ref = j["image"].is_string() ? j["image"].get<std::string>() : "";
@@ -181,6 +188,7 @@ struct DesignLibrary::Impl {
             num(j, "h", c.h, where);
             flag(j, "wrap", c.wrap, where);
             flag(j, "vcenter", c.vcenter, where);
+            if (j.contains("fit")) readFit(j["fit"], c, where);
         } else {
             c.kind = ChildKind::Rect;
             const json& r = j["rect"];
@@ -193,6 +201,9 @@ struct DesignLibrary::Impl {
             num(j, "radius", c.radius, where);
             if (j.contains("color") && !parseColor(j["color"], c.fill)) fail(where, "bad color");
         }
+        if (j.contains("clip") && c.kind != ChildKind::Symbol)
+            fail(where, "only a symbol takes a clip");
+        if (j.contains("fit") && c.kind != ChildKind::Text) fail(where, "only a text takes a fit");
         flag(j, "smooth", c.smoothing, where);
         readPose(j, c.base, where);
         flag(j, "mouseEnabled", c.mouseEnabled, where);
@@ -201,6 +212,25 @@ struct DesignLibrary::Impl {
         if (j.contains("tint") && !parseColor(j["tint"], c.colorMul)) fail(where, "bad tint");
         if (j.contains("keys")) readKeys(sym, c, j["keys"], where);
         sym.children.push_back(std::move(c));
+    }
+
+    void readClip(const json& r, ChildDef& c, const std::string& where) {
+        bool numbers = r.is_array() && r.size() == 4 &&
+                       std::all_of(r.begin(), r.end(), [](const json& v) { return v.is_number(); });
+        if (!numbers) return fail(where, "clip must be [x, y, width, height]");
+        Rect rect{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
+        if (rect.w < 0 || rect.h < 0) return fail(where, "clip must not have a negative size");
+        c.clip = rect;
+    }
+
+    void readFit(const json& f, ChildDef& c, const std::string& where) {
+        std::string v = f.is_string() ? f.get<std::string>() : "";
+        if (v == "shrink")
+            c.fit = TextFit::Shrink;
+        else if (v == "none")
+            c.fit = TextFit::None;
+        else
+            fail(where, "fit must be \"shrink\" or \"none\"");
     }
 
     void readKeys(const SymbolDef& sym, ChildDef& c, const json& keys, const std::string& where) {
@@ -365,6 +395,7 @@ struct DesignLibrary::Impl {
                 auto t = std::make_shared<TextField>(it == styles.end() ? nullptr : &it->second, c.w, c.h);
                 t->wordWrap = c.wrap;
                 t->centerVertically = c.vcenter;
+                t->setFit(c.fit);
                 t->setText(c.text);
                 return t;
             }
@@ -372,7 +403,9 @@ struct DesignLibrary::Impl {
             case ChildKind::Symbol: {
                 auto it = symbols.find(c.ref);
                 if (it == symbols.end() || depth > 64) return nullptr;
-                return build(it->second, depth + 1);
+                auto clip = build(it->second, depth + 1);
+                clip->setClipRect(c.clip);
+                return clip;
             }
         }
         return nullptr;

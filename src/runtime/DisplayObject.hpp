@@ -7,8 +7,9 @@
 // after the dispatch or tick, so a handler can remove its own screen safely.
 //
 // Hit area: an object is hit when the point lies inside its own content rectangle (the image,
-// the text box or the filled rectangle), transformed by the object's full matrix. Transparent
-// pixels of an image count as part of it.
+// the text box or the filled rectangle), transformed by the object's full matrix, and inside
+// the clip rectangle of every container above it. Transparent pixels of an image count as
+// part of it.
 
 #include <memory>
 #include <string>

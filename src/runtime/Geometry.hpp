@@ -31,6 +31,13 @@ struct Rect {
         double r = std::max(x + w, o.x + o.w), b = std::max(y + h, o.y + o.h);
         return {l, t, r - l, b - t};
     }
+    // The overlap of both; empty (zero size) when they do not meet.
+    Rect intersected(const Rect& o) const {
+        double l = std::max(x, o.x), t = std::max(y, o.y);
+        double r = std::min(x + w, o.x + o.w), b = std::min(y + h, o.y + o.h);
+        if (r <= l || b <= t) return {l, t, 0, 0};
+        return {l, t, r - l, b - t};
+    }
 };
 
 // 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.

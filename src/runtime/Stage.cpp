@@ -14,8 +14,16 @@ bool contentHit(const DisplayObject& obj, Point p, const Affine& m) {
     return r.contains(inv.apply(p));
 }
 
+// Whether the point lies inside the container's clip (a point outside hits nothing of it).
+bool pointInClip(const Container& c, Point p, const Affine& m) {
+    if (!c.clipRect()) return true;
+    Affine inv;
+    return m.invert(inv) && c.insideClip(inv.apply(p));
+}
+
 // Whether anything visible in the subtree is under the point (for mouseChildren false).
 bool anyHit(const Container& c, Point p, const Affine& m) {
+    if (!pointInClip(c, p, m)) return false;
     if (contentHit(c, p, m)) return true;
     for (const auto& child : c.children()) {
         if (!child->visible) continue;
@@ -39,6 +47,7 @@ DisplayObject* hitIn(const Container& c, Point p, const Affine& m) {
             continue;
         }
         const auto& cc = static_cast<const Container&>(child);
+        if (!pointInClip(cc, p, cm)) continue;
         if (!cc.mouseChildren) {
             if (cc.mouseEnabled && anyHit(cc, p, cm)) return &child;
             continue;
@@ -77,6 +86,7 @@ Point Stage::windowToStage(Point pixel) const {
 Point Stage::stageToWindow(Point p) const { return {p.x * scale_ + offsetX_, p.y * scale_ + offsetY_}; }
 
 DisplayObject* Stage::hitTest(Point p) {
+    if (!pointInClip(*this, p, localMatrix())) return this;
     DisplayObject* hit = hitIn(*this, p, localMatrix());
     return hit ? hit : this;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The root of the display tree: a fixed logical stage (640 x 960 for the game) shown "show
 // all" in the window: scaled uniformly so that all of it is visible, and centred. What lies
-// outside the stage rectangle but inside the window (the visible area) is drawn too.
+// outside the stage rectangle but inside the window (the visible area) is drawn too, unless
+// the stage's own clip rectangle (setClipRect, in stage units) cuts it: the game clips the
+// stage to the area its layout fills, so nothing beyond it shows on a window of another
+// shape, and touches there reach only the stage.
 
 #include <vector>
 

@@ -10,6 +10,18 @@
 
 namespace rt {
 
+// How a text wider than its box is shown.
+enum class TextFit : uint8_t {
+    // At the style's size, running past the box.
+    None,
+    // Drawn at the largest whole font size (and a matching outline) at which the widest line
+    // fits the box's width and, for text of several lines, all lines fit its height. The
+    // alignment holds: the text keeps its left, centre or right edge and, when the box is
+    // not centred vertically, its first baseline (several lines: as far as the box leaves
+    // room below them); when centred, its middle.
+    Shrink,
+};
+
 class TextField : public DisplayObject {
 public:
     TextField(const TextStyle* style, double width, double height)
@@ -27,6 +39,13 @@ public:
     // Bumped on every change of text or style, so renderers can cache their layout.
     uint32_t revision() const { return revision_; }
 
+    TextFit fit() const { return fit_; }
+    void setFit(TextFit fit) {
+        if (fit == fit_) return;
+        fit_ = fit;
+        ++revision_;
+    }
+
     const TextStyle* style() const { return style_; }
     void setStyle(const TextStyle* style) {
         style_ = style;
@@ -39,6 +58,7 @@ private:
     const TextStyle* style_;
     std::string text_;
     uint32_t revision_ = 0;
+    TextFit fit_ = TextFit::None;
 };
 
 }  // namespace rt

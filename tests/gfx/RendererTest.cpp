@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "GfxCanvas.hpp"
@@ -254,6 +255,129 @@ TEST(RendererStage, OtherWindowSizesGetOneScaledCopy) {
     EXPECT_TRUE(gfxtest::near(canvas.pixel(25, 10), RED));
     EXPECT_TRUE(gfxtest::near(canvas.pixel(25, 17), BLACK));
     EXPECT_TRUE(gfxtest::near(canvas.pixel(17, 10), BLACK));
+}
+
+struct ClipCase {
+    const char* what;
+    // Builds the scene: a clipped container (or several) holding red art.
+    std::function<void(Canvas&, const rt::ImageInfo* red)> build;
+    std::vector<Probe> probes;
+};
+
+// Red art that would fill the window, cut by clip rectangles; each case names the pixels that
+// must stay red and those that must stay black.
+TEST(RendererClip, ChildrenAreCutToTheirContainersClip) {
+    auto clipped = [](Canvas& canvas, double x, double y, rt::Rect clip) {
+        auto c = std::make_shared<rt::Container>();
+        c->setClipRect(clip);
+        return canvas.add(c, x, y);
+    };
+    const std::vector<ClipCase> cases = {
+        {"upright image",
+         [&](Canvas& canvas, const rt::ImageInfo* red) {
+             clipped(canvas, 0, 0, {10, 20, 30, 40})->addChild(std::make_shared<rt::Bitmap>(red));
+         },
+         {{10, 20, true},
+          {39, 59, true},
+          {9, 30, false},
+          {40, 30, false},
+          {20, 19, false},
+          {20, 60, false}}},
+        {"in the container's own units, scaled and moved",
+         [&](Canvas& canvas, const rt::ImageInfo* red) {
+             auto* c = clipped(canvas, 20, 10, {0, 0, 10, 5});
+             c->scaleX = c->scaleY = 2;
+             c->addChild(std::make_shared<rt::Bitmap>(red));
+         },
+         {{20, 10, true}, {39, 19, true}, {19, 15, false}, {40, 15, false}, {30, 20, false}}},
+        {"nested clips cut by both",
+         [&](Canvas& canvas, const rt::ImageInfo* red) {
+             auto* outer = clipped(canvas, 0, 0, {0, 0, 50, 50});
+             auto inner = std::make_shared<rt::Container>();
+             inner->setClipRect(rt::Rect{30, 30, 50, 50});
+             outer->addChild(inner)->addChild(std::make_shared<rt::Bitmap>(red));
+         },
+         {{30, 30, true}, {49, 49, true}, {29, 40, false}, {50, 40, false}, {60, 60, false}}},
+        {"turned art and rectangles",
+         [&](Canvas& canvas, const rt::ImageInfo* red) {
+             auto* c = clipped(canvas, 0, 0, {20, 20, 40, 40});
+             auto art = std::make_shared<rt::Bitmap>(red);
+             art->rotation = 10;
+             art->x = 20;
+             art->y = -10;
+             c->addChild(art);
+             c->addChild(std::make_shared<rt::RectShape>(100, 10, rt::Color{1, 0, 0, 1}, 4))->y =
+                 70;
+         },
+         {{30, 50, true},
+          {59, 59, true},
+          {19, 50, false},
+          {60, 50, false},
+          {30, 61, false},
+          {50, 75, false}}},
+        {"a sibling drawn after the clipped container is not cut",
+         [&](Canvas& canvas, const rt::ImageInfo* red) {
+             clipped(canvas, 0, 0, {0, 0, 10, 10})->addChild(std::make_shared<rt::Bitmap>(red));
+             canvas.add(std::make_shared<rt::RectShape>(20, 20, rt::Color{1, 0, 0, 1}), 70, 70);
+         },
+         {{5, 5, true}, {15, 15, false}, {75, 85, true}}},
+        {"an empty clip hides everything",
+         [&](Canvas& canvas, const rt::ImageInfo* red) {
+             clipped(canvas, 0, 0, {10, 10, 0, 0})->addChild(std::make_shared<rt::Bitmap>(red));
+         },
+         {{10, 10, false}, {50, 50, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SolidImages images;
+        Canvas canvas(100, 100);
+        c.build(canvas, images.make("red", 100, 100, 0xFFFF0000));
+        canvas.render();
+        for (const Probe& p : c.probes) {
+            Rgb got = canvas.pixel(p.x, p.y);
+            EXPECT_TRUE(gfxtest::near(got, p.inside ? RED : BLACK, 40))
+                << "pixel " << p.x << "," << p.y << " is " << got.r << "," << got.g << "," << got.b;
+        }
+    }
+}
+
+TEST(RendererClip, ArtWhollyOutsideAClipIsNotDrawn) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    const rt::ImageInfo* img = images.make("white", 10, 10, 0xFFFFFFFF);
+    auto list = std::make_shared<rt::Container>();
+    list->setClipRect(rt::Rect{0, 0, 100, 30});
+    for (int i = 0; i < 10; ++i) {
+        auto row = std::make_shared<rt::Bitmap>(img);
+        row->y = i * 10;
+        list->addChild(row);
+    }
+    canvas.add(list);
+    canvas.render();
+    EXPECT_EQ(canvas.stats().objectsDrawn, 3u);
+}
+
+// The stage clipped to the band the game lays out, on a window wider than it: the band's
+// own pixels show, the margins beyond it stay black, on the direct and the scaled path.
+TEST(RendererClip, StageClipCutsTheMarginsOfAWideWindow) {
+    struct Case {
+        int windowW, windowH;
+        int pixelsPerUnit;  // window pixels per stage unit
+    } cases[] = {{400, 100, 1}, {800, 200, 2}};
+    for (const Case& c : cases) {
+        SolidImages images;
+        Canvas canvas(c.windowW, c.windowH, 100, 100);
+        ASSERT_DOUBLE_EQ(canvas.stage.visibleArea().x, -150);
+        canvas.addBitmap(images.make("red", 400, 100, 0xFFFF0000), -150, 0);
+        canvas.stage.setClipRect(rt::Rect{-20, 0, 140, 100});
+        canvas.render();
+        auto at = [&](int unitX) { return canvas.pixel((unitX + 150) * c.pixelsPerUnit, 50); };
+        EXPECT_TRUE(gfxtest::near(at(-20), RED)) << c.windowW;
+        EXPECT_TRUE(gfxtest::near(at(119), RED)) << c.windowW;
+        EXPECT_TRUE(gfxtest::near(at(-21), BLACK)) << c.windowW;
+        EXPECT_TRUE(gfxtest::near(at(121), BLACK)) << c.windowW;
+        EXPECT_TRUE(gfxtest::near(at(-140), BLACK)) << c.windowW;
+    }
 }
 
 // A one-pixel white column drawn into a target and copied at twice its size.

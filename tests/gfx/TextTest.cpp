@@ -120,6 +120,114 @@ TEST_F(LayoutTest, OutlineGlyphsSurroundTheFill) {
     }
 }
 
+// The widest number the information bar can show, in a box far too narrow for it at 38.
+constexpr std::string_view LONG_NUMBER = "999,000,000,000,000,000,000粒";
+
+TEST_F(LayoutTest, ShrinkFitsTheBoxKeepingItsAlignmentAndBaseline) {
+    rt::TextStyle st = style(38);
+    st.outline = 3;
+    rt::TextLayout full = layOut(st, LONG_NUMBER, 2000, 44);
+    ASSERT_FALSE(full.fill().empty());
+    struct Case {
+        rt::TextAlign align;
+        double anchor;  // where the ink's left, middle or right edge must stay
+    } cases[] = {
+        {rt::TextAlign::Left, 0}, {rt::TextAlign::Center, 150}, {rt::TextAlign::Right, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        st.align = c.align;
+        rt::TextLayout plain = layOut(st, LONG_NUMBER, 300, 44);
+        EXPECT_FALSE(plain.fits());
+        EXPECT_GT(plain.inkBounds().w, 300);
+
+        rt::TextField field(&st, 300, 44);
+        field.setFit(rt::TextFit::Shrink);
+        field.setText(LONG_NUMBER);
+        rt::TextLayout fitted;
+        fitted.update(field, atlas);
+        ASSERT_TRUE(fitted.fits());
+        EXPECT_LT(fitted.fontSize(), 38);
+        const rt::Rect ink = fitted.inkBounds();
+        const double edge = c.align == rt::TextAlign::Left     ? ink.x
+                            : c.align == rt::TextAlign::Center ? ink.x + ink.w / 2
+                                                               : ink.x + ink.w;
+        EXPECT_NEAR(edge, c.anchor, 4);  // the ink's outline may reach past the edge
+        EXPECT_GT(ink.x, -4);
+        EXPECT_LT(ink.x + ink.w, 304);
+        // The shrunk digits stand on the baseline the full size had.
+        auto bottom = [](const rt::PlacedGlyph& g) { return g.y + g.glyph->src.h; };
+        EXPECT_NEAR(bottom(fitted.fill()[0]), bottom(full.fill()[0]), 1.5);
+        // The largest size that fits: one size more would not.
+        rt::TextStyle bigger = st;
+        bigger.size = fitted.fontSize() + 1;
+        EXPECT_FALSE(layOut(bigger, LONG_NUMBER, 300, 44).fits()) << fitted.fontSize();
+    }
+}
+
+TEST_F(LayoutTest, ShrinkLeavesTextThatFitsAloneAndCentresVertically) {
+    rt::TextStyle st = style(30, rt::TextAlign::Right);
+    rt::TextField field(&st, 300, 60);
+    field.setFit(rt::TextFit::Shrink);
+    field.setText("12,345粒");
+    rt::TextLayout shortText;
+    shortText.update(field, atlas);
+    rt::TextLayout plain = layOut(st, "12,345粒", 300, 60);
+    EXPECT_EQ(shortText.fontSize(), 30);
+    ASSERT_EQ(shortText.fill().size(), plain.fill().size());
+    for (size_t i = 0; i < plain.fill().size(); ++i) {
+        EXPECT_FLOAT_EQ(shortText.fill()[i].x, plain.fill()[i].x);
+        EXPECT_FLOAT_EQ(shortText.fill()[i].y, plain.fill()[i].y);
+    }
+
+    field.centerVertically = true;
+    field.setText(LONG_NUMBER);
+    rt::TextLayout centred;
+    centred.update(field, atlas);
+    EXPECT_LT(centred.fontSize(), 30);
+    EXPECT_NEAR(centred.inkBounds().y + centred.inkBounds().h / 2, 30, 4);
+}
+
+TEST_F(LayoutTest, ShrinkFitsSeveralLinesInTheBoxHeight) {
+    rt::TextStyle st = style(20);
+    for (bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        rt::TextField field(&st, 100, 40);
+        field.wordWrap = wrap;
+        field.setFit(rt::TextFit::Shrink);
+        field.setText(wrap ? "あいうえおかきくけこさしすせそ" : "あいう\nえお\nかき");
+        rt::TextLayout layout;
+        layout.update(field, atlas);
+        EXPECT_TRUE(layout.fits());
+        EXPECT_LT(layout.fontSize(), 20);
+        EXPECT_GE(layout.lineCount(), 2u);
+        EXPECT_LE(layout.inkBounds().y + layout.inkBounds().h, 41);
+        EXPECT_LE(layout.inkBounds().x + layout.inkBounds().w, 101);
+    }
+}
+
+// Separators take only their own ink and a thin margin, digits one shared advance, so that
+// "11,224,024" reads as one word.
+TEST_F(LayoutTest, DigitsAndSeparatorsAreSpacedTightlyAndEvenly) {
+    for (int size : {22, 38}) {
+        SCOPED_TRACE(size);
+        const float digit = atlas.metrics(size, U'0')->advance;
+        for (char32_t d = U'1'; d <= U'9'; ++d) EXPECT_EQ(atlas.metrics(size, d)->advance, digit);
+        EXPECT_LT(atlas.metrics(size, U',')->advance, digit * 0.6f);
+        EXPECT_LT(atlas.metrics(size, U'.')->advance, digit * 0.6f);
+        // A separator's ink sits midway between the digits around it, close to both.
+        rt::TextLayout t = layOut(style(size), "22,224.5", 400, 60);
+        const auto& g = t.fill();
+        ASSERT_EQ(g.size(), 8u);
+        auto left = [&](size_t i) { return g[i].x; };
+        auto right = [&](size_t i) { return g[i].x + g[i].glyph->src.w; };
+        for (size_t sep : {2u, 6u}) {
+            double before = left(sep) - right(sep - 1), after = left(sep + 1) - right(sep);
+            EXPECT_NEAR(before, after, 2.5) << sep;
+            EXPECT_LT(after, size * 0.2) << sep;
+        }
+    }
+}
+
 TEST(TextDrawing, OutlineIsDrawnUnderTheFill) {
     Canvas canvas(100, 100);
     rt::TextStyle st = style(60);
@@ -163,6 +271,33 @@ TEST(TextDrawing, ChangingALabelEveryFrameCreatesNoTextureAndAllocatesNothing) {
     EXPECT_EQ(canvas.stats().texturesCreated, textures);
     EXPECT_EQ(allocated, 0u);
     EXPECT_GT(canvas.stats().objectsDrawn, 0u);
+}
+
+TEST(TextDrawing, ShrunkLabelChangingEveryFrameAllocatesNothingOnceItsSizesAreSeen) {
+    Canvas canvas(300, 100, 300, 100);
+    rt::TextStyle st = style(32, rt::TextAlign::Right);
+    st.outline = 2;
+    auto field = std::make_shared<rt::TextField>(&st, 200, 50);
+    field->setFit(rt::TextFit::Shrink);
+    rt::TextField* label = canvas.add(field);
+    char buf[64];
+    auto frameText = [&](int frame) {
+        std::snprintf(buf, sizeof buf, "%d,%03d,%03d,%03d粒", frame % 1000, (frame * 37) % 1000,
+                      (frame * 71) % 1000, (frame * 13) % 1000);
+        label->setText(buf);
+    };
+    for (int frame = 0; frame < 200; ++frame) {  // warm-up: every size those lengths take
+        frameText(frame);
+        canvas.render();
+    }
+    uint64_t textures = canvas.stats().texturesCreated;
+    uint64_t before = testsupport::allocationCount();
+    for (int frame = 0; frame < 200; ++frame) {
+        frameText(frame);
+        canvas.render();
+    }
+    EXPECT_EQ(testsupport::allocationCount() - before, 0u);
+    EXPECT_EQ(canvas.stats().texturesCreated, textures);
 }
 
 TEST(TextDrawing, MissingFontIsReportedWithItsPackage) {

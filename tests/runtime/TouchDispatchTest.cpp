@@ -214,3 +214,67 @@ TEST_F(TouchDispatch, SubtreeRemovedInItsOwnHandlerIsDetachedAtOnceAndDestroyedA
     EXPECT_EQ(rec.seen, (std::vector<std::string>{"down:stage<button"}));
     EXPECT_TRUE(weakScreen.expired());
 }
+
+// A list of 300 units whose rows scroll under a 100-unit window, with a button below it.
+TEST_F(TouchDispatch, ClippedContainerIsHitOnlyInsideItsClip) {
+    stage->addChild(box("below", 0, 0, 640, 960));
+    auto window = stage->addChild(group("window", 100, 100));
+    window->setClipRect(Rect{0, 0, 200, 100});
+    auto list = window->addChild(group("list", 0, -50));
+    list->addChild(box("row1", 0, 0, 200, 100));
+    list->addChild(box("row2", 0, 100, 200, 100));
+    list->addChild(box("row3", 0, 200, 200, 100));
+    auto sealed = stage->addChild(group("sealed", 400, 100));
+    sealed->mouseChildren = false;
+    sealed->setClipRect(Rect{0, 0, 50, 50});
+    sealed->addChild(box("face", 0, 0, 100, 100));
+    auto zoomed = stage->addChild(group("zoomed", 400, 400));
+    zoomed->scaleX = zoomed->scaleY = 2;
+    zoomed->setClipRect(Rect{0, 0, 10, 10});  // in its own units: 20 x 20 on the stage
+    zoomed->addChild(box("zoomedFace", 0, 0, 100, 100));
+    auto outer = stage->addChild(group("outer", 0, 600));
+    outer->setClipRect(Rect{0, 0, 100, 100});
+    auto inner = outer->addChild(group("inner", 50, 0));
+    inner->setClipRect(Rect{0, 0, 100, 200});  // reaches past the outer clip: cut by both
+    inner->addChild(box("deep", 0, 0, 100, 200));
+
+    struct Case {
+        Point p;
+        const char* expected;
+    } cases[] = {
+        // row1 shows its lower half, row2 its upper half; the rest lies outside the clip
+        {{150, 110}, "row1"},
+        {{150, 160}, "row2"},
+        {{150, 90}, "below"},
+        {{150, 210}, "below"},
+        {{150, 299}, "below"},
+        // a sealed button is hit inside its clip, not beside it where its face still lies
+        {{410, 110}, "sealed"},
+        {{460, 110}, "below"},
+        {{415, 415}, "zoomedFace"},
+        {{425, 415}, "below"},
+        // inside both nested clips, then inside the inner one only
+        {{60, 610}, "deep"},
+        {{120, 610}, "below"},
+        {{60, 710}, "below"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stage->hitTest(c.p)->name, c.expected) << c.p.x << "," << c.p.y;
+
+    // Without its clip the list is hit wherever its rows lie.
+    window->setClipRect(std::nullopt);
+    EXPECT_EQ(stage->hitTest({150, 90})->name, "row1");
+    EXPECT_EQ(stage->hitTest({150, 299})->name, "row3");
+}
+
+TEST_F(TouchDispatch, StageClipLeavesTouchesOutsideItToTheStage) {
+    stage->setViewport(1600, 900);  // far wider than the stage
+    auto wide = stage->addChild(box("wide", -600, 0, 1840, 960));
+    stage->setClipRect(Rect{-100, 0, 840, 960});
+    rec.listen(*wide, TouchType::Down, "down");
+    rec.listen(*stage, TouchType::Down, "down");
+    stage->pointerDown({-300, 500});
+    stage->pointerDown({-50, 500});
+    EXPECT_EQ(rec.seen,
+              (std::vector<std::string>{"down:stage<stage", "down:wide<wide", "down:stage<wide"}));
+}

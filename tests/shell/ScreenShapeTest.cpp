@@ -31,5 +31,12 @@ TEST_F(ShellTest, LayoutAdaptsToTheScreenShape) {
         // The bars follow the visible edges.
         EXPECT_EQ(screenChild<rt::Clip>("info_bar").y, c.stdY);
         EXPECT_EQ(screenChild<rt::Clip>("menu_bar").y, 760 - c.stdY);
+        // The stage is cut to that area, whatever the window shows around it.
+        const auto& clip = runtime->stage().clipRect();
+        ASSERT_TRUE(clip);
+        EXPECT_DOUBLE_EQ(clip->x, c.stdX);
+        EXPECT_DOUBLE_EQ(clip->y, c.stdY);
+        EXPECT_DOUBLE_EQ(clip->w, c.displayWidth);
+        EXPECT_DOUBLE_EQ(clip->h, c.displaynHeight);
     }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Main.hpp"
 #include "runtime/DesignLibrary.hpp"
@@ -15,7 +16,7 @@ class ShellTest : public ::testing::Test {
 protected:
     void TearDown() override { stop(); }
 
-    void start(rt::DeviceInfo device = {}) {
+    void start(rt::DeviceInfo device = {}, std::vector<std::string> installedSchemes = {}) {
         stop();
         saveDir = std::filesystem::temp_directory_path() /
                   ("shell_test_" + std::to_string(::getpid()) + "_" + std::to_string(++runs));
@@ -25,6 +26,7 @@ protected:
         options.deviceGiven = true;
         options.saveDir = saveDir.string();
         options.logLevel = rt::LogLevel::Off;
+        options.installedSchemes = std::move(installedSchemes);
         runtime = std::make_unique<rt::OffscreenRuntime>(options);
         main =
             std::make_shared<Main>(runtime->platform(), AppConfig{"portal.test", "push.test", 7});

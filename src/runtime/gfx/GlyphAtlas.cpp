@@ -1,6 +1,7 @@
 #include "runtime/gfx/GlyphAtlas.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "runtime/Log.hpp"
@@ -15,6 +16,16 @@ constexpr int MAX_OUTLINE = 64;
 constexpr int PAD = 1;
 // A shelf takes glyphs up to this much shorter than itself before a new shelf is opened.
 constexpr double SHELF_SLACK = 1.3;
+
+// Margin each side of a narrowed separator's ink, as a share of the font size.
+constexpr double SEPARATOR_MARGIN = 0.06;
+
+bool isDigit(char32_t ch) {
+    return ch >= U'0' && ch <= U'9';
+}
+bool isSeparator(char32_t ch) {
+    return ch == U',' || ch == U'.';
+}
 
 uint64_t glyphKey(int size, int outline, char32_t ch) {
     return static_cast<uint64_t>(ch) | (static_cast<uint64_t>(size) << 21) |
@@ -89,6 +100,41 @@ int GlyphAtlas::lineHeight(int size) {
     return f ? TTF_FontHeight(f) : 0;
 }
 
+int GlyphAtlas::ascent(int size) {
+    TTF_Font* f = font(std::clamp(size, 1, MAX_SIZE), 0);
+    return f ? TTF_FontAscent(f) : 0;
+}
+
+GlyphMetrics GlyphAtlas::measure(TTF_Font* fill, int size, char32_t ch) {
+    GlyphMetrics m;
+    int minX = 0, maxX = 0, minY, maxY, advance = 0;
+    if (TTF_GlyphMetrics32(fill, static_cast<Uint32>(ch), &minX, &maxX, &minY, &maxY, &advance) !=
+        0)
+        return m;
+    m.advance = static_cast<float>(advance);
+    if (isDigit(ch)) {
+        for (char32_t d = U'0'; d <= U'9'; ++d)
+            if (TTF_GlyphMetrics32(fill, static_cast<Uint32>(d), &minX, &maxX, &minY, &maxY,
+                                   &advance) == 0)
+                m.advance = std::max(m.advance, static_cast<float>(advance));
+    } else if (isSeparator(ch) && maxX > minX) {
+        int margin = std::max(1, static_cast<int>(std::lround(size * SEPARATOR_MARGIN)));
+        m.shift = margin - minX;
+        m.advance = static_cast<float>(maxX - minX + 2 * margin);
+    }
+    return m;
+}
+
+const GlyphMetrics* GlyphAtlas::metrics(int size, char32_t ch) {
+    size = std::clamp(size, 1, MAX_SIZE);
+    uint64_t key = glyphKey(size, 0, ch);
+    auto it = metrics_.find(key);
+    if (it != metrics_.end()) return &it->second;
+    TTF_Font* fill = font(size, 0);
+    if (!fill) return nullptr;
+    return &metrics_.emplace(key, measure(fill, size, ch)).first->second;
+}
+
 const Glyph* GlyphAtlas::glyph(int size, int outline, char32_t ch) {
     size = std::clamp(size, 1, MAX_SIZE);
     outline = std::clamp(outline, 0, MAX_OUTLINE);
@@ -103,10 +149,8 @@ const Glyph* GlyphAtlas::render(uint64_t key, int size, int outline, char32_t ch
     TTF_Font* f = outline > 0 ? font(size, outline) : fill;
     if (!f) return nullptr;
     Glyph g;
-    int minX, maxX, minY, maxY, advance;
-    if (TTF_GlyphMetrics32(fill, static_cast<Uint32>(ch), &minX, &maxX, &minY, &maxY, &advance) ==
-        0)
-        g.advance = static_cast<float>(advance);
+    const GlyphMetrics& m = *metrics(size, ch);
+    g.advance = m.advance;
     SDL_Surface* raw =
         TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(ch), SDL_Color{255, 255, 255, 255});
     SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
@@ -114,7 +158,7 @@ const Glyph* GlyphAtlas::render(uint64_t key, int size, int outline, char32_t ch
     if (s) {
         SDL_Rect box = visibleBox(s);
         // An outlined glyph's image starts `outline` pixels up and left of the fill glyph's.
-        g.offsetX = box.x - outline;
+        g.offsetX = box.x - outline + m.shift;
         g.offsetY = box.y - outline;
         if (box.w > 0 && allocate(box.w, box.h, g.page, g.src)) {
             const auto* pixels =

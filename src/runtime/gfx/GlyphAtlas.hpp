@@ -5,6 +5,10 @@
 // white, trimmed to its visible pixels and copied into a free cell of an atlas page (shelf
 // packing). Drawing tints it with the vertex colour, so any colour costs nothing extra and a
 // label that changes every frame creates no texture once its characters are cached.
+//
+// Numbers read as one word: the ten digits share one advance (the widest of them), and the
+// ASCII separators "," and "." advance by their own ink and a thin margin instead of the
+// font's half-width cell.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -26,6 +30,12 @@ struct Glyph {
     float advance = 0;  // pen movement of the fill glyph
 };
 
+// How a character moves the pen, known without rendering it.
+struct GlyphMetrics {
+    float advance = 0;
+    int shift = 0;  // pixels the ink lies right of where the font puts it
+};
+
 class GlyphAtlas {
 public:
     static constexpr int PAGE_SIZE = 1024;
@@ -39,8 +49,12 @@ public:
 
     // Null when the font cannot be opened (logged once) or the atlas is full.
     const Glyph* glyph(int size, int outline, char32_t ch);
+    // Null when the font cannot be opened or has no such character.
+    const GlyphMetrics* metrics(int size, char32_t ch);
     // Height of a line of the fill font at that size (ascent + descent), 0 without a font.
     int lineHeight(int size);
+    // From a line's top to its baseline, 0 without a font.
+    int ascent(int size);
 
     SDL_Texture* page(int index) const { return pages_[static_cast<size_t>(index)].texture; }
     size_t pageCount() const { return pages_.size(); }
@@ -60,6 +74,7 @@ private:
     };
 
     TTF_Font* font(int size, int outline);
+    GlyphMetrics measure(TTF_Font* fill, int size, char32_t ch);
     const Glyph* render(uint64_t key, int size, int outline, char32_t ch);
     bool allocate(int w, int h, int& page, SDL_Rect& cell);
     bool placeIn(Page& page, int w, int h, SDL_Rect& cell);
@@ -73,6 +88,7 @@ private:
     bool fullLogged_ = false;
     std::unordered_map<uint32_t, TTF_Font*> fonts_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::unordered_map<uint64_t, GlyphMetrics> metrics_;
     std::vector<Page> pages_;
 };
 

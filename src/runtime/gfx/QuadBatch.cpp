@@ -149,7 +149,20 @@ void QuadBatch::flush() {
     solid_.clear();
 }
 
+void QuadBatch::clip(const SDL_Rect* rect) {
+    flush();
+    SDL_RenderSetClipRect(renderer_, rect);
+    if (recorder_)
+        recorder_->push_back(
+            {DrawCall::Kind::Clip, nullptr, mode_, rect ? *rect : SDL_Rect{}, {}, {}, {}, {}});
+}
+
 void replayDrawCall(SDL_Renderer* renderer, const DrawCall& call) {
+    if (call.kind == DrawCall::Kind::Clip) {
+        bool none = call.src.w <= 0 || call.src.h <= 0;
+        SDL_RenderSetClipRect(renderer, none ? nullptr : &call.src);
+        return;
+    }
     SDL_ScaleMode current;
     if (SDL_GetTextureScaleMode(call.texture, &current) == 0 && current != call.scaleMode) {
         SDL_RenderFlush(renderer);
@@ -163,6 +176,7 @@ void replayDrawCall(SDL_Renderer* renderer, const DrawCall& call) {
             issueFill(renderer, call.dst, call.color);
             return;
         case DrawCall::Kind::Geometry:
+        case DrawCall::Kind::Clip:
             break;
     }
     SDL_RenderGeometry(renderer, call.texture, call.vertices.data(),

@@ -19,11 +19,11 @@ namespace rt {
 
 // One SDL call as issued; benchmarks replay them straight to SDL.
 struct DrawCall {
-    enum class Kind : uint8_t { Geometry, Blit, Fill };
+    enum class Kind : uint8_t { Geometry, Blit, Fill, Clip };
     Kind kind = Kind::Geometry;
     SDL_Texture* texture = nullptr;
     SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
-    // A blit or a fill.
+    // A blit or a fill; a clip's rectangle (empty: no clip).
     SDL_Rect src{};
     SDL_FRect dst{};
     SDL_Color color{};
@@ -47,6 +47,8 @@ public:
              const UvRect& uv, SDL_Color color, bool solid = false);
     // Draws what is pending.
     void flush();
+    // Draws what is pending, then cuts what follows to the rectangle (null: no cut).
+    void clip(const SDL_Rect* rect);
 
     // Batches drawn since the last reset.
     uint32_t drawCalls() const { return drawCalls_; }

@@ -75,6 +75,13 @@ int frameSide(double units) {
     return std::max(1, static_cast<int>(std::ceil(units - 1e-6)));
 }
 
+// A rectangle with its edges moved to the nearest whole pixels: a pixel is inside when its
+// centre is.
+Rect wholePixels(const Rect& r) {
+    double l = std::round(r.x), t = std::round(r.y);
+    return {l, t, std::round(r.x + r.w) - l, std::round(r.y + r.h) - t};
+}
+
 }  // namespace
 
 const char* SdlRenderer::defaultFontFile() {
@@ -145,6 +152,8 @@ bool SdlRenderer::beginFrame(const Stage& stage) {
     }
     frameW_ = w;
     frameH_ = h;
+    scissor_ = {0, 0, static_cast<double>(w), static_cast<double>(h)};
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -153,6 +162,7 @@ bool SdlRenderer::beginFrame(const Stage& stage) {
 
 void SdlRenderer::endFrame(const Stage& stage) {
     batch_.flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
     stats_.drawCalls = batch_.drawCalls();
     if (!direct_) {
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -200,15 +210,35 @@ void SdlRenderer::drawNode(const DisplayObject& obj, const Affine& parent, const
         case DisplayObject::Kind::Container:
         case DisplayObject::Kind::Clip:
         case DisplayObject::Kind::Stage:
-            for (const DisplayPtr& child : static_cast<const Container&>(obj).children())
-                drawNode(*child, m, c);
+            drawChildren(static_cast<const Container&>(obj), m, c);
             return;
     }
 }
 
+void SdlRenderer::drawChildren(const Container& c, const Affine& m, const Color& color) {
+    if (!c.clipRect()) {
+        for (const DisplayPtr& child : c.children()) drawNode(*child, m, color);
+        return;
+    }
+    Rect area = wholePixels(m.mapRect(*c.clipRect())).intersected(scissor_);
+    if (area.empty()) return;
+    Rect outer = scissor_;
+    setScissor(area);
+    for (const DisplayPtr& child : c.children()) drawNode(*child, m, color);
+    setScissor(outer);
+}
+
+void SdlRenderer::setScissor(const Rect& area) {
+    scissor_ = area;
+    bool whole =
+        area.x <= 0 && area.y <= 0 && area.x + area.w >= frameW_ && area.y + area.h >= frameH_;
+    SDL_Rect px{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.w),
+                static_cast<int>(area.h)};
+    batch_.clip(whole ? nullptr : &px);
+}
+
 bool SdlRenderer::onScreen(const Affine& m, const Rect& local) const {
-    Rect b = m.mapRect(local);
-    return b.intersects({0, 0, static_cast<double>(frameW_), static_cast<double>(frameH_)});
+    return m.mapRect(local).intersects(scissor_);
 }
 
 void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color) {

@@ -16,8 +16,12 @@
 // drawn as textured quads (colour multiplier x alpha as the vertex colour); consecutive quads
 // of one texture and filter go out as one SDL_RenderGeometry call. Invisible objects and
 // their subtrees, fully transparent ones, and objects wholly outside the visible area are
-// skipped. RenderStats::drawCalls counts those batches (on a software renderer a batch may go
-// out as several blits, see QuadBatch.hpp), not the final copy.
+// skipped, and so are objects wholly outside the clip of a container above them.
+//
+// A container's clip rectangle becomes a scissor (SDL_RenderSetClipRect) on the pixels of
+// the target while its children are drawn, cut by the scissor of any clipped container above
+// it; its edges are rounded to whole target pixels. RenderStats::drawCalls counts those batches (on
+// a software renderer a batch may go out as several blits, see QuadBatch.hpp), not the final copy.
 
 #include <SDL2/SDL.h>
 
@@ -36,6 +40,7 @@
 namespace rt {
 
 class Bitmap;
+class Container;
 class DisplayObject;
 class ImageLibrary;
 class Log;
@@ -69,6 +74,8 @@ private:
     void endFrame(const Stage& stage);
     bool ensureTarget(int w, int h);
     void drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited);
+    void drawChildren(const Container& c, const Affine& m, const Color& color);
+    void setScissor(const Rect& area);
     bool onScreen(const Affine& m, const Rect& local) const;
     void drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color);
     void drawRect(const RectShape& rect, const Affine& m, const Color& inherited);
@@ -86,6 +93,8 @@ private:
     bool haveFrame_ = false;
     int frameW_ = 0;
     int frameH_ = 0;
+    // The scissor in target pixels: the whole frame unless a clipped container is drawn.
+    Rect scissor_;
     uint64_t frame_ = 0;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0;

@@ -1,6 +1,7 @@
 #include "runtime/gfx/TextLayout.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/gfx/GlyphAtlas.hpp"
 #include "runtime/gfx/Utf8.hpp"
@@ -21,7 +22,7 @@ bool offLineStart(char32_t ch) {
 bool TextLayout::upToDate(const TextField& f) const {
     return valid_ && f.revision() == revision_ && f.style() == style_ && f.width == width_ &&
            f.height == height_ && f.wordWrap == wordWrap_ &&
-           f.centerVertically == centerVertically_ && f.text() == text_;
+           f.centerVertically == centerVertically_ && f.fit() == fit_ && f.text() == text_;
 }
 
 void TextLayout::remember(const TextField& f) {
@@ -32,6 +33,7 @@ void TextLayout::remember(const TextField& f) {
     height_ = f.height;
     wordWrap_ = f.wordWrap;
     centerVertically_ = f.centerVertically;
+    fit_ = f.fit();
     text_.assign(f.text());
 }
 
@@ -43,8 +45,19 @@ bool TextLayout::update(const TextField& field, GlyphAtlas& atlas) {
     outline_.clear();
     fill_.clear();
     ink_ = {};
+    fits_ = true;
     if (!field.style()) return true;
-    breakLines(field, atlas);
+    const TextStyle& style = *field.style();
+    size_ = style.size;
+    fits_ = fitsAt(field, atlas, size_);
+    if (!fits_ && field.fit() == TextFit::Shrink && field.width > 0) {
+        size_ = shrunkSize(field, atlas);
+        fits_ = fitsAt(field, atlas, size_);
+    }
+    outlineWidth_ = 0;
+    if (style.outline > 0)
+        outlineWidth_ = std::max(1, static_cast<int>(std::lround(style.outline * double(size_) /
+                                                                 std::max(1, style.size))));
     place(field, atlas);
     return true;
 }
@@ -59,12 +72,14 @@ void TextLayout::newLine(bool keepOffLineStart) {
     Char& last = chars_.back();
     last.line = line;
     last.penX = 0;
-    pen_ = (last.fill ? last.fill->advance : 0) + spacing_;
+    pen_ = last.advance + spacing_;
 }
 
-void TextLayout::breakLines(const TextField& field, GlyphAtlas& atlas) {
+void TextLayout::breakLines(const TextField& field, GlyphAtlas& atlas, int size) {
     const TextStyle& style = *field.style();
-    spacing_ = static_cast<float>(style.letterSpacing);
+    chars_.clear();
+    lines_.clear();
+    spacing_ = static_cast<float>(style.letterSpacing * size / std::max(1, style.size));
     pen_ = 0;
     lines_.push_back({0});
     std::string_view text = field.text();
@@ -75,19 +90,54 @@ void TextLayout::breakLines(const TextField& field, GlyphAtlas& atlas) {
             newLine(false);
             continue;
         }
-        const Glyph* g = atlas.glyph(style.size, 0, ch);
-        if (!g) continue;
+        const GlyphMetrics* m = atlas.metrics(size, ch);
+        if (!m) continue;
         bool lineHasChars = pen_ > 0;
-        if (field.wordWrap && lineHasChars && pen_ + g->advance > field.width)
+        if (field.wordWrap && lineHasChars && pen_ + m->advance > field.width)
             newLine(offLineStart(ch));
-        const Glyph* o = style.outline > 0 ? atlas.glyph(style.size, style.outline, ch) : nullptr;
-        chars_.push_back({pen_, static_cast<int32_t>(lines_.size() - 1), g, o});
-        pen_ += g->advance + spacing_;
+        chars_.push_back({pen_, static_cast<int32_t>(lines_.size() - 1), ch, m->advance});
+        pen_ += m->advance + spacing_;
     }
     for (const Char& c : chars_) {
         Line& line = lines_[static_cast<size_t>(c.line)];
-        line.width = std::max(line.width, c.penX + c.fill->advance);
+        line.width = std::max(line.width, c.penX + c.advance);
     }
+}
+
+// Lays the lines out at that size and tells whether they fit the box.
+bool TextLayout::fitsAt(const TextField& field, GlyphAtlas& atlas, int size) {
+    breakLines(field, atlas, size);
+    constexpr double SLACK = 0.01;
+    for (const Line& line : lines_)
+        if (line.width > field.width + SLACK) return false;
+    if (lines_.size() < 2) return true;
+    const TextStyle& style = *field.style();
+    double total =
+        size * style.lineSpacing * static_cast<double>(lines_.size() - 1) + atlas.lineHeight(size);
+    return total <= field.height + SLACK;
+}
+
+// The largest size below the style's that fits (at least 1), searched from a proportional
+// guess.
+int TextLayout::shrunkSize(const TextField& field, GlyphAtlas& atlas) {
+    const TextStyle& style = *field.style();
+    int full = std::max(1, style.size);
+    double widest = 0;
+    for (const Line& line : lines_) widest = std::max(widest, double(line.width));
+    double ratio = widest > 0 ? field.width / widest : 1;
+    if (lines_.size() > 1) {
+        double total = full * style.lineSpacing * static_cast<double>(lines_.size() - 1) +
+                       atlas.lineHeight(full);
+        if (total > 0) ratio = std::min(ratio, field.height / total);
+    }
+    int size = std::clamp(static_cast<int>(full * ratio), 1, full - 1);
+    if (fitsAt(field, atlas, size)) {
+        while (size + 1 < full && fitsAt(field, atlas, size + 1)) ++size;
+    } else {
+        while (size > 1 && !fitsAt(field, atlas, size - 1)) --size;
+        if (size > 1) --size;
+    }
+    return size;
 }
 
 void TextLayout::addQuad(std::vector<PlacedGlyph>& out, const Glyph* g, float x, float y) {
@@ -100,13 +150,15 @@ void TextLayout::addQuad(std::vector<PlacedGlyph>& out, const Glyph* g, float x,
 
 void TextLayout::place(const TextField& field, GlyphAtlas& atlas) {
     const TextStyle& style = *field.style();
-    float lineStep = static_cast<float>(style.size * style.lineSpacing);
-    float top = 0;
-    if (field.centerVertically) {
-        float total = lineStep * static_cast<float>(lines_.size() - 1) +
-                      static_cast<float>(atlas.lineHeight(style.size));
-        top = (static_cast<float>(field.height) - total) / 2;
-    }
+    float lineStep = static_cast<float>(size_ * style.lineSpacing);
+    float total = lineStep * static_cast<float>(lines_.size() - 1) +
+                  static_cast<float>(atlas.lineHeight(size_));
+    // Shrunk text keeps the first baseline the style's size would have; several lines only as
+    // far as the box leaves room below them.
+    float top = static_cast<float>(atlas.ascent(style.size) - atlas.ascent(size_));
+    if (lines_.size() > 1)
+        top = std::clamp(top, 0.0f, std::max(0.0f, static_cast<float>(field.height) - total));
+    if (field.centerVertically) top = (static_cast<float>(field.height) - total) / 2;
     for (const Char& c : chars_) {
         float free = static_cast<float>(field.width) - lines_[static_cast<size_t>(c.line)].width;
         float shift = style.align == TextAlign::Left     ? 0
@@ -114,8 +166,8 @@ void TextLayout::place(const TextField& field, GlyphAtlas& atlas) {
                                                          : free;
         float x = shift + c.penX;
         float y = top + lineStep * static_cast<float>(c.line);
-        addQuad(outline_, c.outline, x, y);
-        addQuad(fill_, c.fill, x, y);
+        if (outlineWidth_ > 0) addQuad(outline_, atlas.glyph(size_, outlineWidth_, c.ch), x, y);
+        addQuad(fill_, atlas.glyph(size_, 0, c.ch), x, y);
     }
 }
 

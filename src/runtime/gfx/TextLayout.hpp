@@ -1,6 +1,6 @@
 #pragma once
 // The glyph positions of one text field, kept between frames and laid out again only when
-// the field's text, style or box changed.
+// the field's text, style, box or fit changed.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +31,10 @@ public:
     // Where the glyphs lie in the field's space (text may run past the box).
     const Rect& inkBounds() const { return ink_; }
     size_t lineCount() const { return lines_.size(); }
+    // The font size the text is drawn at: the style's, or smaller when shrunk to fit.
+    int fontSize() const { return size_; }
+    // Whether the text lies within the box's width (and, for several lines, its height).
+    bool fits() const { return fits_; }
 
     uint64_t lastUsedFrame = 0;
 
@@ -38,8 +42,8 @@ private:
     struct Char {
         float penX;
         int32_t line;
-        const Glyph* fill;
-        const Glyph* outline;
+        char32_t ch;
+        float advance;
     };
     struct Line {
         float width;
@@ -47,8 +51,10 @@ private:
 
     bool upToDate(const TextField& field) const;
     void remember(const TextField& field);
-    void breakLines(const TextField& field, GlyphAtlas& atlas);
+    void breakLines(const TextField& field, GlyphAtlas& atlas, int size);
     void newLine(bool keepOffLineStart);
+    bool fitsAt(const TextField& field, GlyphAtlas& atlas, int size);
+    int shrunkSize(const TextField& field, GlyphAtlas& atlas);
     void place(const TextField& field, GlyphAtlas& atlas);
     void addQuad(std::vector<PlacedGlyph>& out, const Glyph* g, float x, float y);
 
@@ -59,6 +65,7 @@ private:
     const TextStyle* style_ = nullptr;
     double width_ = 0, height_ = 0;
     bool wordWrap_ = false, centerVertically_ = false;
+    TextFit fit_ = TextFit::None;
     std::string text_;
 
     std::vector<Char> chars_;
@@ -68,6 +75,9 @@ private:
     Rect ink_;
     float pen_ = 0;
     float spacing_ = 0;
+    int size_ = 0;
+    int outlineWidth_ = 0;
+    bool fits_ = true;
 };
 
 }  // namespace rt
