@@ -3,9 +3,10 @@
 #   scripts/look-screenshots.sh BUILD_DIR OUT_DIR
 # Writes sea-0.png, sea-100.png, sea-250.png, sea-500.png (the chocolate sea at that many
 # devices), window-1600x900-rest.png, window-1600x900-scrolled.png and the same for 1280x720,
-# infobar-1e19.png, infobar-1e25.png, infobar-1e300.png (grains held), floor12-popup.png
-# (floor 12's popup with all three of its items) and news-folded-over-floor.png. Each starts
-# from a save of a game under way, prepared in a temporary folder.
+# infobar-1e19.png, infobar-1e25.png, infobar-1e300.png (grains held; with the widest whole
+# form, infobar-9.99e20.png, and a long exponent form), floor12-popup.png (floor 12's popup
+# with all three of its items) and news-folded-over-floor.png. Each starts from a save of a
+# game under way, prepared in a temporary folder.
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -101,7 +102,7 @@ for window in 1600x900 1280x720; do
     } | drive --device "$window:Linux"
 done
 
-for grains in 1e19 1e25 1e300; do
+for grains in 1e19 1e25 1e300 9.99e20 1.2345678901234567e299; do
     prepare_save 300 "$grains" 1 0
     {
         echo '{"cmd":"frames","n":30}'
