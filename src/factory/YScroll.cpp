@@ -42,13 +42,21 @@ void YScroll::_start() {
         parentMC.on(rt::TouchType::Out, [this](rt::TouchEvent& e) { _tapOUT(rollOutY(e)); }));
     tokens_.push_back(parentMC.on(rt::TouchType::Up, [this](rt::TouchEvent&) { _tapUp(); }));
     tokens_.push_back(parentMC.on(rt::TouchType::Up, [this](rt::TouchEvent&) { _noTouch(); }));
-    tokens_.push_back(
-        parentMC.on(rt::TouchType::Wheel, [this](rt::TouchEvent& e) { _wheel(e.wheelY); }));
+    // A wheel turns over art that takes no touch as well (the field's backdrop, the sea), so
+    // it is heard on the whole stage while the screen is there.
+    rt::DisplayObject* wheelSource = parentMC.stage();
+    if (!wheelSource) wheelSource = &parentMC;
+    wheelSource_ = wheelSource->weak_from_this();
+    wheelToken_ =
+        wheelSource->on(rt::TouchType::Wheel, [this](rt::TouchEvent& e) { _wheel(e.wheelY); });
 }
 
 void YScroll::_remove() {
     for (rt::ListenerToken token : tokens_) parentMC.off(token);
     tokens_.clear();
+    if (auto source = wheelSource_.lock(); source && wheelToken_) source->off(wheelToken_);
+    wheelSource_.reset();
+    wheelToken_ = {};
 }
 
 void YScroll::relocate() {

@@ -6,6 +6,7 @@
 // handlers. A positive step moves the content up. A mouse wheel or touchpad scroll moves the
 // content too, straight and within its bounds, when no finger holds it.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runtime/Container.hpp"
@@ -78,4 +79,6 @@ private:
     double refY() const { return objList.front()->y; }
 
     std::vector<rt::ListenerToken> tokens_;
+    std::weak_ptr<rt::DisplayObject> wheelSource_;
+    rt::ListenerToken wheelToken_;
 };

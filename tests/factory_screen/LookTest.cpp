@@ -192,3 +192,20 @@ TEST_F(Look, NothingLiesOverWhatItCouldHide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Look, WheelScrollsTheFloorListWithinItsEnds) {
+    startFactory();
+    const double rest = scene().yScroll->objList.front()->y;
+    // Over the field's backdrop, which takes no touch.
+    ASSERT_EQ(runtime->stage().hitTest({320, 500}), &runtime->stage());
+    runtime->stage().pointerWheel({320, 500}, 90);
+    EXPECT_DOUBLE_EQ(scene().yScroll->objList.front()->y, rest - 90);
+    for (int i = 0; i < 100; ++i) runtime->stage().pointerWheel({320, 500}, 90);
+    EXPECT_DOUBLE_EQ(scene().yScroll->objList.front()->y, scene().yScroll->MIN_Y);
+    runtime->runFrames(3);
+    EXPECT_DOUBLE_EQ(scene().yScroll->objList.front()->y, scene().yScroll->MIN_Y);
+}
+
+}  // namespace
