@@ -6,6 +6,7 @@
 #include "app/Main.hpp"
 #include "common/NumberFormat.hpp"
 #include "runtime/TextField.hpp"
+#include "shop/ItemNotice.hpp"
 
 namespace {
 
@@ -113,8 +114,17 @@ void BareScreen::play_loop() {
         case SaveData::CulcStep::Done:
             break;
     }
+    checkShopInfo();
     reloadMoney();
     reloadMps();
+}
+
+// Once due, the shop button's mark stays for the life of the screen; never on the shop's own.
+void BareScreen::checkShopInfo() {
+    if (shopInfoFlg != 0 || own_ == Target::Shop) return;
+    if (!ItemNotice::shopInfoDue(parentMC.economy)) return;
+    if (auto* mark = menu_bar.find("shop_btn.info_mark")) mark->visible = true;
+    shopInfoFlg = 1;
 }
 
 void BareScreen::_remove() {
@@ -161,5 +171,6 @@ void BareScreen::reloadMps() {
 void BareScreen::inspect(rt::FieldSink& sink) const {
     sink.field("sceneNo", sceneNo);
     sink.field("gameFlg", gameFlg);
+    sink.field("shopInfoFlg", shopInfoFlg);
     sink.field("houchiPopStat", houchiPop.stat);
 }

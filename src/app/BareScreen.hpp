@@ -47,6 +47,7 @@ public:
     const int32_t sceneNo;
     Main& parentMC;
     int32_t gameFlg = 0;
+    int32_t shopInfoFlg = 0;
 
 protected:
     // Whether _start turns the per-frame update on (the factory screen waits for the game).
@@ -63,6 +64,7 @@ protected:
 
 private:
     void menuDown(Target target);
+    void checkShopInfo();
 
     Target own_;
     std::string_view className_;

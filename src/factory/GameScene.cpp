@@ -13,6 +13,7 @@
 #include "factory/YScroll.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
+#include "shop/ItemNotice.hpp"
 
 namespace {
 
@@ -396,18 +397,7 @@ void GameScene::playFloors() {
 }
 
 void GameScene::checkShopInfo() {
-    if (shopInfoFlg != 0) return;
-    const Economy& e = parentMC.economy;
-    bool notice = false;
-    for (int32_t i = 0; i < FLOOR_NUM_MAX && !notice; ++i) {
-        for (int32_t j = 0; j < GamePro::FLOOR_ITEM_MAX; ++j)
-            notice = notice || SaveArray::get(e.floorItemCheckFlgArray, i, j) == 1;
-    }
-    for (int32_t i = 0; i < MAIN_ITEM_MAX && !notice; ++i) {
-        bool reachable = i == 0 || SaveArray::get(mainItemBuyFlgArray, i - 1) == 1;
-        notice = reachable && SaveArray::get(e.mainItemCheckFlgArray, i) == 1;
-    }
-    if (!notice) return;
+    if (shopInfoFlg != 0 || !ItemNotice::shopInfoDue(parentMC.economy)) return;
     shopInfoMark_.visible = true;
     shopInfoFlg = 1;
 }

@@ -92,7 +92,7 @@ TEST_F(ShellTest, MenuButtonsSwitchScreensWithoutRestartingTheMusic) {
     EXPECT_EQ(audioLines(), std::vector<std::string>{"effect ClickSound at 1"});
     runtime->runFrames(2);  // the calculation overlay comes and goes
 
-    tap("menu_bar.shop_btn");  // its own screen: only the click
+    tap("menu_bar.shop_btn");  // its own screen: the shop's button does nothing there
     EXPECT_EQ(main->currentScreenName(), "ShopScene");
     tap("menu_bar.data_btn");
     EXPECT_EQ(main->currentScreenName(), "DataScene");
@@ -101,7 +101,7 @@ TEST_F(ShellTest, MenuButtonsSwitchScreensWithoutRestartingTheMusic) {
     tap("menu_bar.game_btn");
     EXPECT_EQ(main->currentScreenName(), "GameScene");
     passGate();
-    EXPECT_EQ(audioLines(), std::vector<std::string>(3, "effect ClickSound at 1"));
+    EXPECT_EQ(audioLines(), std::vector<std::string>(2, "effect ClickSound at 1"));
 }
 
 TEST_F(ShellTest, InfoBarShowsGrainsAndProductionEveryFrame) {
