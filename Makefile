@@ -1,5 +1,5 @@
 # Entry points. Each target installs the Debian packages it needs when they are missing.
-.PHONY: deps play check asan bench screenshot clean
+.PHONY: deps play portal check asan bench screenshot clean
 
 JOBS ?= $(shell nproc)
 
@@ -10,6 +10,13 @@ play: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target morunda
 	./build/release/morunda $(ARGS)
+
+# The portal stand-in on 127.0.0.1 (PORT=0 picks a free one); see the README to play against it.
+PORT ?= 8080
+portal: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target morunda-portal
+	./build/release/morunda-portal --port $(PORT) $(ARGS)
 
 check: deps
 	cmake --preset dev

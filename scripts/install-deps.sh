@@ -11,6 +11,7 @@ packages=(
   libglib2.0-dev zlib1g-dev libfontconfig-dev
   librsvg2-bin fonts-motoya-l-maruberi
   xvfb xauth python3
+  xfonts-base  # SDL's native dialogs on X11 draw with the core X fonts
 )
 
 missing=()

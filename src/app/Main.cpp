@@ -4,6 +4,8 @@
 
 #include "app/IntMath.hpp"
 #include "factory/GameScene.hpp"
+#include "online/MyDB.hpp"
+#include "online/PushRegistrationIOS.hpp"
 #include "online/ShareLinks.hpp"
 #include "records/DataScene.hpp"
 #include "runtime/Stage.hpp"
@@ -250,6 +252,7 @@ void Main::pushOrFullScreenAd() {
         so.flush();
         if (isIos()) registerPush();
     } else if (infoDialogFlg == 0) {
+        platform.log.debug("Main: the full-screen ad's turn");
         startFullScreenAd();
     }
     infoDialogFlg = IntMath::inc(infoDialogFlg);
@@ -388,20 +391,23 @@ void Main::createAdSlots() {
 void Main::createPushComponent() {
     if (!isIos()) return;
     platform.audio.setAmbientMode();
-    // The push registration component will be created here with the push ids and host.
+    push_ = std::make_unique<PushRegistrationIOS>(
+        std::string(push_app_id), std::string(push_client_id), push_domain, so, platform);
 }
 
 // The own-apps panel ad_appJisha will be created here.
 void Main::createOwnAppsPanel() {}
 
-// The push component's _regist will be called here.
-void Main::registerPush() {}
+void Main::registerPush() {
+    if (push_) push_->_regist();
+}
 
 // ad_zengamen's _start will be called here.
 void Main::startFullScreenAd() {}
 
-// The install beacon request will be sent here.
-void Main::sendInstallBeacon(int32_t) {}
+void Main::sendInstallBeacon(int32_t osCode) {
+    MyDB::_install(platform.http, platform.log, domain, appName, so, osCode, util);
+}
 
 // Started full-screen panels will be stopped and moved off-screen here.
 void Main::hideFullScreenPanels() {}

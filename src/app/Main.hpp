@@ -18,6 +18,8 @@
 #include "common/MyUtil.hpp"
 #include "runtime/Platform.hpp"
 
+class PushRegistrationIOS;
+
 class Main : public rt::Clip, public rt::Inspectable {
 public:
     static constexpr int32_t appID = 60;
@@ -148,6 +150,8 @@ private:
     void hideFullScreenPanels();
     bool fullScreenPanelStarted() const { return false; }
 
+    // On iOS only.
+    std::unique_ptr<PushRegistrationIOS> push_;
     std::shared_ptr<Screen> screen_;
     ScreenKind screenKind_ = ScreenKind::Game;
     std::vector<std::string_view> startUpTrace_;

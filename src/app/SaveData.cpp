@@ -40,12 +40,13 @@ struct Fit {
     bool damaged = false;   // something in it could not be used as it stood
 };
 
-// One stored element as a count; anything but a whole number is damage and reads as 0.
+// One stored element as a count: a real truncates toward zero as every count does; anything
+// but a number is damage and reads as 0.
 int32_t cell(const rt::Value& value, Fit& fit) {
     if (value.type() == rt::Value::Type::Int) return value.rawInt();
     fit.reshaped = true;
     auto number = value.number();
-    if (!number || std::trunc(*number) != *number) {
+    if (!number) {
         fit.damaged = true;
         return 0;
     }
@@ -87,6 +88,11 @@ void SaveData::load(double wallMs) {
         loadScalars(rules);
         adoptArrays(rules);
     } else {
+        // A record without a usable initFlg counts as a first run, but what it held is kept.
+        if (so_.keepAside())
+            log_.warn(
+                "save: the saved record has no usable initFlg; a new game starts, the old "
+                "save files are kept aside");
         writeFirstRun(wallMs);
     }
     rules.logDamaged(log_, "save");

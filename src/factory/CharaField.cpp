@@ -1,8 +1,10 @@
 #include "factory/CharaField.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
+#include "app/IntMath.hpp"
 #include "app/Main.hpp"
 #include "factory/GameScene.hpp"
 #include "runtime/DesignLibrary.hpp"
@@ -11,9 +13,40 @@
 
 namespace {
 
-// Laid out now, driven by the fever.
+// Resting on frame 1 until the fever starts them; drawn above the wall's grains.
 constexpr std::string_view FEVER_ELEMENTS[] = {"fever_btn", "feverYokoku_board", "limit_board",
                                                "setsumei_mc", "feverMoney_eff"};
+// Where the switch, the boards and the bar come to rest once they have dropped in.
+constexpr int32_t FEVER_REST_FRAME = 12;
+
+// Plain decimal digits into a reused string.
+void setDigits(std::string& out, int32_t value) {
+    char buf[16];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.assign(buf, end);
+}
+
+// Started at frame 2 the clip drops in and rests; played on, it goes out and back to frame 1,
+// where it may also be hidden.
+void restAndReturn(rt::Clip& clip, int32_t restFrame, bool hideAtRest) {
+    clip.addFrameScript(restFrame, [&clip] { clip.stop(); });
+    clip.addFrameScript(clip.totalFrames(), [&clip, hideAtRest] {
+        clip.gotoAndStop(1);
+        if (hideAtRest) clip.visible = false;
+    });
+}
+
+// Played once from frame 2, then back to a hidden frame 1.
+void playOnce(rt::Clip& clip) {
+    clip.addFrameScript(clip.totalFrames(), [&clip] {
+        clip.gotoAndStop(1);
+        clip.visible = false;
+    });
+}
+
+void playOnFromNext(rt::Clip& clip) {
+    clip.gotoAndPlay(clip.currentFrame() + 1);
+}
 
 }  // namespace
 
@@ -25,7 +58,16 @@ CharaField::CharaField(rt::Clip& mc, const rt::DesignLibrary& design,
       tap_mc_(&rt::requireChild<rt::Clip>(mc, "tap_mc")),
       tapIn_(&rt::requireChild<rt::Clip>(*tap_mc_, "_in")),
       sea_mc(rt::requireChild<rt::Clip>(mc, "sea_mc")),
-      count_text(rt::requireChild<rt::TextField>(mc, "count_text")) {
+      count_text(rt::requireChild<rt::TextField>(mc, "count_text")),
+      fever_btn(rt::requireChild<rt::Clip>(mc, "fever_btn")),
+      feverYokoku_board(rt::requireChild<rt::Clip>(mc, "feverYokoku_board")),
+      limit_board(rt::requireChild<rt::Clip>(mc, "limit_board")),
+      limitIn_(rt::requireChild<rt::Clip>(limit_board, "_in")),
+      limitText_(rt::requireChild<rt::TextField>(limit_board, "_in.time_text")),
+      yokokuText_(rt::requireChild<rt::TextField>(feverYokoku_board, "_in.time_text")),
+      setsumei_mc(rt::requireChild<rt::Clip>(mc, "setsumei_mc")),
+      feverMoney_eff(rt::requireChild<rt::Clip>(mc, "feverMoney_eff")),
+      feverMoneyText_(rt::requireChild<rt::TextField>(feverMoney_eff, "_in.money_text")) {
     count_text.visible = false;
     count_text.mouseEnabled = false;
     mc_.stop();
@@ -33,6 +75,7 @@ CharaField::CharaField(rt::Clip& mc, const rt::DesignLibrary& design,
     tapIn_->gotoAndStop(1);
     hideFeverElements();
     addFrameScripts();
+    addFeverFrameScripts();
 }
 
 CharaField::~CharaField() {
@@ -45,6 +88,18 @@ void CharaField::hideFeverElements() {
         element.visible = false;
         if (auto* clip = dynamic_cast<rt::Clip*>(&element)) clip->gotoAndStop(1);
     }
+    // The notice board shows the countdown at rest; its frames 2 to 12 say the fever is ready.
+    feverYokoku_board.visible = true;
+    limitIn_.gotoAndStop(1);
+}
+
+void CharaField::addFeverFrameScripts() {
+    restAndReturn(fever_btn, FEVER_REST_FRAME, true);
+    restAndReturn(limit_board, FEVER_REST_FRAME, true);
+    restAndReturn(feverYokoku_board, FEVER_REST_FRAME, false);
+    restAndReturn(*tap_mc_, FEVER_REST_FRAME, false);
+    playOnce(setsumei_mc);
+    playOnce(feverMoney_eff);
 }
 
 void CharaField::addFrameScripts() {
@@ -74,6 +129,36 @@ void CharaField::_start(GameScene& owner) {
         tap_mc_->on(rt::TouchType::Down, [this](rt::TouchEvent& event) { onTapDown(event); });
     tapTokens_[1] = tap_mc_->on(rt::TouchType::Up, [this](rt::TouchEvent&) { onTapRelease(); });
     tapTokens_[2] = tap_mc_->on(rt::TouchType::Out, [this](rt::TouchEvent&) { onTapRelease(); });
+    listenFever();
+}
+
+void CharaField::createFeverTsubu() {
+    if (wall_) return;
+    FeverWallHost& host = *this;
+    wall_ = std::make_unique<FeverWall>(mc_, images_.find("IMG_FeverTsubu"), host);
+    mc_.raiseToTop(&count_text);
+    for (std::string_view name : FEVER_ELEMENTS) mc_.raiseToTop(&rt::requireChildObject(mc_, name));
+}
+
+void CharaField::listenFever() {
+    unlistenFever();
+    auto at = [](const rt::TouchEvent& e) { return rt::Point{e.stageX, e.stageY}; };
+    feverTokens_[0] = fever_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) { _fever_btn(); });
+    feverTokens_[1] = mc_.on(rt::TouchType::Down,
+                             [this, at](rt::TouchEvent& e) { wall_->_fever_tapDown(at(e)); });
+    feverTokens_[2] = mc_.on(rt::TouchType::Over,
+                             [this, at](rt::TouchEvent& e) { wall_->_fever_tapDown(at(e)); });
+    feverTokens_[3] = mc_.on(rt::TouchType::Move,
+                             [this, at](rt::TouchEvent& e) { wall_->_fever_tapMove(at(e)); });
+    feverTokens_[4] = mc_.on(rt::TouchType::Up, [this](rt::TouchEvent&) { wall_->_fever_tapUp(); });
+    feverTokens_[5] =
+        mc_.on(rt::TouchType::Out, [this](rt::TouchEvent&) { wall_->_fever_tapUp(); });
+}
+
+void CharaField::unlistenFever() {
+    fever_btn.off(feverTokens_[0]);
+    for (size_t i = 1; i < feverTokens_.size(); ++i) mc_.off(feverTokens_[i]);
+    feverTokens_.fill({});
 }
 
 void CharaField::onTapDown(rt::TouchEvent& event) {
@@ -98,6 +183,7 @@ void CharaField::onTapRelease() {
 }
 
 void CharaField::_remove() {
+    unlistenFever();
     if (!tap_mc_) return;
     for (auto& token : tapTokens_) {
         if (token) tap_mc_->off(token);
@@ -113,6 +199,7 @@ void CharaField::_remove() {
 void CharaField::play_loop() {
     for (auto& effect : tsubuEffArray_) effect->play_loop();
     for (auto& effect : numEffArray_) effect->play_loop();
+    if (wall_) wall_->play_loop();
 }
 
 void CharaField::playTapMC() {
@@ -145,4 +232,86 @@ void CharaField::playChocoKachiSound() {
     const SoundSystem& sound = parentMC->parentMC.sound;
     sound.play(sound.chocoKachiSound1, *sound.soundTransform30);
     sound.play(sound.chocoKachiSound2, *sound.soundTransform30);
+}
+
+// ---- fever ----
+
+void CharaField::setFeverTime() {
+    if (!wall_) return;
+    wall_->feverDispStat = FeverWall::READY;
+    fever_btn.visible = true;
+    fever_btn.gotoAndPlay(2);
+    feverYokoku_board.gotoAndPlay(2);
+    limitIn_.gotoAndStop(1);
+}
+
+void CharaField::_fever_btn() {
+    if (!wall_ || wall_->feverDispStat != FeverWall::READY || !parentMC) return;
+    parentMC->startFeverTime();
+}
+
+void CharaField::startFeverTime() {
+    if (!wall_) return;
+    wall_->feverDispStat = FeverWall::INTRO;
+    wall_->feverDispCnt = 0;
+    if (tap_mc_) tap_mc_->gotoAndPlay(2);
+    playOnFromNext(fever_btn);
+    limit_board.visible = true;
+    limit_board.gotoAndPlay(2);
+    setDigits(numberScratch_, FEVER_LIMIT_START);
+    limitText_.setText(numberScratch_);
+    setsumei_mc.visible = true;
+    setsumei_mc.gotoAndPlay(2);
+    wall_->setAllFeverTsubu();
+}
+
+void CharaField::endFeverTime() {
+    if (!wall_) return;
+    // Also when the wall has not arrived yet: it goes straight back up.
+    wall_->feverDispStat = FeverWall::SLIDE_OUT;
+    wall_->feverDispCnt = 0;
+    playOnFromNext(feverYokoku_board);
+    playOnFromNext(limit_board);
+    if (tap_mc_) playOnFromNext(*tap_mc_);
+    if (tapIn_) tapIn_->gotoAndPlay(ANIME_FIRST);
+}
+
+void CharaField::stopChocoAnime() {
+    if (tapIn_) tapIn_->gotoAndStop(1);
+}
+
+void CharaField::dispFeverLimit(int32_t seconds) {
+    limitIn_.gotoAndStop(seconds <= FEVER_LIMIT_WARN ? 2 : 1);
+    setDigits(numberScratch_, seconds);
+    limitText_.setText(numberScratch_);
+}
+
+void CharaField::dispFeverYokokuTime(std::string_view text) {
+    yokokuText_.setText(text);
+}
+
+void CharaField::addFeverTsubuNum(int32_t count) {
+    if (!parentMC) return;
+    const SoundSystem& sound = parentMC->parentMC.sound;
+    sound.play(sound.chocoTapSound, *sound.soundTransform100);
+    parentMC->feverTsubuCnt = IntMath::add(parentMC->feverTsubuCnt, count);
+    dispFeverTsubuNum();
+}
+
+void CharaField::dispFeverTsubuNum() {
+    if (!parentMC) return;
+    setDigits(numberScratch_, parentMC->feverTsubuCnt);
+    count_text.setText(numberScratch_);
+    count_text.visible = true;
+}
+
+void CharaField::delFeverTsubuNum() {
+    count_text.setText("");
+    count_text.visible = false;
+}
+
+void CharaField::playFeverMoney(std::string_view text) {
+    feverMoneyText_.setText(text);
+    feverMoney_eff.visible = true;
+    feverMoney_eff.gotoAndPlay(2);
 }

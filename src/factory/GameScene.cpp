@@ -6,6 +6,7 @@
 
 #include "app/Main.hpp"
 #include "app/SaveArray.hpp"
+#include "app/SaveRules.hpp"
 #include "common/NumberFormat.hpp"
 #include "factory/Floor.hpp"
 #include "factory/FloorBtn.hpp"
@@ -50,12 +51,6 @@ struct MenuButton {
     // Null: the factory button, which puts the list back at its start.
     void (Main::*toScreen)();
 };
-
-std::optional<double> savedNumber(const rt::Record& so, std::string_view key) {
-    const rt::Value* value = so.get(key);
-    if (!value) return std::nullopt;
-    return value->number();
-}
 
 rt::Clip& layoutPart(GameScene& screen, Main& owner, std::string_view instance) {
     if (screen.numChildren() == 0) {
@@ -106,11 +101,13 @@ GameScene::GameScene(int32_t sceneNoIn, Main& owner)
       tutoPop(tuto_pop),
       opPop(op_pop),
       houchiPop(houchi_pop),
+      resultPop(result_pop),
       moneyText_(rt::requireChild<rt::TextField>(info_bar, "_in.money_text")),
       mpsText_(rt::requireChild<rt::TextField>(info_bar, "_in.mps_text")),
       newsText_(rt::requireChild<rt::TextField>(news_btn, "_panel.msg_text")),
       jishaIcon_(rt::requireChildObject(info_bar, "_in.jisha_icon")),
-      shopInfoMark_(rt::requireChildObject(menu_bar, "shop_btn.info_mark")) {
+      shopInfoMark_(rt::requireChildObject(menu_bar, "shop_btn.info_mark")),
+      fever_(*this) {
     name = "GameScene";
     stop();
     loadSaved();
@@ -130,6 +127,7 @@ GameScene::GameScene(int32_t sceneNoIn, Main& owner)
     tutoPop._set(*this);
     opPop._set(*this, OpPop::MODE_FIRST_RUN);
     houchiPop._set(*this);
+    resultPop._set(*this);
     chara_field._start(*this);
     setChocoSeaY();
     openSavedFloors();
@@ -143,11 +141,10 @@ GameScene::~GameScene() {
 }
 
 void GameScene::loadSaved() {
-    if (std::optional<double> kiroku = savedNumber(so, "feverTsubuCntKiroku");
-        kiroku && *kiroku >= 1)
-        feverTsubuCntKiroku = static_cast<int32_t>(*kiroku);
-    if (std::optional<double> news = savedNumber(so, "newsOpenFlg"); news && *news >= 0)
-        newsOpenFlg = static_cast<int32_t>(*news);
+    // Read as the integer fields they are: truncated and wrapped, never cast out of range.
+    SaveRules rules(so);
+    feverTsubuCntKiroku = rules.intAtLeastOne("feverTsubuCntKiroku", feverTsubuCntKiroku);
+    newsOpenFlg = rules.intAtLeastZero("newsOpenFlg", newsOpenFlg);
 }
 
 void GameScene::shiftForScreen() {
@@ -344,6 +341,7 @@ void GameScene::_remove() {
     stopAd();
     floor_pop._remove();
     closePopup(result_pop);
+    resultPop._remove();
     opPop._remove();
     houchiPop._remove();
     chara_field._remove();
@@ -360,7 +358,7 @@ void GameScene::play_loop() {
     checkShopInfo();
     checkNewsStart();
     countNewsReload();
-    feverStep();
+    fever_.step();
     reloadMoney();
     yScroll->play_loop();
     setVisibility();
@@ -582,12 +580,16 @@ void GameScene::closePopup(rt::Clip& popup) {
     popup.visible = false;
 }
 
-void GameScene::openResultPop() {
-    openPopup(result_pop);
+void GameScene::_tw(std::string_view message) {
+    parentMC._tw(message);
 }
 
-void GameScene::closeResultPop() {
-    closePopup(result_pop);
+void GameScene::_line(std::string_view message) {
+    parentMC._line(message);
+}
+
+void GameScene::_fb(std::string_view message) {
+    parentMC._fb(message);
 }
 
 void GameScene::dispTuto() {
@@ -692,6 +694,15 @@ void GameScene::inspect(rt::FieldSink& sink) const {
     sink.field("floorTapY", floorTapY);
     sink.field("shopInfoFlg", shopInfoFlg);
     sink.field("feverStat", feverStat);
+    sink.field("feverTimeCnt", feverTimeCnt);
+    sink.field("feverTsubuCnt", feverTsubuCnt);
+    sink.field("feverBonusMoney", feverBonusMoney);
+    sink.field("feverTotalMoney", feverTotalMoney);
+    sink.field("feverTsubuCntKiroku", feverTsubuCntKiroku);
+    sink.field("feverDispCnt", feverDispCnt);
+    sink.field("feverDispStat", chara_field.wall().feverDispStat);
+    sink.field("resultPopStat", resultPop.stat);
+    sink.field("resultDispFlg", resultPop.dispFlg);
     sink.field("newsOpenFlg", newsOpenFlg);
     sink.field("newsStartFlg", newsStartFlg);
     sink.field("newsReloadCnt", newsReloadCnt);

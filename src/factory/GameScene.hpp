@@ -12,10 +12,12 @@
 #include "app/GamePro.hpp"
 #include "app/Screen.hpp"
 #include "factory/CharaField.hpp"
+#include "factory/FeverTime.hpp"
 #include "factory/FloorHost.hpp"
 #include "factory/FloorPop.hpp"
 #include "factory/HouchiPop.hpp"
 #include "factory/OpPop.hpp"
+#include "factory/ResultPop.hpp"
 #include "factory/TutoPop.hpp"
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
@@ -33,7 +35,8 @@ class GameScene : public Screen,
                   public FloorHost,
                   public TutoPopHost,
                   public OpPopHost,
-                  public HouchiPopHost {
+                  public HouchiPopHost,
+                  public ResultPopHost {
 public:
     static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
     static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
@@ -75,9 +78,21 @@ public:
     void openNewFloor(int32_t floor);
     void addFloorLv(int32_t floor);
 
-    // The fever's result popup: placed now, its content comes with the fever.
-    void openResultPop();
-    void closeResultPop();
+    // The fever, run by FeverTime on the fields below.
+    void setFeverTime() { fever_.setFeverTime(); }
+    void startFeverTime() { fever_.startFeverTime(); }
+    void endFeverTime() { fever_.endFeverTime(); }
+    void dispFeverYokokuTime() { fever_.dispFeverYokokuTime(); }
+    void addFeverResult() { fever_.addFeverResult(); }
+    void saveFeverTsubuCnt() { fever_.saveFeverTsubuCnt(); }
+    void openResultPop() { fever_.openResultPop(); }
+    void closeResultPop() override { fever_.closeResultPop(); }
+
+    // ResultPopHost: the share pages go through Main.
+    void _tw(std::string_view message) override;
+    void _line(std::string_view message) override;
+    void _fb(std::string_view message) override;
+    const SoundSystem& soundSystem() const override { return sound; }
 
     // The tutorial: the step saved in Main's tutoFlg, shown and advanced here.
     void openTutoPop(int32_t step);
@@ -97,9 +112,6 @@ public:
     void soundOffNoSave() override;
     void soundOnNoSave() override;
 
-    // The fever's state machine comes later; this is its place.
-    void startFeverTime() {}
-
     // The news panel: a headline of an open floor, folded or unfolded as the player left it.
     void setRandomNews();
     void saveNewsOpenFlg();
@@ -107,6 +119,9 @@ public:
     // Ad slots of this screen.
     void startAd() {}
     void stopAd() {}
+    // The icon ads stop while a fever runs and its result shows; the slots come with the ads.
+    void stopIconAd() {}
+    void startIconAd() {}
     void chudanAd() override {}
     void activeAd() override {}
 
@@ -172,8 +187,11 @@ public:
     TutoPop tutoPop;
     OpPop opPop;
     HouchiPop houchiPop;
+    ResultPop resultPop;
 
 private:
+    friend class FeverTime;
+
     void takeLayout();
     void loadSaved();
     void shiftForScreen();
@@ -195,8 +213,6 @@ private:
     void checkNewsStart();
     void countNewsReload();
     void newsDown();
-    // One step of the fever for the current feverStat; the fever comes later.
-    void feverStep() {}
     void setVisibility();
     void openPopup(rt::Clip& popup);
     void dropTuto();
@@ -216,4 +232,5 @@ private:
     std::vector<rt::ListenerToken> floorUpTokens_;
     rt::ListenerToken newsToken_;
     rt::ListenerToken jishaToken_;
+    FeverTime fever_;
 };

@@ -117,9 +117,7 @@ void YScroll::_tapOUT(double touchY) {
 }
 
 double YScroll::rollOutY(const rt::TouchEvent& e) const {
-    // Leaving the window carries no position: the touch ends where it was last seen.
-    const rt::Stage* stage = parentMC.stage();
-    if (stage && !stage->pointerInside()) return click_Y;
+    // Leaving the window, the stage gives the point where the pointer was last seen.
     return e.stageY;
 }
 

@@ -1,6 +1,8 @@
 #include "program/ProgramOptions.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -21,9 +23,45 @@ std::string checkHost(const std::string& host) {
                : "\"" + host + "\" is not a host name (letters, digits, '.', '-', optional :port)";
 }
 
+// No phone or window is longer than this many times its width (or wider than its height): a
+// shape past it would make the visible area, and all that is sized by it, run away.
+constexpr int MAX_SIDE_RATIO = 4;
+
 std::string checkDevice(const std::string& given) {
-    return rt::parseDevice(given).error;
+    rt::DeviceParse parsed = rt::parseDevice(given);
+    if (!parsed.device) return parsed.error;
+    int w = parsed.device->screenWidth, h = parsed.device->screenHeight;
+    if (std::max(w, h) > MAX_SIDE_RATIO * std::min(w, h))
+        return "\"" + given + "\": no screen is shaped like that; one side may be at most " +
+               std::to_string(MAX_SIDE_RATIO) + " times the other";
+    return {};
 }
+
+// The whole range of a 64-bit seed, digits only: no sign, no wrap-around, no rounding.
+std::optional<uint64_t> parseSeed(const std::string& given) {
+    uint64_t value = 0;
+    const char* end = given.data() + given.size();
+    bool digits =
+        std::all_of(given.begin(), given.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (given.empty() || !digits) return std::nullopt;
+    auto [ptr, ec] = std::from_chars(given.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::string checkSeed(const std::string& given) {
+    return parseSeed(given)
+               ? std::string()
+               : "\"" + given + "\" is not a whole number from 0 to " + std::to_string(UINT64_MAX);
+}
+
+std::string checkSaveDir(const std::string& given) {
+    return given.empty() ? "the save folder must not be empty" : std::string();
+}
+
+using Answer = rt::RuntimeOptions::NotificationAnswer;
+const std::map<std::string, Answer> NOTIFICATION_ANSWERS = {
+    {"allow", Answer::Allow}, {"deny", Answer::Deny}, {"unsupported", Answer::Unsupported}};
 
 // Rules between flags that CLI11 cannot say.
 std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
@@ -31,6 +69,9 @@ std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
         return "--frames and --screenshot do not go with --control (use its commands)";
     if (o.wallMs && !o.offscreen) return "--wall-ms needs --offscreen or --control";
     if (o.wallMs && !std::isfinite(*o.wallMs)) return "--wall-ms must be a finite number";
+    // The window always uses the network and asks the player with a dialog.
+    if (o.network && !o.offscreen) return "--network needs --offscreen or --control";
+    if (o.notifications && !o.offscreen) return "--notifications needs --offscreen or --control";
     return {};
 }
 
@@ -38,19 +79,24 @@ std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
 
 ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     ProgramOptions o;
-    std::string device, logLevel = "info";
-    uint64_t seed = 0;
+    std::string device, logLevel = "info", notifications;
+    std::string seed;
     std::string domain, pushDomain;
     double wallMs = 0;
 
     CLI::App app{"モルンダ: a chocolate factory of thirteen floors", "morunda"};
     app.set_version_flag("--version", std::string("morunda ") + MORUNDA_VERSION);
-    app.add_option("--save-dir", o.saveDir, "folder of the save record")->type_name("DIR");
+    app.add_option("--save-dir", o.saveDir,
+                   "folder of the save record (a run without a window and without this flag "
+                   "plays on a new temporary folder, removed at the end)")
+        ->type_name("DIR")
+        ->check(checkSaveDir);
     auto* deviceOpt = app.add_option("--device", device, "device played, e.g. 640x1136:iOS")
                           ->type_name("WxH:OS")
                           ->check(checkDevice);
     auto* seedOpt = app.add_option("--seed", seed, "seed of the game's random numbers")
-                        ->check(CLI::NonNegativeNumber);
+                        ->type_name("UINT64")
+                        ->check(checkSeed);
     auto* domainOpt = app.add_option("--domain", domain, "portal server host")
                           ->type_name("HOST")
                           ->check(checkHost);
@@ -65,6 +111,13 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     app.add_flag("--control", o.control, "read JSON commands on stdin (implies --offscreen)");
     auto* wallOpt =
         app.add_option("--wall-ms", wallMs, "offscreen wall clock at start (ms since 1970)");
+    app.add_flag("--network", o.network,
+                 "offscreen: send HTTP requests for real (off: recorded, never answered)");
+    auto* notifyOpt =
+        app.add_option("--notifications", notifications,
+                       "offscreen: the player's answer when asked for notifications (default deny)")
+            ->check(CLI::IsMember(NOTIFICATION_ANSWERS))
+            ->type_name("allow|deny|unsupported");
     app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
         ->check(CLI::IsMember(LOG_LEVELS));
     app.add_flag("--pause-music-unfocused", o.pauseMusicUnfocused,
@@ -82,10 +135,11 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     }
 
     if (deviceOpt->count() > 0) o.device = rt::parseDevice(device).device;
-    if (seedOpt->count() > 0) o.seed = seed;
+    if (seedOpt->count() > 0) o.seed = parseSeed(seed);
     if (domainOpt->count() > 0) o.domain = domain;
     if (pushOpt->count() > 0) o.pushDomain = pushDomain;
     if (wallOpt->count() > 0) o.wallMs = wallMs;
+    if (notifyOpt->count() > 0) o.notifications = NOTIFICATION_ANSWERS.at(notifications);
     o.logLevel = LOG_LEVELS.at(logLevel);
     // The automation driver and a screenshot run only make sense without a window.
     if (o.control || framesOpt->count() > 0 || !o.screenshot.empty()) o.offscreen = true;
@@ -145,5 +199,7 @@ rt::RuntimeOptions ProgramOptions::runtimeOptions(const std::string& title) cons
     r.logLevel = logLevel;
     r.pauseMusicUnfocused = pauseMusicUnfocused;
     if (wallMs) r.wallStartMs = *wallMs;
+    r.realNetwork = network;
+    if (notifications) r.notificationAnswer = *notifications;
     return r;
 }

@@ -30,6 +30,10 @@ public:
     int frames = 0;
     std::string screenshot;
     std::optional<double> wallMs;
+    // Offscreen: the real network instead of recorded requests, and the answer to the
+    // notification permission question.
+    bool network = false;
+    std::optional<rt::RuntimeOptions::NotificationAnswer> notifications;
     rt::LogLevel logLevel = rt::LogLevel::Info;
     bool pauseMusicUnfocused = false;
 

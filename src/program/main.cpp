@@ -13,6 +13,7 @@
 #include "program/InstallLayout.hpp"
 #include "program/MainControl.hpp"
 #include "program/ProgramOptions.hpp"
+#include "program/SaveFolder.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/offscreen/ControlDriver.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
@@ -83,6 +84,8 @@ rt::RuntimeOptions runtimeOptions(const ProgramOptions& o, const rt::Settings& s
     if (installedData() && !envSet("MORUNDA_ASSET_DIR")) r.assetDir = installedData()->string();
     if (installedData() && !envSet("MORUNDA_DESIGN_DIR"))
         r.designDir = (*installedData() / "design").string();
+    if (installedData() && !envSet("MORUNDA_APP_DESCRIPTOR"))
+        r.descriptorFile = (*installedData() / "app.xml").string();
     return r;
 }
 
@@ -100,6 +103,15 @@ struct MainOnStage {
     std::shared_ptr<Main> main;
 };
 
+// A disk that never answers must not keep the program from ending: past the bound, the last
+// save is given up (said on stderr) and the program ends without waiting for it.
+int endWithin(rt::Store& store, int code) {
+    if (store.waitIdleFor(rt::LAST_SAVE_BOUND)) return code;
+    std::cerr << "morunda: the last save did not finish within " << rt::LAST_SAVE_BOUND.count()
+              << " s; ending without it\n";
+    std::_Exit(1);
+}
+
 int runOffscreen(const rt::RuntimeOptions& options, const ProgramOptions& o,
                  const AppConfig& config) {
     rt::OffscreenRuntime runtime(options);
@@ -107,7 +119,7 @@ int runOffscreen(const rt::RuntimeOptions& options, const ProgramOptions& o,
     if (o.control) {
         MainControl target(*game.main);
         rt::ControlDriver driver(runtime, target);
-        return driver.run(std::cin, std::cout);
+        return endWithin(runtime.store(), driver.run(std::cin, std::cout));
     }
     runtime.runFrames(o.frames);
     int code = 0;
@@ -117,14 +129,13 @@ int runOffscreen(const rt::RuntimeOptions& options, const ProgramOptions& o,
     }
     // End as a closed window does, so the game saves.
     runtime.lifecycle().emit(rt::Lifecycle::Kind::Exiting);
-    runtime.store().waitIdle();
-    return code;
+    return endWithin(runtime.store(), code);
 }
 
 int runDesktop(const rt::RuntimeOptions& options, const AppConfig& config) {
     rt::SdlRuntime runtime(options);
     MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
-    return runtime.run();
+    return endWithin(runtime.platform().store, runtime.run());
 }
 
 }  // namespace
@@ -132,7 +143,7 @@ int runDesktop(const rt::RuntimeOptions& options, const AppConfig& config) {
 int main(int argc, char** argv) {
     auto parsed = ProgramOptions::parse(argc, argv);
     if (!parsed.options) return parsed.exitCode;
-    const ProgramOptions& o = *parsed.options;
+    ProgramOptions& o = *parsed.options;
     rt::Settings settings = rt::Settings::load(settingsPath());
     if (!settings.ok()) {
         // Both hosts on the command line make the shipped file unnecessary.
@@ -143,6 +154,16 @@ int main(int argc, char** argv) {
     for (const auto& w : settings.warnings()) std::cerr << "morunda: " << w << "\n";
     auto config = makeConfig(o, settings);
     if (!config) return 2;
+    // Outlives the runtime, so that a temporary folder goes only once the last save is done.
+    SaveFolder saves;
+    if (std::string error = saves.prepare(o.saveDir, o.offscreen); !error.empty()) {
+        std::cerr << "morunda: " << error << "\n";
+        return 2;
+    }
+    o.saveDir = saves.path();
+    if (saves.temporary() && o.logLevel <= rt::LogLevel::Info)
+        std::cerr << "morunda: no --save-dir: this run saves in " << saves.path()
+                  << ", removed at the end\n";
     try {
         const rt::RuntimeOptions options = runtimeOptions(o, settings);
         return o.offscreen ? runOffscreen(options, o, *config) : runDesktop(options, *config);

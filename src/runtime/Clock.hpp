@@ -2,6 +2,7 @@
 // The two clocks of the runtime: a monotonic one since start (frames, timers, the
 // millisecond counter) and the wall clock (milliseconds since the epoch).
 
+#include <cmath>
 #include <cstdint>
 
 namespace rt {
@@ -15,10 +16,12 @@ public:
     virtual double wallMs() const = 0;
 
     // Whole milliseconds since start as a 32-bit count that wraps after about 24.8 days.
+    // Any finite time wraps, however far a virtual clock was moved.
     int32_t millis() const {
         double ms = monotonicMs();
-        uint64_t whole = ms > 0 ? static_cast<uint64_t>(ms) : 0;
-        return static_cast<int32_t>(static_cast<uint32_t>(whole));
+        if (!(ms > 0) || !std::isfinite(ms)) return 0;
+        double low = std::fmod(std::trunc(ms), 4294967296.0);
+        return static_cast<int32_t>(static_cast<uint32_t>(low));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "ImageLibrary.hpp"
 #include "Lifecycle.hpp"
 #include "Log.hpp"
+#include "Notifications.hpp"
 #include "Stage.hpp"
 #include "Store.hpp"
 #include "Ticker.hpp"
@@ -31,6 +32,9 @@ struct Platform {
     SchemeProbe& schemes;
     const DeviceInfo& device;
     Lifecycle& lifecycle;
+    RemoteNotifier& notifications;
+    // The app's own descriptor document, as text; empty when the app ships none.
+    const std::string& appDescriptor;
 };
 
 }  // namespace rt

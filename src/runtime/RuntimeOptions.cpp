@@ -1,6 +1,8 @@
 #include "runtime/RuntimeOptions.hpp"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace rt {
 
@@ -18,7 +20,30 @@ RuntimeOptions withDefaultPaths(RuntimeOptions options) {
         options.designDir = fromEnvOr("MORUNDA_DESIGN_DIR", RT_SOURCE_ASSETS "/design");
     if (options.fontFamily.empty()) options.fontFamily = RT_FONT_FAMILY;
     if (options.windowIcon.empty()) options.windowIcon = options.assetDir + "/icons/window.png";
+    if (options.descriptorFile.empty())
+        options.descriptorFile = fromEnvOr("MORUNDA_APP_DESCRIPTOR", RT_SOURCE_ASSETS "/app.xml");
     return options;
+}
+
+}  // namespace rt
+
+namespace rt {
+
+std::string loadAppDescriptor(const std::string& path, Log& log) {
+    constexpr std::streamoff MAX_BYTES = 1 << 20;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        log.warn("app descriptor " + path + " cannot be read; the app runs without one");
+        return {};
+    }
+    if (in.tellg() > MAX_BYTES) {
+        log.warn("app descriptor " + path + " is larger than 1 MB; the app runs without one");
+        return {};
+    }
+    in.seekg(0);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace rt

@@ -27,6 +27,8 @@ struct RuntimeOptions {
     // packaged file as the fallback).
     std::string fontFile;
     std::string fontFamily;
+    // The app's descriptor document (Platform::appDescriptor).
+    std::string descriptorFile;
     std::string windowTitle = "runtime";
     // The window's icon (a PNG); empty for <assetDir>/icons/window.png.
     std::string windowIcon;
@@ -39,7 +41,15 @@ struct RuntimeOptions {
     double wallStartMs = 1.7e12;
     std::vector<std::string> installedSchemes;
     bool renderEveryFrame = false;
+    // Offscreen only: HTTP over the real network instead of recorded requests that nobody
+    // answers, and the player's answer when notifications ask for permission.
+    bool realNetwork = false;
+    enum class NotificationAnswer { Allow, Deny, Unsupported };
+    NotificationAnswer notificationAnswer = NotificationAnswer::Deny;
 };
+
+// The descriptor's text; empty, with a log line, when it cannot be read.
+std::string loadAppDescriptor(const std::string& path, Log& log);
 
 // The folders and font family the build put in place; used when the options leave them empty.
 RuntimeOptions withDefaultPaths(RuntimeOptions options);

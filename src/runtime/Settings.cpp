@@ -1,20 +1,39 @@
 #include "runtime/Settings.hpp"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace rt {
 
 Settings Settings::load(const std::string& path) {
     Settings failed;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        failed.error_ = "cannot open " + path;
+    // Non-blocking, so that a pipe put in place of the file cannot hang start-up.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        failed.error_ = "cannot open " + path + ": " + std::strerror(errno);
+        return failed;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        failed.error_ = path + " is not a regular file";
         return failed;
     }
     std::string bytes(MAX_FILE_BYTES + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
     if (bytes.size() > MAX_FILE_BYTES) {
         failed.error_ = path + " is too large for a settings file";
         return failed;

@@ -89,4 +89,8 @@ void Record::flush() {
     owner_.flushRecord(*this);
 }
 
+bool Record::keepAside() {
+    return owner_.keepAsideRecord(*this);
+}
+
 }  // namespace rt

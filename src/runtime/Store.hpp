@@ -10,6 +10,7 @@
 //
 // Records are used from the game thread only; a store does its disk work on its own thread.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,10 +38,10 @@ public:
     Value() = default;
     Value(double real) : v_(real) {}
     Value(int32_t integer) : v_(integer) {}
-    // A null handle makes None, so an array value always has an array.
-    Value(ArrayRef array) {
-        if (array) v_ = std::move(array);
-    }
+    // A null handle makes None, so an array value always has an array. (Built in the member
+    // initialiser: assigning into the variant afterwards sets off GCC 12's
+    // -Wmaybe-uninitialized under the sanitizers.)
+    Value(ArrayRef array) : v_(fromArray(std::move(array))) {}
 
     Type type() const { return static_cast<Type>(v_.index()); }
     bool isNone() const { return type() == Type::None; }
@@ -69,10 +70,19 @@ private:
     Value deepCopy(int depth) const;
     bool equals(const Value& other, int depth) const;
 
-    std::variant<std::monostate, double, int32_t, ArrayRef> v_;
+    using Storage = std::variant<std::monostate, double, int32_t, ArrayRef>;
+    static Storage fromArray(ArrayRef array) {
+        if (!array) return Storage();
+        return Storage(std::in_place_index<3>, std::move(array));
+    }
+
+    Storage v_;
 };
 
 class Store;
+
+// How long an ending program waits for its last save before it gives up on it.
+inline constexpr std::chrono::seconds LAST_SAVE_BOUND{10};
 
 class Record {
 public:
@@ -94,6 +104,11 @@ public:
     // Writes the whole record: serialised now, on the calling thread; put on disk in the
     // background. Costs the caller far less than a millisecond.
     void flush();
+    // For a caller that will not use what was loaded and is about to write something else in
+    // its place: the files it was loaded from are kept aside, as damaged files are, so that
+    // nothing saved is lost. True when something was kept; a record that was not loaded from
+    // any file (a new install, a store without files) has nothing to keep.
+    bool keepAside();
 
 private:
     Store& owner_;
@@ -108,10 +123,17 @@ public:
     virtual Record& open(const std::string& name) = 0;
     // Blocks until everything flushed so far is on disk (exit, tests).
     virtual void waitIdle() = 0;
+    // The same within a bound: false when the disk has not finished by then (a store that
+    // cannot hang needs no bound).
+    virtual bool waitIdleFor(std::chrono::milliseconds) {
+        waitIdle();
+        return true;
+    }
 
 protected:
     friend class Record;
     virtual void flushRecord(const Record& record) = 0;
+    virtual bool keepAsideRecord(const Record&) { return false; }
 };
 
 }  // namespace rt

@@ -215,17 +215,20 @@ TEST_F(SaveDataTest, DamagedValuesLoadAsMissingWithOneLogLine) {
              EXPECT_EQ(SaveArray::get(x.floorItemCheckFlgArray, 0, 0), 0);
              EXPECT_EQ(SaveArray::get(x.floorItemCheckFlgArray, 1, 0), 2);
          }},
+        // A stored real is no damage: counts truncate toward zero.
         {"none and fraction elements",
          [](rt::Record& r) {
              auto& counts = *r.get("souchiNumArray")->array();
              counts[2] = rt::Value();
-             counts[3] = rt::Value(2.5);
+             counts[3] = rt::Value(50.5);
+             counts[5] = rt::Value(7.999);
          },
          "souchiNumArray",
          [](const Economy& x) {
              EXPECT_EQ(SaveArray::get(x.souchiNumArray, 2), 0);
-             EXPECT_EQ(SaveArray::get(x.souchiNumArray, 3), 0);
+             EXPECT_EQ(SaveArray::get(x.souchiNumArray, 3), 50);
              EXPECT_EQ(SaveArray::get(x.souchiNumArray, 4), 2);
+             EXPECT_EQ(SaveArray::get(x.souchiNumArray, 5), 7);
          }},
         {"short main item array",
          [](rt::Record& r) {

@@ -85,3 +85,12 @@ TEST_F(Offscreen, ServicesAreRecordedForTests) {
     rt.store().waitIdle();
     EXPECT_FALSE(std::filesystem::is_empty(dir));
 }
+
+TEST_F(Offscreen, AShapeFarFromAnyScreenIsRefusedBeforeAnythingIsSized) {
+    // 3000x1 would make a visible area of 2,880,000 x 960 stage units (about 11 GB of pixels).
+    for (auto [w, h] : {std::pair{3000, 1}, std::pair{1, 16384}}) {
+        EXPECT_THROW(OffscreenRuntime rt(options(w, h)), std::runtime_error) << w << "x" << h;
+    }
+    OffscreenRuntime widest(options(3840, 960));
+    EXPECT_TRUE(widest.screenshot((dir / "wide.png").string()));
+}

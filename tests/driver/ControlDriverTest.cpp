@@ -150,6 +150,9 @@ TEST_F(Driver, BadLinesGetAnErrorAndTheDriverGoesOn) {
         {"{\"cmd\":\"clock\"}", "exactly one"},
         {"{\"cmd\":\"clock\",\"wall_ms\":1,\"add_ms\":2}", "exactly one"},
         {"{\"cmd\":\"screenshot\",\"file\":\"\"}", "must not be empty"},
+        // Past a year a frame would carry the clocks out of whole milliseconds.
+        {"{\"cmd\":\"frames\",\"n\":1,\"ms\":1e19}", "\"ms\" must be at most"},
+        {"{\"cmd\":\"frames\",\"n\":1,\"ms\":1e300}", "\"ms\" must be at most"},
     };
     for (const Case& c : cases) {
         std::string answer = driver->handleLine(c.line);

@@ -1,6 +1,7 @@
 #include "runtime/Settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,23 @@ TEST(Settings, LoadSaysWhichFileFailed) {
     auto good = (dir / "good.json").string();
     std::ofstream(good) << R"({"domain": "portal.example"})";
     EXPECT_EQ(Settings::load(good).get("domain"), "portal.example");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Settings, PipeInPlaceOfTheFileIsRefusedWithoutWaiting) {
+    auto dir = std::filesystem::temp_directory_path() / "morunda-settings-pipe-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto fifo = dir / "settings.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto link = dir / "link.json";
+    std::filesystem::create_symlink(fifo, link);
+    // No writer ever opens the pipe: a blocking open would never return.
+    for (const auto& path : {fifo, link}) {
+        Settings s = Settings::load(path.string());
+        EXPECT_FALSE(s.ok());
+        EXPECT_NE(s.error().find("not a regular file"), std::string::npos) << s.error();
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -238,9 +238,10 @@ TEST_F(FactoryDesign, ClosedPartsStartHiddenOrEmpty) {
     auto field = build("CharaField");
     ASSERT_TRUE(field);
     EXPECT_FALSE(requireChildObject(*field, "count_text").visible);
-    for (const char* name :
-         {"fever_btn", "feverYokoku_board", "limit_board", "setsumei_mc", "feverMoney_eff"}) {
+    for (const char* name : {"fever_btn", "limit_board", "setsumei_mc", "feverMoney_eff"}) {
         EXPECT_TRUE(requireChildObject(*field, name).localBounds().empty())
             << name << " shows on its resting frame";
     }
+    // The notice board counts down to the next fever while it rests.
+    EXPECT_FALSE(requireChildObject(*field, "feverYokoku_board").localBounds().empty());
 }

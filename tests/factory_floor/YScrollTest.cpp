@@ -327,6 +327,12 @@ TEST_F(Scroller, LeavingTheWindowEndsTheTouchWhereItWasLastSeen) {
     stage->pointerLeave();
     EXPECT_EQ(scroll->mouseDownFlg, YScroll::MOUSE_UP);
     EXPECT_DOUBLE_EQ(refY(), MAX - 100);
+    // A press that had not begun to drag still makes its small last step.
+    down(500);
+    move(494);
+    stage->pointerLeave();
+    EXPECT_EQ(scroll->mouseDownFlg, YScroll::MOUSE_UP);
+    EXPECT_DOUBLE_EQ(refY(), MAX - 106);
 }
 
 TEST_F(Scroller, SeesTouchesOnControlsAfterTheirOwnHandlers) {

@@ -26,7 +26,9 @@ public:
 class TutoFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::RuntimeOptions o = rt::withDefaultPaths({});
+        // Built apart from the call: GCC 12 at -O3 takes the temporary's strings for unset.
+        rt::RuntimeOptions defaults;
+        const rt::RuntimeOptions o = rt::withDefaultPaths(std::move(defaults));
         ASSERT_TRUE(images.load(o.assetDir + "/images", log));
         std::ifstream file(o.designDir + "/tutorial.json");
         ASSERT_TRUE(file) << o.designDir;

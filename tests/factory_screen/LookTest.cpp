@@ -195,17 +195,22 @@ TEST_F(Look, NothingLiesOverWhatItCouldHide) {
 
 namespace {
 
-TEST_F(Look, WheelScrollsTheFloorListWithinItsEnds) {
+TEST_F(Look, WheelScrollsTheFloorListWithinItsEndsWhereverItTurns) {
     startFactory();
-    const double rest = scene().yScroll->objList.front()->y;
-    // Over the field's backdrop, which takes no touch.
-    ASSERT_EQ(runtime->stage().hitTest({320, 500}), &runtime->stage());
-    runtime->stage().pointerWheel({320, 500}, 90);
-    EXPECT_DOUBLE_EQ(scene().yScroll->objList.front()->y, rest - 90);
-    for (int i = 0; i < 100; ++i) runtime->stage().pointerWheel({320, 500}, 90);
-    EXPECT_DOUBLE_EQ(scene().yScroll->objList.front()->y, scene().yScroll->MIN_Y);
-    runtime->runFrames(3);
-    EXPECT_DOUBLE_EQ(scene().yScroll->objList.front()->y, scene().yScroll->MIN_Y);
+    YScroll& list = *scene().yScroll;
+    const double rest = list.objList.front()->y;
+    // Over a floor row and over the tap field's sea.
+    const rt::Point points[] = {{320, 700}, {320, 500}};
+    for (rt::Point p : points) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        list.setStdPosition();
+        runtime->stage().pointerWheel(p, 90);
+        EXPECT_DOUBLE_EQ(list.objList.front()->y, rest - 90);
+        for (int i = 0; i < 100; ++i) runtime->stage().pointerWheel(p, 90);
+        EXPECT_DOUBLE_EQ(list.objList.front()->y, list.MIN_Y);
+        runtime->runFrames(3);
+        EXPECT_DOUBLE_EQ(list.objList.front()->y, list.MIN_Y);
+    }
 }
 
 }  // namespace

@@ -162,3 +162,25 @@ TEST_F(NewsPanelTest, EveryHeadlineFitsTheBoxOnAtMostTwoLines) {
 }
 
 }  // namespace
+
+TEST_F(NewsPanelTest, SavedFlagsReadAsWrappedIntegers) {
+    struct Case {
+        double news, kiroku;
+        int32_t newsOpenFlg, feverTsubuCntKiroku;
+    };
+    // 3e9 wraps below zero (kept at its default); 2^32 + 0.5 truncates and wraps to 0.
+    const Case cases[] = {
+        {3e9, 1e10, 1, 1410065408},
+        {4294967296.5, 0.5, 0, 0},
+        {0.9, 12.7, 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.news);
+        start();
+        main->so.set("newsOpenFlg", rt::Value(c.news));
+        main->so.set("feverTsubuCntKiroku", rt::Value(c.kiroku));
+        main->toGame();
+        EXPECT_EQ(scene().newsOpenFlg, c.newsOpenFlg);
+        EXPECT_EQ(scene().feverTsubuCntKiroku, c.feverTsubuCntKiroku);
+    }
+}

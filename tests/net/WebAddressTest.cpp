@@ -44,6 +44,19 @@ TEST(WebAddressTest, AcceptsOnlyHttpAndHttpsWithAHost) {
 TEST(WebAddressTest, LoggedFormHidesTheQueryAndEscapesControls) {
     EXPECT_EQ(rt::addressForLog("http://push.test/APN/regist.php?registration_id=secret"),
               "http://push.test/APN/regist.php");
+    struct Case {
+        const char* url;
+        const char* shown;
+    };
+    const Case secrets[] = {
+        {"http://user:password@portal.test/ad/", "http://portal.test/ad/"},
+        {"https://a@b:c@portal.test:8080/x?y", "https://portal.test:8080/x"},
+        {"http://portal.test/ad/index.php;jsessionid=ABC123", "http://portal.test/ad/index.php"},
+        {"http://portal.test/a;jsessionid=1/b;v=2/c", "http://portal.test/a/b/c"},
+        {"http://portal.test/page#token=secret", "http://portal.test/page"},
+        {"http://portal.test/mail@home/", "http://portal.test/mail@home/"},
+    };
+    for (const Case& c : secrets) EXPECT_EQ(rt::addressForLog(c.url), c.shown) << c.url;
     EXPECT_EQ(rt::addressForLog("java\nscript:\x01"), "java\\x0Ascript:\\x01");
     std::string shown = rt::addressForLog(std::string(500, 'a'));
     EXPECT_EQ(shown.size(), 203u);

@@ -149,4 +149,11 @@ TEST(ClockTest, MillisecondCounterIs32BitAndWraps) {
     EXPECT_EQ(clock.millis(), 2147483647);
     clock.advance(1);
     EXPECT_EQ(clock.millis(), -2147483647 - 1);
+
+    // Far past 2^64 ms it still wraps, and a clock moved to infinity reads 0.
+    ManualClock far;
+    far.advance(std::ldexp(1.0, 64) + 20480);
+    EXPECT_EQ(far.millis(), 20480);
+    far.advance(INFINITY);
+    EXPECT_EQ(far.millis(), 0);
 }

@@ -79,6 +79,17 @@ TEST_F(FileStoreTest, DestructorWaitsForPendingWrites) {
     EXPECT_EQ(counterIn(mainPath()), 9);
 }
 
+TEST_F(FileStoreTest, BoundedWaitGivesUpOnASlowDiskAndTheWriteStillLands) {
+    rt::FileStore store(folder_.path(), log_, {.writeDelay = 1s});
+    rt::Record& record = store.open("rec");
+    EXPECT_TRUE(store.waitIdleFor(0ms));  // nothing asked yet
+    record.set("counter", 3);
+    record.flush();
+    EXPECT_FALSE(store.waitIdleFor(20ms));
+    EXPECT_TRUE(store.waitIdleFor(30s));
+    EXPECT_EQ(counterIn(mainPath()), 3);
+}
+
 TEST_F(FileStoreTest, RecordsOfOneStoreHaveTheirOwnFiles) {
     rt::FileStore store(folder_.path(), log_);
     store.open("a").set("counter", 1);

@@ -8,12 +8,21 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 class ProgramPipe {
 public:
     using Json = nlohmann::json;
 
-    explicit ProgramPipe(const std::string& saveDir) {
+    // `extra` flags follow the usual ones.
+    explicit ProgramPipe(const std::string& saveDir, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {MORUNDA_EXE,  "--offscreen", "--control",
+                                         "--save-dir", saveDir,       "--seed",
+                                         "1",          "--log-level", "warn"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
@@ -22,9 +31,7 @@ public:
             dup2(out[1], STDOUT_FILENO);
             close(in[1]);
             close(out[0]);
-            execl(MORUNDA_EXE, MORUNDA_EXE, "--offscreen", "--control", "--save-dir",
-                  saveDir.c_str(), "--seed", "1", "--log-level", "warn",
-                  static_cast<char*>(nullptr));
+            execv(MORUNDA_EXE, argv.data());
             _exit(127);
         }
         close(in[0]);

@@ -319,7 +319,12 @@ bool SdlRenderer::screenshot(const std::string& pngPath) {
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
                                    shot->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
-    ok = ok && IMG_SavePNG(shot, pngPath.c_str()) == 0;
+    // IMG_SavePNG forgets the close, where a full disk shows: close it here and look.
+    if (ok) {
+        SDL_RWops* out = SDL_RWFromFile(pngPath.c_str(), "wb");
+        ok = out && IMG_SavePNG_RW(shot, out, 0) == 0;
+        if (out && SDL_RWclose(out) != 0) ok = false;
+    }
     if (!ok) log_.error("render: cannot write " + pngPath + ": " + SDL_GetError());
     SDL_FreeSurface(shot);
     return ok;

@@ -37,12 +37,37 @@ std::string_view hostPart(std::string_view rest) {
     return rest.substr(0, end);
 }
 
+// The address without what may carry a secret: the query and fragment, a "user:password@"
+// before the host, and ";name=value" parameters of the path (";jsessionid=...").
+std::string withoutSecrets(std::string_view url) {
+    std::string_view rest = url.substr(0, url.find_first_of("?#"));
+    std::string out;
+    size_t schemeEnd = rest.find("://");
+    if (schemeEnd != std::string_view::npos) {
+        out = rest.substr(0, schemeEnd + 3);
+        rest.remove_prefix(schemeEnd + 3);
+        std::string_view authority = rest.substr(0, rest.find('/'));
+        size_t at = authority.rfind('@');
+        if (at != std::string_view::npos) rest.remove_prefix(at + 1);
+    }
+    while (!rest.empty()) {
+        size_t semicolon = rest.find(';');
+        out += rest.substr(0, semicolon);
+        if (semicolon == std::string_view::npos) break;
+        rest.remove_prefix(semicolon);
+        size_t slash = rest.find('/');
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string addressForLog(std::string_view url) {
-    std::string_view page = url.substr(0, url.find('?'));
+    const std::string page = withoutSecrets(url);
     std::string shown;
-    for (char ch : page.substr(0, MAX_LOGGED_LENGTH)) {
+    for (char ch : std::string_view(page).substr(0, MAX_LOGGED_LENGTH)) {
         auto c = static_cast<unsigned char>(ch);
         if (c >= 0x20 && c < 0x7F) {
             shown += ch;

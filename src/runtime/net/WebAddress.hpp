@@ -13,8 +13,9 @@ namespace rt {
 // Why the address is refused, or nothing when it is a usable http/https address.
 std::optional<std::string> webAddressProblem(std::string_view url);
 
-// The address as a log line may show it: no query (it may carry tokens or the player's
-// message), unprintable bytes escaped, long ones cut.
+// The address as a log line may show it: no query or fragment (they may carry tokens or the
+// player's message), no user name or password, no ";" path parameters (session ids),
+// unprintable bytes escaped, long ones cut.
 std::string addressForLog(std::string_view url);
 
 // webAddressProblem() that also logs "<who>: refused <address>: <why>" for a refused one.

@@ -1,11 +1,13 @@
 #include "runtime/offscreen/ControlDriver.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "runtime/Clip.hpp"
@@ -25,6 +27,8 @@ namespace rt {
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+constexpr int64_t MAX_FRAME_MS = 366LL * 24 * 60 * 60 * 1000;
 
 // A command that cannot be carried out; its message goes back to the caller.
 struct CommandError : std::runtime_error {
@@ -179,7 +183,11 @@ struct ControlDriver::Impl {
         int n = frameCount(cmd);
         double ms = 1000.0 / 24;
         if (member(cmd, "ms")) ms = finiteNumber(cmd, "ms");
+        // A frame of more than a year is no frame; the clocks must stay well inside a double's
+        // whole numbers.
         if (ms < 0) throw CommandError("\"ms\" must not be negative");
+        if (ms > MAX_FRAME_MS)
+            throw CommandError("\"ms\" must be at most " + std::to_string(MAX_FRAME_MS));
         d.runtime_.runFrames(n, ms);
         return {{"frame", d.runtime_.framesRun()}};
     }
@@ -244,8 +252,10 @@ struct ControlDriver::Impl {
 
     static Json exit(ControlDriver& d, const Json&) {
         d.runtime_.lifecycle().emit(Lifecycle::Kind::Exiting);
-        d.runtime_.store().waitIdle();
         d.exitAnswered_ = true;
+        if (!d.runtime_.store().waitIdleFor(LAST_SAVE_BOUND))
+            throw CommandError("the last save did not finish within " +
+                               std::to_string(LAST_SAVE_BOUND.count()) + " s");
         return Json::object();
     }
 
@@ -257,7 +267,9 @@ struct ControlDriver::Impl {
 
     static Json record(ControlDriver& d, const Json&) {
         Store& store = d.runtime_.store();
-        store.waitIdle();
+        if (!store.waitIdleFor(LAST_SAVE_BOUND))
+            throw CommandError("the store is still writing after " +
+                               std::to_string(LAST_SAVE_BOUND.count()) + " s");
         std::string name = d.target_.recordName();
         auto* files = dynamic_cast<FileStore*>(&store);
         // A store without a folder keeps its records in memory only.
@@ -303,8 +315,25 @@ struct ControlDriver::Impl {
 
     static Json requests(ControlDriver& d, const Json&) {
         Json urls = Json::array();
-        for (const RecordedRequest& r : d.runtime_.http().takeRequests()) urls.push_back(r.url);
+        for (const RecordedRequest& r : d.runtime_.takeRequests()) urls.push_back(r.url);
         return {{"urls", std::move(urls)}};
+    }
+
+    // Waits in real time, frames standing still, until every request sent has completed (its
+    // callback has run) or the time is up. Only the real network ever completes one.
+    static Json network(ControlDriver& d, const Json& cmd) {
+        constexpr double MAX_WAIT_MS = 60000;
+        double waitMs = member(cmd, "timeout_ms") ? finiteNumber(cmd, "timeout_ms") : 5000;
+        if (waitMs < 0 || waitMs > MAX_WAIT_MS)
+            throw CommandError("\"timeout_ms\" must be 0 to 60000");
+        auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(waitMs);
+        d.runtime_.pollNetwork();
+        while (d.runtime_.pendingRequests() > 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            d.runtime_.pollNetwork();
+        }
+        return {{"pending", d.runtime_.pendingRequests()}};
     }
 
     static Json screenshot(ControlDriver& d, const Json& cmd) {
@@ -315,25 +344,16 @@ struct ControlDriver::Impl {
     }
 
     static constexpr Command COMMANDS[] = {
-        {"frames", frames},
-        {"down", down},
-        {"move", move},
-        {"up", up},
-        {"leave", leave},
-        {"tap", tap},
-        {"find", find},
-        {"tree", tree},
-        {"clock", clock},
-        {"suspend", suspend},
-        {"resume", resume},
-        {"exit", exit},
-        {"state", state},
-        {"record", record},
-        {"log", log},
-        {"sounds", sounds},
-        {"browser", browser},
-        {"requests", requests},
-        {"screenshot", screenshot},
+        {"frames", frames},   {"down", down},
+        {"move", move},       {"up", up},
+        {"leave", leave},     {"tap", tap},
+        {"find", find},       {"tree", tree},
+        {"clock", clock},     {"suspend", suspend},
+        {"resume", resume},   {"exit", exit},
+        {"state", state},     {"record", record},
+        {"log", log},         {"sounds", sounds},
+        {"browser", browser}, {"requests", requests},
+        {"network", network}, {"screenshot", screenshot},
     };
 
     static Handler handlerOf(const std::string& name) {
@@ -377,7 +397,9 @@ int ControlDriver::run(std::istream& in, std::ostream& out) {
     }
     // The controller went away without "exit": end as a closed window does.
     if (!finished()) runtime_.lifecycle().emit(Lifecycle::Kind::Exiting);
-    runtime_.store().waitIdle();
+    // After "exit" the wait is over already.
+    if (!exitAnswered_ && !runtime_.store().waitIdleFor(LAST_SAVE_BOUND))
+        runtime_.log().error("driver: the last save did not finish in time");
     return 0;
 }
 

@@ -9,7 +9,10 @@
 #include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/audio/SoundFolder.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
+#include "runtime/net/CurlHttp.hpp"
 #include "runtime/net/RecordingHttp.hpp"
+#include "runtime/net/TracingHttp.hpp"
+#include "runtime/notify/LocalNotifier.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/FixedSchemeProbe.hpp"
@@ -19,6 +22,8 @@
 namespace rt {
 
 namespace {
+
+constexpr int64_t MAX_SURFACE_PIXELS = 16LL * 1024 * 1024;
 
 void loadAssets(const RuntimeOptions& o, ImageLibrary& images, DesignLibrary& design, Log& log) {
     std::string imagesDir = (std::filesystem::path(o.assetDir) / "images").string();
@@ -38,19 +43,29 @@ struct OffscreenRuntime::Impl {
           clock(options.wallStartMs),
           stage(std::make_shared<Stage>()),
           ticker(clock, *stage),
-          store(options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log),
+          saveDir(options.saveDir.empty() ? defaultSaveDir() : options.saveDir),
+          store(saveDir, log),
           audio(log, SoundFolder::names(std::filesystem::path(options.assetDir) / "sounds", log)),
           http(log),
+          curl(options.realNetwork ? std::make_unique<CurlHttp>(log) : nullptr),
+          tracer(curl ? static_cast<Http&>(*curl) : http),
           browser(log),
-          platform{log,   clock, ticker,  *stage,  images, design,   store,
-                   audio, http,  browser, schemes, options.device, lifecycle} {
+          notifier(log, saveDir, answerOf(options.notificationAnswer),
+                   options.notificationAnswer != RuntimeOptions::NotificationAnswer::Unsupported),
+          descriptor(loadAppDescriptor(options.descriptorFile, log)),
+          platform{log,     clock,          ticker,    *stage,     images,
+                   design,  store,          audio,     gameHttp(), browser,
+                   schemes, options.device, lifecycle, notifier,   descriptor} {
         for (const auto& scheme : options.installedSchemes) schemes.add(scheme);
         loadAssets(options, images, design, log);
         if (options.fontFile.empty())
             options.fontFile = FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
         stage->setViewport(options.device.screenWidth, options.device.screenHeight);
         makeSurface();
-        ticker.setPhase(Ticker::Phase::Network, [this] { http.poll(); });
+        ticker.setPhase(Ticker::Phase::Network, [this] {
+            gameHttp().poll();
+            notifier.poll();
+        });
         ticker.setPhase(Ticker::Phase::Render, [this] {
             if (options.renderEveryFrame) renderer->render(*stage);
         });
@@ -70,12 +85,27 @@ struct OffscreenRuntime::Impl {
         Rect v = stage->visibleArea();
         int w = static_cast<int>(std::ceil(v.w - 1e-9));
         int h = static_cast<int>(std::ceil(v.h - 1e-9));
+        // The visible area grows with how far the device's shape is from the stage's; the
+        // program refuses such shapes, and nothing here may be sized past this either.
+        if (static_cast<int64_t>(w) * h > MAX_SURFACE_PIXELS)
+            throw std::runtime_error("the device's shape makes a visible area of " +
+                                     std::to_string(w) + "x" + std::to_string(h) +
+                                     " stage units, too large to draw");
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface) throw std::runtime_error(std::string("offscreen surface: ") + SDL_GetError());
         sdlRenderer = SDL_CreateSoftwareRenderer(surface);
         if (!sdlRenderer) throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         renderer->setQuality(options.quality);
+    }
+
+    // What the game's HTTP goes through: the real network when asked, else the recorder.
+    Http& gameHttp() { return curl ? static_cast<Http&>(tracer) : http; }
+
+    static LocalNotifier::Ask answerOf(RuntimeOptions::NotificationAnswer answer) {
+        return [answer]() -> std::optional<bool> {
+            return answer == RuntimeOptions::NotificationAnswer::Allow;
+        };
     }
 
     RuntimeOptions options;
@@ -85,12 +115,17 @@ struct OffscreenRuntime::Impl {
     Ticker ticker;
     ImageLibrary images;
     DesignLibrary design;
+    std::string saveDir;
     FileStore store;
     RecordingAudio audio;
     RecordingHttp http;
+    std::unique_ptr<CurlHttp> curl;
+    TracingHttp tracer;
     RecordingBrowser browser;
     FixedSchemeProbe schemes;
     Lifecycle lifecycle;
+    LocalNotifier notifier;
+    std::string descriptor;
     Platform platform;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
@@ -111,6 +146,22 @@ Lifecycle& OffscreenRuntime::lifecycle() { return impl_->lifecycle; }
 RecordingAudio& OffscreenRuntime::audio() { return impl_->audio; }
 RecordingHttp& OffscreenRuntime::http() { return impl_->http; }
 RecordingBrowser& OffscreenRuntime::browser() { return impl_->browser; }
+LocalNotifier& OffscreenRuntime::notifier() {
+    return impl_->notifier;
+}
+
+std::vector<RecordedRequest> OffscreenRuntime::takeRequests() {
+    return impl_->curl ? impl_->tracer.takeRequests() : impl_->http.takeRequests();
+}
+
+size_t OffscreenRuntime::pendingRequests() const {
+    return impl_->curl ? impl_->tracer.pendingCount() : impl_->http.waitingCount();
+}
+
+void OffscreenRuntime::pollNetwork() {
+    impl_->gameHttp().poll();
+    impl_->notifier.poll();
+}
 const RuntimeOptions& OffscreenRuntime::options() const { return impl_->options; }
 Renderer& OffscreenRuntime::renderer() { return *impl_->renderer; }
 uint64_t OffscreenRuntime::framesRun() const { return impl_->ticker.frameCount(); }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/Platform.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -15,6 +16,8 @@ class RecordingAudio;
 class RecordingHttp;
 class RecordingBrowser;
 class FixedSchemeProbe;
+class LocalNotifier;
+struct RecordedRequest;
 
 class OffscreenRuntime {
 public:
@@ -32,7 +35,17 @@ public:
     Store& store();
     Lifecycle& lifecycle();
     RecordingAudio& audio();
+    // The recorder that answers nothing by itself; the game uses it unless the options ask
+    // for the real network.
     RecordingHttp& http();
+    // The requests the game sent since the last call, over whichever network it uses.
+    std::vector<RecordedRequest> takeRequests();
+    // Requests sent and not yet completed or cancelled.
+    size_t pendingRequests() const;
+    // Delivers finished requests and notification events now, without a frame.
+    void pollNetwork();
+    // Answers notification permission with the options' answer, keeps it in the save folder.
+    LocalNotifier& notifier();
     RecordingBrowser& browser();
     const RuntimeOptions& options() const;
 

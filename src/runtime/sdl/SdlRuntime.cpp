@@ -6,18 +6,21 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "runtime/audio/SdlAudio.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
 #include "runtime/net/CurlHttp.hpp"
+#include "runtime/notify/LocalNotifier.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/DesktopDevice.hpp"
 #include "runtime/sys/DeviceFacts.hpp"
 #include "runtime/sys/FontLookup.hpp"
-#include "runtime/sys/SdlBrowser.hpp"
 #include "runtime/sys/GioSchemeProbe.hpp"
+#include "runtime/sys/SdlBrowser.hpp"
 
 namespace rt {
 
@@ -27,8 +30,30 @@ struct SdlSession {
     SdlSession() {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-            throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            std::string error = SDL_GetError();
+            if (!hasDisplay()) throw std::runtime_error(NO_DISPLAY);
+            throw std::runtime_error("SDL cannot start: " + error);
+        }
+        // Without a display SDL falls back to drivers that show nothing; a window nobody can
+        // see would spin at full speed. Only an explicit SDL_VIDEODRIVER may ask for them.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!SDL_getenv("SDL_VIDEODRIVER") && driver && isInvisibleDriver(driver)) {
+            SDL_Quit();
+            throw std::runtime_error(NO_DISPLAY);
+        }
+    }
+
+    static constexpr const char* NO_DISPLAY = "no display: set DISPLAY or use --offscreen";
+
+    static bool hasDisplay() {
+        for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+            if (const char* v = SDL_getenv(var); v && *v) return true;
+        return false;
+    }
+
+    static bool isInvisibleDriver(std::string_view driver) {
+        return driver == "offscreen" || driver == "dummy";
     }
     ~SdlSession() { SDL_Quit(); }
 };
@@ -69,15 +94,22 @@ struct SdlRuntime::Impl {
         schemes = std::make_unique<GioSchemeProbe>(log);
         if (options.fontFile.empty())
             options.fontFile = FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
+        notifier = std::make_unique<LocalNotifier>(
+            log, options.saveDir.empty() ? defaultSaveDir() : options.saveDir,
+            [this] { return askNotifications(); });
+        descriptor = loadAppDescriptor(options.descriptorFile, log);
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         renderer->setQuality(options.quality);
-        platform = std::make_unique<Platform>(Platform{log, clock, ticker, *stage, images, design, *store,
-                                                       *audio, *http, *browser, *schemes, device,
-                                                       lifecycle});
+        platform = std::make_unique<Platform>(Platform{log, clock, ticker, *stage, images, design,
+                                                       *store, *audio, *http, *browser, *schemes,
+                                                       device, lifecycle, *notifier, descriptor});
         lifecycle.keepAwakeHook = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
         updateViewport();
         ticker.setPhase(Ticker::Phase::Input, [this] { pumpEvents(); });
-        ticker.setPhase(Ticker::Phase::Network, [this] { http->poll(); });
+        ticker.setPhase(Ticker::Phase::Network, [this] {
+            http->poll();
+            notifier->poll();
+        });
         ticker.setPhase(Ticker::Phase::Render, [this] { renderer->render(*stage); });
     }
 
@@ -109,6 +141,36 @@ struct SdlRuntime::Impl {
         if (on == active) return;
         active = on;
         lifecycle.emit(on ? Lifecycle::Kind::Activate : Lifecycle::Kind::Deactivate);
+    }
+
+    // The system's question, as a phone asks it: the app leaves the foreground while the
+    // dialog is up (the dialog holds this thread), and comes back when it is answered.
+    std::optional<bool> askNotifications() {
+        bool ja = device.language.rfind("ja", 0) == 0;
+        const std::string& app = options.windowTitle;
+        std::string message = ja ? "「" + app + "」は通知を送信します。よろしいですか？"
+                                 : "\"" + app + "\" would like to send you notifications.";
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, ja ? "許可しない" : "Don't Allow"},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, ja ? "許可" : "Allow"},
+        };
+        SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                               window,
+                               options.windowTitle.c_str(),
+                               message.c_str(),
+                               2,
+                               buttons,
+                               nullptr};
+        setActive(false);
+        int chosen = -1;
+        int status = SDL_ShowMessageBox(&box, &chosen);
+        setActive(true);
+        if (status != 0) {
+            log.warn(std::string("notifications: cannot ask the player: ") + SDL_GetError());
+            return std::nullopt;
+        }
+        // Closing the dialog refuses, as the escape key does.
+        return chosen == 1;
     }
 
     void pumpEvents() {
@@ -240,6 +302,8 @@ struct SdlRuntime::Impl {
     std::unique_ptr<CurlHttp> http;
     std::unique_ptr<SdlBrowser> browser;
     std::unique_ptr<GioSchemeProbe> schemes;
+    std::unique_ptr<LocalNotifier> notifier;
+    std::string descriptor;
     Lifecycle lifecycle;
     std::unique_ptr<Platform> platform;
     SDL_Window* window = nullptr;
@@ -258,7 +322,8 @@ Platform& SdlRuntime::platform() { return *impl_->platform; }
 int SdlRuntime::run() {
     while (!impl_->quit && !impl_->lifecycle.exitRequested()) impl_->step();
     impl_->lifecycle.emit(Lifecycle::Kind::Exiting);
-    impl_->store->waitIdle();
+    if (!impl_->store->waitIdleFor(LAST_SAVE_BOUND))
+        impl_->log.error("store: the last save did not finish in time");
     return 0;
 }
 

@@ -56,9 +56,23 @@ std::string DurableFile::makeFolder(const std::string& folder) {
     return "";
 }
 
+std::string DurableFile::clearTemp(const std::string& path, std::string& movedAside) {
+    movedAside.clear();
+    // A stale file, a link or a pipe goes; unlink never follows a link.
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return "";
+    if (errno != EISDIR && errno != EPERM) return failure("cannot remove the stale", path, errno);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return failure("cannot remove the stale", path, EPERM);
+    // A folder in the way holds who knows what: keep it, under another name.
+    return moveAside(path, movedAside);
+}
+
 std::string DurableFile::writeSynced(const std::string& path, std::string_view header,
                                      std::string_view body) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Only a file made here and now: never a link followed, never a pipe that blocks.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                    0644);
     if (fd < 0) return failure("cannot create", path, errno);
     bool ok = writeAll(fd, header) && writeAll(fd, body);
     int error = errno;
@@ -83,9 +97,15 @@ std::string DurableFile::syncFolder(const std::string& folder) {
 }
 
 std::string DurableFile::replace(const Paths& paths, std::string_view header, std::string_view body,
-                                 bool keepBackup) {
-    std::string error = writeSynced(paths.temp, header, body);
+                                 bool keepBackup, std::string& movedAside) {
+    std::string error = clearTemp(paths.temp, movedAside);
     if (!error.empty()) return error;
+    error = writeSynced(paths.temp, header, body);
+    if (!error.empty()) {
+        // A part-written file helps nobody (and takes room on a full disk).
+        ::unlink(paths.temp.c_str());
+        return error;
+    }
     // From here until the next rename there may be no main file; the backup is then the
     // newest complete state, and loading falls back to it.
     if (keepBackup && ::rename(paths.main.c_str(), paths.backup.c_str()) != 0 && errno != ENOENT)
@@ -97,7 +117,9 @@ std::string DurableFile::replace(const Paths& paths, std::string_view header, st
 
 DurableFile::ReadResult DurableFile::read(const std::string& path, size_t maxBytes) {
     ReadResult result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe in place of the file cannot hang the load; fstat below
+    // turns away anything but a regular file.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return result;
         result.status = ReadStatus::Failed;
@@ -143,6 +165,27 @@ std::string DurableFile::moveAside(const std::string& path, std::string& movedTo
         if (errno != EEXIST) return failure("cannot move aside", path, errno);
     }
     return "cannot move aside " + path + ": too many damaged files already";
+}
+
+}  // namespace rt
+
+namespace rt {
+
+std::string DurableFile::writeAside(const std::string& path, std::string_view bytes,
+                                    std::string& keptAs) {
+    for (int n = 1; n <= MAX_ASIDE_NUMBER; ++n) {
+        std::string target = path + ".damaged-" + std::to_string(n);
+        struct stat st;
+        if (::lstat(target.c_str(), &st) == 0) continue;
+        if (std::string error = writeSynced(target, "", bytes); !error.empty()) {
+            if (errno == EEXIST) continue;
+            return error;
+        }
+        keptAs = target;
+        size_t slash = path.rfind('/');
+        return syncFolder(slash == std::string::npos ? "." : path.substr(0, slash));
+    }
+    return "cannot keep " + path + ": too many damaged files already";
 }
 
 }  // namespace rt

@@ -43,6 +43,7 @@ public:
     Record& open(const std::string& name) override;
     // Returns once every flush so far is on disk, or has failed and been logged.
     void waitIdle() override;
+    bool waitIdleFor(std::chrono::milliseconds bound) override;
 
     const std::string& folder() const { return folder_; }
     // The files of a record; the name must be a plain file name (letters, digits, '_', '-').
@@ -51,6 +52,7 @@ public:
 
 protected:
     void flushRecord(const Record& record) override;
+    bool keepAsideRecord(const Record& record) override;
 
 private:
     struct Slot {
@@ -60,6 +62,10 @@ private:
         // Game thread only: the body being built.
         std::string scratch;
         bool warnedDroppedKeys = false;
+        // The good files as read at the load, kept (a few kilobytes) until the record is set
+        // aside.
+        std::string loadedMain;
+        std::string loadedBackup;
         // Under the mutex: the newest body not yet taken by the writer.
         std::string pending;
         bool dirty = false;
@@ -70,8 +76,11 @@ private:
         bool failing = false;
     };
 
+    // Every store line goes through here, control characters escaped.
+    void say(LogLevel level, std::string_view line);
     void loadInto(Slot& slot);
-    Record::Entries loadFile(const std::string& path, const std::string& name, bool& found);
+    Record::Entries loadFile(const std::string& path, const std::string& name, bool& found,
+                             std::string& bytes);
     void writerLoop();
     void writeSlot(Slot& slot);
 

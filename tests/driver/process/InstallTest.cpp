@@ -55,7 +55,8 @@ TEST(Install, PlaysFromAMovedPrefixWithItsOwnDataAndBringsTheDesktopEntry) {
     EXPECT_NE(entry.find("\nIcon=morunda\n"), std::string::npos) << entry;
     for (const char* icon :
          {"icons/hicolor/scalable/apps/morunda.svg", "icons/hicolor/256x256/apps/morunda.png",
-          "morunda/icons/window.png", "morunda/settings.json", "morunda/sounds/Main1Sound.wav"})
+          "morunda/icons/window.png", "morunda/settings.json", "morunda/app.xml",
+          "morunda/sounds/Main1Sound.wav"})
         EXPECT_TRUE(fs::is_regular_file(prefix / "share" / icon)) << icon;
     fs::remove_all(root);
 }

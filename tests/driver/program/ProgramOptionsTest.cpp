@@ -83,6 +83,15 @@ TEST(ProgramOptions, DefaultsAreADesktopWindow) {
     auto c = parse({"--control"});
     ASSERT_TRUE(c.options);
     EXPECT_TRUE(c.options->offscreen);
+    // Offscreen, requests are only recorded and notifications refused unless asked otherwise.
+    rt::RuntimeOptions r = c.options->runtimeOptions("t");
+    EXPECT_FALSE(r.realNetwork);
+    EXPECT_EQ(r.notificationAnswer, rt::RuntimeOptions::NotificationAnswer::Deny);
+    auto n = parse({"--control", "--network", "--notifications", "allow"});
+    ASSERT_TRUE(n.options);
+    r = n.options->runtimeOptions("t");
+    EXPECT_TRUE(r.realNetwork);
+    EXPECT_EQ(r.notificationAnswer, rt::RuntimeOptions::NotificationAnswer::Allow);
 }
 
 TEST(ProgramOptions, RefusesBadValuesWithUsageCode) {
@@ -92,11 +101,23 @@ TEST(ProgramOptions, RefusesBadValuesWithUsageCode) {
         {"--domain", "portal.example/x"},
         {"--push-domain", "push example"},
         {"--seed", "-3"},
+        {"--seed", "-1"},
+        {"--seed", "18446744073709551616"},
+        {"--seed", "1e3"},
+        {"--seed", "+5"},
+        {"--save-dir", ""},
+        // Past 4:1 either way: no phone or window is shaped so.
+        {"--device", "3000x1:iOS"},
+        {"--device", "1x16384:Android"},
+        {"--device", "641x2565:iOS"},
         {"--frames", "-1"},
         {"--log-level", "loud"},
         {"--wall-ms", "1000"},  // no window-less run
         {"--control", "--frames", "3"},
         {"--control", "--screenshot", "x.png"},
+        {"--network"},  // the window always uses the network
+        {"--notifications", "allow"},
+        {"--control", "--notifications", "maybe"},
         {"--no-such-flag"},
     };
     for (const auto& args : cases) {
@@ -104,6 +125,16 @@ TEST(ProgramOptions, RefusesBadValuesWithUsageCode) {
         EXPECT_FALSE(p.options) << args[0];
         EXPECT_EQ(p.exitCode, 2) << args[0];
     }
+}
+
+TEST(ProgramOptions, TakesTheEdgesOfTheRanges) {
+    auto p = parse({"--seed", "18446744073709551615", "--device", "640x2560:iOS"});
+    ASSERT_TRUE(p.options);
+    EXPECT_EQ(p.options->seed, UINT64_MAX);
+    EXPECT_EQ(p.options->device->screenHeight, 2560);
+    auto wide = parse({"--seed", "0", "--device", "3840x960:Windows"});
+    ASSERT_TRUE(wide.options);
+    EXPECT_EQ(wide.options->seed, 0u);
 }
 
 TEST(ProgramOptions, HelpAndVersionEndAtOnceWithSuccess) {
@@ -119,6 +150,7 @@ TEST(ProgramOptions, HelpAndVersionEndAtOnceWithSuccess) {
     out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(h.exitCode, 0);
     EXPECT_NE(out.find("--push-domain"), std::string::npos);
+    EXPECT_NE(out.find("temporary folder"), std::string::npos);
 }
 
 TEST(ProgramOptions, FlagsOverrideTheSettingsHosts) {
