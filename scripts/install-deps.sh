@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev libcpp-httplib-dev
   libglib2.0-dev zlib1g-dev libfontconfig-dev
   librsvg2-bin fonts-motoya-l-maruberi
+  libwebkit2gtk-4.1-dev
   xvfb xauth python3
   xfonts-base  # SDL's native dialogs on X11 draw with the core X fonts
 )

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build folder (default build/release), each to its end even when
-# one fails; exits non-zero when any failed. The cold-start benchmark needs a display; without
-# one it runs under Xvfb.
+# one fails; exits non-zero when any failed. The cold-start and web view benchmarks need a
+# display; without one they run under Xvfb.
 #   scripts/run-benchmarks.sh [build-folder] [--brief]
 set -uo pipefail
 build=${1:-build/release}
@@ -21,6 +21,9 @@ for exe in "$build"/bench/*/bench_*; do
   echo "== $name"
   ran=$((ran + 1))
   case "$name" in
+    bench_webviews)
+      if [ -n "${DISPLAY:-}" ]; then "$exe"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$exe"; fi
+      ;;
     bench_coldstart)
       runs=15; [ "$brief" = "--brief" ] && runs=3
       if [ -n "${DISPLAY:-}" ]; then

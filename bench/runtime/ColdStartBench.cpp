@@ -64,22 +64,36 @@ int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     std::string self = argv[0];
     std::string probe = self.substr(0, self.rfind('/') + 1) + "coldstart_probe";
-    std::vector<double> bare, runtime;
-    runProbe(probe, "--bare");  // warm the file cache for both
+    // The runtime with the web engine linked in and views waiting, when it was built.
+    std::string webProbe = self.substr(0, self.rfind('/') + 1) + "../web/coldstart_web_probe";
+    bool withWeb = access(webProbe.c_str(), X_OK) == 0;
+    std::vector<double> bare, runtime, web;
+    runProbe(probe, "--bare");  // warm the file cache for all
     runProbe(probe, "--runtime");
+    if (withWeb) runProbe(webProbe, "--runtime");
     for (int i = 0; i < runs; ++i) {
         double b = runProbe(probe, "--bare");
         double r = runProbe(probe, "--runtime");
-        if (b < 0 || r < 0) {
+        double w = withWeb ? runProbe(webProbe, "--runtime") : 0;
+        if (b < 0 || r < 0 || w < 0) {
             std::fprintf(stderr, "a probe failed (is there a display?)\n");
             return 1;
         }
         bare.push_back(b);
         runtime.push_back(r);
+        web.push_back(w);
     }
     double mb = median(bare), mr = median(runtime);
-    std::printf("cold start to first frame, median of %d: runtime %.1f ms, bare SDL %.1f ms, "
-                "difference %.1f ms (goals: <= 300 ms, <= 200 ms more)\n",
-                runs, mr, mb, mr - mb);
+    std::printf(
+        "cold start to first frame, median of %d: runtime %.1f ms, bare SDL %.1f ms, "
+        "difference %.1f ms (goals: <= 300 ms, <= 200 ms more)\n",
+        runs, mr, mb, mr - mb);
+    if (withWeb) {
+        double mw = median(web);
+        std::printf(
+            "with the web engine and seven views waiting: %.1f ms, %.1f ms more than the "
+            "runtime alone (goal: <= 50 ms more)\n",
+            mw, mw - mr);
+    }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ads/Appjisha.hpp"
+#include "ads/Zengamen.hpp"
 #include "app/IntMath.hpp"
 #include "factory/GameScene.hpp"
 #include "online/MyDB.hpp"
@@ -17,6 +19,8 @@ namespace {
 constexpr double DESIGN_RATIO = 960.0 / 640.0;
 constexpr int32_t INSTALL_OS_IOS = 1;
 constexpr int32_t INSTALL_OS_OTHER = 2;
+constexpr int32_t AD_RELOAD_SEC = 40;
+constexpr int32_t OWN_APPS_MODE = 1;
 
 // A save key read as a count; missing or unusable counts as 0.
 int32_t storedInt(const rt::Record& so, std::string_view key) {
@@ -38,7 +42,10 @@ Main::Main(rt::Platform& platformIn, AppConfig config)
       util(platformIn.browser, config.seed),
       so(platformIn.store.open(std::string(appName))),
       sound(platformIn.audio, so, platformIn.log),
-      saveData(so, economy, platformIn.log) {
+      saveData(so, economy, platformIn.log),
+      adEnv{platformIn.web,    platformIn.ticker,
+            platformIn.device, util,
+            platformIn.log,    {config.ad_marker, config.ad_home, config.panel_ad_marker}} {
     name = "main";
     step("firstFrame");
     auto text = std::make_shared<rt::TextField>(platform.design.style("shell_debug"), 640, 40);
@@ -92,6 +99,8 @@ Main::~Main() {
     platform.ticker.removeEnterFrame(playLoopToken_);
     platform.ticker.removeEnterFrame(fpsToken_);
     if (screen_) screen_->_remove();
+    // The screen is gone: the slots' callbacks must find no frames any more.
+    screen_.reset();
 }
 
 void Main::step(std::string_view stepName) {
@@ -364,8 +373,10 @@ void Main::probeUrlSchemes() {
     if (probe.canOpen("line://")) line_ins = 1;
 }
 
-// The full-screen ad panel ad_zengamen will be created here.
-void Main::createFullScreenAd() {}
+void Main::createFullScreenAd() {
+    ad_zengamen = std::make_shared<Zengamen>(*this, adEnv, platform.design, domain, appID, vNo);
+    addChild(ad_zengamen);
+}
 
 void Main::createAdSlots() {
     auto adPage = [this](std::string_view page, std::string_view extra, std::string_view tail) {
@@ -378,7 +389,6 @@ void Main::createAdSlots() {
         path += tail;
         return portalUrl(path);
     };
-    // The slots themselves (web views over the stage) will be created from these plans.
     adSlotPlans_ = {
         {"ad_600_500", 6, adPage("morunda_600_500.php", "", "")},
         {"ad_300_250", 5, adPage("morunda_300_250.php", "", "")},
@@ -386,6 +396,13 @@ void Main::createAdSlots() {
         {"ad_icon1", 1, adPage("morunda_icon.php", "&icon_no=1", "")},
         {"ad_icon2", 2, adPage("morunda_icon.php", "&icon_no=2", "&width=80")},
     };
+    std::unique_ptr<Ad>* slots[] = {&ad_600_500, &ad_300_250, &ad_fotter, &ad_icon1, &ad_icon2};
+    for (size_t i = 0; i < adSlotPlans_.size(); ++i) {
+        const AdSlotPlan& plan = adSlotPlans_[i];
+        *slots[i] = std::make_unique<Ad>(*this, adEnv, plan.url, plan.slotNo);
+    }
+    ad_fotter->_setDisplayFotter(AD_RELOAD_SEC);
+    ad_icon1->_set(-1000, -1000, 100, 100, AD_RELOAD_SEC);
 }
 
 void Main::createPushComponent() {
@@ -395,22 +412,120 @@ void Main::createPushComponent() {
         std::string(push_app_id), std::string(push_client_id), push_domain, so, platform);
 }
 
-// The own-apps panel ad_appJisha will be created here.
-void Main::createOwnAppsPanel() {}
+void Main::createOwnAppsPanel() {
+    ad_appJisha = std::make_shared<Appjisha>(*this, adEnv, platform.design, platform.images, domain,
+                                             appID, vNo, OWN_APPS_MODE,
+                                             Appjisha::Pictures{"JishaH", "JishaC", "JishaM"});
+    addChild(ad_appJisha);
+}
 
 void Main::registerPush() {
     if (push_) push_->_regist();
 }
 
-// ad_zengamen's _start will be called here.
-void Main::startFullScreenAd() {}
+void Main::startFullScreenAd() {
+    if (ad_zengamen) ad_zengamen->_start();
+}
 
 void Main::sendInstallBeacon(int32_t osCode) {
     MyDB::_install(platform.http, platform.log, domain, appName, so, osCode, util);
 }
 
-// Started full-screen panels will be stopped and moved off-screen here.
-void Main::hideFullScreenPanels() {}
+void Main::hideFullScreenPanels() {
+    if (ad_zengamen && ad_zengamen->adZengamen.StartFlg == 1) {
+        ad_zengamen->adZengamen._stop();
+        ad_zengamen->x = Zengamen::AWAY;
+    }
+    if (ad_appJisha && ad_appJisha->adZengamen.StartFlg == 1) {
+        ad_appJisha->adZengamen._stop();
+        ad_appJisha->x = Appjisha::AWAY;
+    }
+}
+
+// ---- ad coordination ----
+
+bool Main::fullScreenPanelStarted() const {
+    return (ad_zengamen && ad_zengamen->adZengamen.StartFlg == 1) ||
+           (ad_appJisha && ad_appJisha->adZengamen.StartFlg == 1);
+}
+
+void Main::ad_chudan_all() {
+    for (Ad* slot :
+         {ad_600_500.get(), ad_300_250.get(), ad_fotter.get(), ad_icon1.get(), ad_icon2.get()}) {
+        if (slot) slot->_chudan();
+    }
+}
+
+void Main::ad_active_all() {
+    if (fullScreenPanelStarted() || !ad_600_500) return;
+    ad_600_500->_onActive();
+    if (houchiPopFlg == 1) return;
+    for (Ad* slot : {ad_300_250.get(), ad_fotter.get(), ad_icon1.get(), ad_icon2.get()}) {
+        if (slot) slot->_onActive();
+    }
+}
+
+void Main::callBackAdOK(int32_t adNo) {
+    setAdFrames(adNo, true);
+}
+
+void Main::callBackAdNG(int32_t adNo) {
+    setAdFrames(adNo, false);
+}
+
+// The frame "waku<n>" around slot n: on the screen, in the factory's fever result popup and
+// in the screen's idle popup.
+void Main::setAdFrames(int32_t adNo, bool shown) {
+    if (!screen_) return;
+    std::string frame = "waku" + std::to_string(adNo);
+    rt::Container* places[] = {screen_.get(), nullptr, nullptr};
+    if (screenKind_ == ScreenKind::Game) places[1] = screen_->find<rt::Container>("result_pop");
+    places[2] = screen_->find<rt::Container>("houchi_pop");
+    for (rt::Container* place : places) {
+        if (!place) continue;
+        rt::DisplayObject* waku = place->getChildByName(frame);
+        if (!waku) {
+            platform.log.debug(std::string(shown ? "callBackAdOK" : "callBackAdNG") + ": no " +
+                               frame + " in " + place->name);
+            continue;
+        }
+        waku->visible = shown;
+    }
+}
+
+void Main::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
+    ad_600_500->_set(area, reloadSeconds);
+    ad_600_500->_start();
+}
+
+void Main::stopLargeAd() {
+    ad_600_500->_stop();
+}
+
+void Main::openOwnApps() {
+    call_appJisha_start();
+    if (ad_appJisha) ad_appJisha->_start();
+}
+
+void Main::call_zengamen_ok() {
+    ad_chudan_all();
+}
+
+void Main::call_zengamen_ng() {
+    ad_active_all();
+}
+
+void Main::call_zengamen_stop(int32_t) {
+    ad_active_all();
+}
+
+void Main::call_appJisha_start() {
+    ad_chudan_all();
+}
+
+void Main::call_appJisha_stop(int32_t) {
+    ad_active_all();
+}
 
 // ---- fields for the automation driver ----
 
@@ -446,7 +561,7 @@ void Main::inspect(rt::FieldSink& sink) const {
         {"tapCount", e.tapCount},
         {"feverTimeNum", e.feverTimeNum},
         {"feverInfoFlg", e.feverInfoFlg},
-        {"snsFeverFlg", e.snsFeverFlg},
+        {"snsFeverFlg", snsFeverFlg},
         {"gameStartFlg", e.gameStartFlg},
         {"tutoFlg", e.tutoFlg},
         {"culcFlg", e.culcFlg},

@@ -15,12 +15,16 @@
 #include "app/SaveData.hpp"
 #include "app/Screen.hpp"
 #include "app/SoundSystem.hpp"
+#include "common/Ad.hpp"
+#include "common/AdOwner.hpp"
 #include "common/MyUtil.hpp"
 #include "runtime/Platform.hpp"
 
 class PushRegistrationIOS;
+class Zengamen;
+class Appjisha;
 
-class Main : public rt::Clip, public rt::Inspectable {
+class Main : public rt::Clip, public rt::Inspectable, public AdOwner {
 public:
     static constexpr int32_t appID = 60;
     static constexpr std::string_view appName = "morunda";
@@ -64,9 +68,27 @@ public:
     void soundOnNoSave() { sound.soundOnNoSave(); }
     void setMainSound(int32_t code) { sound.setMainSound(code); }
 
-    // Pauses and resumes every ad slot; the slots come with the ads.
-    void ad_chudan_all() {}
-    void ad_active_all() {}
+    // Pauses every ad slot; resumes them unless a panel covers the screen (and only the large
+    // one while the idle popup is up).
+    void ad_chudan_all();
+    void ad_active_all();
+
+    // AdOwner.
+    void callBackAdOK(int32_t adNo) override;
+    void callBackAdNG(int32_t adNo) override;
+    bool adSuspended() const override { return chudanFlg == 1; }
+    void call_zengamen_ok() override;
+    void call_zengamen_ng() override;
+    void call_zengamen_stop(int32_t flg) override;
+    void call_appJisha_start();
+    void call_appJisha_stop(int32_t flg) override;
+    // The large slot over an idle popup's marker (every screen's idle popup).
+    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds);
+    void stopLargeAd();
+    // The own-apps icon of every screen: the slots paused, then the panel started.
+    void openOwnApps();
+    // Whether a full-screen panel's web view part is started (covers the screen).
+    bool fullScreenPanelStarted() const;
 
     // "http://" + domain + path.
     std::string portalUrl(std::string_view path) const;
@@ -121,6 +143,15 @@ public:
     // A share on the records screen grants one fever without waiting; kept in memory only.
     int32_t snsFeverFlg = 0;
 
+    AdEnv adEnv;
+    std::unique_ptr<Ad> ad_600_500;
+    std::unique_ptr<Ad> ad_300_250;
+    std::unique_ptr<Ad> ad_fotter;
+    std::unique_ptr<Ad> ad_icon1;
+    std::unique_ptr<Ad> ad_icon2;
+    std::shared_ptr<Zengamen> ad_zengamen;
+    std::shared_ptr<Appjisha> ad_appJisha;
+
 private:
     enum class ScreenKind { Game, Shop, Data };
 
@@ -148,7 +179,7 @@ private:
     void startFullScreenAd();
     void sendInstallBeacon(int32_t osCode);
     void hideFullScreenPanels();
-    bool fullScreenPanelStarted() const { return false; }
+    void setAdFrames(int32_t adNo, bool shown);
 
     // On iOS only.
     std::unique_ptr<PushRegistrationIOS> push_;

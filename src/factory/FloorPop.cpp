@@ -5,6 +5,7 @@
 #include "app/GamePro.hpp"
 #include "app/Main.hpp"
 #include "app/SaveArray.hpp"
+#include "common/Ad.hpp"
 #include "common/NumberFormat.hpp"
 #include "factory/GameScene.hpp"
 #include "runtime/DesignLibrary.hpp"
@@ -23,6 +24,7 @@ FloorPop::FloorPop(rt::Clip& mc)
       buy_btn(rt::requireChildObject(mc, "buy_btn")),
       close_btn(rt::requireChildObject(mc, "close_btn")),
       up_eff(rt::requireChild<rt::Clip>(mc, "up_eff")),
+      icon1(rt::requireChildObject(mc, "icon1")),
       price_bg(rt::requireChildObject(mc, "price_bg")),
       openIcon_{floor_icon.x, floor_icon.y, floor_icon.scaleX} {
     mc_.stop();
@@ -152,4 +154,17 @@ void FloorPop::onClose() {
     const SoundSystem& sound = parentMC->parentMC.sound;
     sound.play(sound.clickSound, *sound.clickSoundTransform);
     parentMC->closeFloorPop();
+}
+
+void FloorPop::setAd() {
+    if (!parentMC) return;
+    parentMC->parentMC.ad_icon1->_set(Ad::markerRect(icon1, mc_), AD_RELOAD_SECONDS);
+}
+
+void FloorPop::startAd() {
+    if (parentMC) parentMC->parentMC.ad_icon1->_start();
+}
+
+void FloorPop::stopAd() {
+    if (parentMC) parentMC->parentMC.ad_icon1->_stop();
 }

@@ -22,6 +22,7 @@ public:
     static constexpr std::string_view CLOSED_NAME = "?????????";
     // The buy button's colours are multiplied by 1 - shade when the price is out of reach.
     static constexpr double shade = 0.4;
+    static constexpr int32_t AD_RELOAD_SECONDS = 40;
     // A closed floor's picture grows at most this much into the room left by the hidden rows.
     static constexpr double CLOSED_ICON_SCALE_MAX = 1.3;
 
@@ -37,10 +38,10 @@ public:
     void _reload();
     void play_loop();
     void setFailDisp();
-    // Icon slot 1 comes with the ad slots; these are its places.
-    void setAd() {}
-    void startAd() {}
-    void stopAd() {}
+    // Icon slot 1 over the popup's marker: placed (and loaded) at setup, shown while open.
+    void setAd();
+    void startAd();
+    void stopAd();
 
     rt::Clip& mc() const { return mc_; }
     const PriceShake* priceShake() const { return shake_.get(); }
@@ -79,6 +80,7 @@ private:
     rt::DisplayObject& buy_btn;
     rt::DisplayObject& close_btn;
     rt::Clip& up_eff;
+    rt::DisplayObject& icon1;
     rt::DisplayObject& price_bg;
     Placement openIcon_;
     Placement closedIcon_;

@@ -275,11 +275,12 @@ void GameScene::listenControls() {
             rt::TouchType::Up, [this, i](rt::TouchEvent& event) { onFloorUp(i, event); }));
     }
     newsToken_ = news_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) { newsDown(); });
-    // The own-apps panel comes later: its button waits for the fever gate.
+    // The own-apps panel waits for the fever gate.
     jishaToken_ = jishaIcon_.on(rt::TouchType::Down, [this](rt::TouchEvent&) {
         if (feverStat >= 2) return;
         playClick();
         parentMC.platform.log.debug("GameScene:_osusume_btn");
+        parentMC.openOwnApps();
     });
 }
 
@@ -673,6 +674,52 @@ void GameScene::soundOffNoSave() {
 
 void GameScene::soundOnNoSave() {
     parentMC.soundOnNoSave();
+}
+
+void GameScene::startAd() {
+    parentMC.ad_fotter->_start();
+    startIconAd();
+}
+
+void GameScene::stopAd() {
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_600_500.get(), m.ad_icon1.get(),
+              m.ad_icon2.get()},
+             &Ad::_stop);
+}
+
+void GameScene::chudanAd() {
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
+             &Ad::_chudan);
+}
+
+void GameScene::activeAd() {
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
+             &Ad::_onActive);
+}
+
+Ad& GameScene::rectangleAd() {
+    return *parentMC.ad_300_250;
+}
+
+void GameScene::startIconAd() {
+    parentMC.ad_icon2->_set(Ad::markerRect(icon2, *this), HouchiPop::AD_RELOAD_SECONDS);
+    parentMC.ad_icon2->_start();
+}
+
+void GameScene::stopIconAd() {
+    parentMC.ad_icon1->_stop();
+    parentMC.ad_icon2->_stop();
+}
+
+void GameScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
+    parentMC.startLargeAd(area, reloadSeconds);
+}
+
+void GameScene::stopLargeAd() {
+    parentMC.stopLargeAd();
 }
 
 std::string GameScene::TimeGetTimeString(int64_t ms) {

@@ -93,6 +93,7 @@ public:
     void _line(std::string_view message) override;
     void _fb(std::string_view message) override;
     const SoundSystem& soundSystem() const override { return sound; }
+    Ad& rectangleAd() override;
 
     // The tutorial: the step saved in Main's tutoFlg, shown and advanced here.
     void openTutoPop(int32_t step);
@@ -107,8 +108,8 @@ public:
     void playClickSound() override { playClick(); }
     void playJajanSound() override;
     void setMainSound(int32_t track) override;
-    void startLargeAd(const rt::Rect&, int32_t) override {}
-    void stopLargeAd() override {}
+    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override;
+    void stopLargeAd() override;
     void soundOffNoSave() override;
     void soundOnNoSave() override;
 
@@ -116,14 +117,15 @@ public:
     void setRandomNews();
     void saveNewsOpenFlg();
 
-    // Ad slots of this screen.
-    void startAd() {}
-    void stopAd() {}
-    // The icon ads stop while a fever runs and its result shows; the slots come with the ads.
-    void stopIconAd() {}
-    void startIconAd() {}
-    void chudanAd() override {}
-    void activeAd() override {}
+    // Ad slots of this screen: the footer and icon 2 from the start, icon 1 for the floor
+    // popup, the rectangle for the fever's result popup.
+    void startAd();
+    void stopAd();
+    void chudanAd() override;
+    void activeAd() override;
+    // Icon 2 at the screen's marker; stopped while a fever and its result run.
+    void startIconAd();
+    void stopIconAd();
 
     static std::string TimeGetTimeString(int64_t ms);
 

@@ -1,6 +1,7 @@
 #include "factory/ResultPop.hpp"
 
 #include "app/SoundSystem.hpp"
+#include "common/Ad.hpp"
 #include "common/NumberFormat.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
@@ -230,4 +231,16 @@ void ResultPop::onButton(Button b) {
 
 void ResultPop::play(const Sound& sound, const SoundTransform& transform) const {
     parentMC->soundSystem().play(sound, transform);
+}
+
+void ResultPop::setAd() {
+    if (parentMC) parentMC->rectangleAd()._set(Ad::markerRect(dummy_ad, mc), AD_RELOAD_SECONDS);
+}
+
+void ResultPop::startAd() {
+    if (parentMC) parentMC->rectangleAd()._start();
+}
+
+void ResultPop::stopAd() {
+    if (parentMC) parentMC->rectangleAd()._stop();
 }

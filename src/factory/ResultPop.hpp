@@ -40,8 +40,10 @@ public:
     void _close();
     void _remove() { _close(); }
     void play_loop();
-    // Places the popup's ad slot over dummy_ad; the slot comes with the ads.
-    void setAd() {}
+    static constexpr int32_t AD_RELOAD_SECONDS = 120;
+    // Places the rectangle slot over dummy_ad (loading it, so that it is ready when the popup
+    // opens).
+    void setAd();
 
     // The text the share buttons hand on.
     std::string shareMessage() const;
@@ -89,9 +91,9 @@ private:
     void unlistenButtons();
     void play(const Sound& sound, const SoundTransform& transform) const;
     rt::Clip& button(Button b) const;
-    // The popup's ad slot starts and stops here; the slot comes with the ads.
-    void startAd() {}
-    void stopAd() {}
+    // The rectangle slot, shown while the popup is open.
+    void startAd();
+    void stopAd();
 
     std::array<rt::ListenerToken, 4> tokens_{};
 };

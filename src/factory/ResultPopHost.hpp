@@ -2,6 +2,7 @@
 // What the fever's result popup needs from the factory screen.
 #include <string_view>
 
+class Ad;
 class SoundSystem;
 
 class ResultPopHost {
@@ -13,4 +14,6 @@ public:
     virtual void _line(std::string_view message) = 0;
     virtual void _fb(std::string_view message) = 0;
     virtual const SoundSystem& soundSystem() const = 0;
+    // Main's rectangle slot, which the popup places over its marker.
+    virtual Ad& rectangleAd() = 0;
 };

@@ -108,6 +108,8 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
                           ->check(CLI::Range(0, 100000000));
     app.add_option("--screenshot", o.screenshot, "write the visible area as PNG after the frames")
         ->type_name("FILE");
+    app.add_flag("--web-engine", o.webEngine,
+                 "offscreen: load the ads in the real web engine (needs an X display)");
     app.add_flag("--control", o.control, "read JSON commands on stdin (implies --offscreen)");
     auto* wallOpt =
         app.add_option("--wall-ms", wallMs, "offscreen wall clock at start (ms since 1970)");

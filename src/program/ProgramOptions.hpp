@@ -27,6 +27,8 @@ public:
     std::optional<std::string> pushDomain;
     bool offscreen = false;
     bool control = false;
+    // Offscreen runs with the real web engine (it needs an X display) instead of scripted views.
+    bool webEngine = false;
     int frames = 0;
     std::string screenshot;
     std::optional<double> wallMs;

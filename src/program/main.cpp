@@ -18,6 +18,7 @@
 #include "runtime/offscreen/ControlDriver.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
 #include "runtime/sdl/SdlRuntime.hpp"
+#include "runtime/web/WebEngineViews.hpp"
 
 namespace {
 
@@ -70,6 +71,11 @@ std::optional<AppConfig> makeConfig(const ProgramOptions& o, const rt::Settings&
         return std::nullopt;
     }
     AppConfig config;
+    for (auto [key, field] :
+         {std::pair{"ad_marker", &AppConfig::ad_marker}, std::pair{"ad_home", &AppConfig::ad_home},
+          std::pair{"panel_ad_marker", &AppConfig::panel_ad_marker}}) {
+        if (auto value = settings.get(key)) config.*field = *value;
+    }
     config.domain = hosts->domain;
     config.push_domain = hosts->pushDomain;
     config.seed = o.seed ? *o.seed : std::random_device{}();
@@ -103,6 +109,10 @@ struct MainOnStage {
     std::shared_ptr<Main> main;
 };
 
+std::unique_ptr<rt::WebViews> webEngine(rt::Log& log) {
+    return std::make_unique<rt::WebEngineViews>(log);
+}
+
 // A disk that never answers must not keep the program from ending: past the bound, the last
 // save is given up (said on stderr) and the program ends without waiting for it.
 int endWithin(rt::Store& store, int code) {
@@ -112,8 +122,11 @@ int endWithin(rt::Store& store, int code) {
     std::_Exit(1);
 }
 
-int runOffscreen(const rt::RuntimeOptions& options, const ProgramOptions& o,
-                 const AppConfig& config) {
+int runOffscreen(rt::RuntimeOptions options, const ProgramOptions& o, const AppConfig& config) {
+    if (o.webEngine) {
+        options.webViews = webEngine;
+        options.realTimePace = true;
+    }
     rt::OffscreenRuntime runtime(options);
     MainOnStage game(runtime.stage(), std::make_shared<Main>(runtime.platform(), config));
     if (o.control) {
@@ -132,7 +145,8 @@ int runOffscreen(const rt::RuntimeOptions& options, const ProgramOptions& o,
     return endWithin(runtime.store(), code);
 }
 
-int runDesktop(const rt::RuntimeOptions& options, const AppConfig& config) {
+int runDesktop(rt::RuntimeOptions options, const AppConfig& config) {
+    options.webViews = webEngine;
     rt::SdlRuntime runtime(options);
     MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
     return endWithin(runtime.platform().store, runtime.run());

@@ -15,6 +15,7 @@
 #include "Stage.hpp"
 #include "Store.hpp"
 #include "Ticker.hpp"
+#include "WebView.hpp"
 
 namespace rt {
 
@@ -35,6 +36,7 @@ struct Platform {
     RemoteNotifier& notifications;
     // The app's own descriptor document, as text; empty when the app ships none.
     const std::string& appDescriptor;
+    WebViews& web;
 };
 
 }  // namespace rt

@@ -2,6 +2,8 @@
 // What a backend needs to know to start: the device it plays, where the data lives, and the
 // few switches of a run. Filled from the command line by the program.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "Renderer.hpp"
 
 namespace rt {
+
+class WebViews;
 
 struct RuntimeOptions {
     // The device played: its screen in pixels and its system. The desktop window takes its
@@ -41,6 +45,11 @@ struct RuntimeOptions {
     double wallStartMs = 1.7e12;
     std::vector<std::string> installedSchemes;
     bool renderEveryFrame = false;
+    // Offscreen only: the web views' engine; unset, the scripted views without an engine.
+    std::function<std::unique_ptr<WebViews>(Log&)> webViews;
+    // Offscreen only: runFrames keeps the virtual clock from running ahead of the real one
+    // (a real web engine needs real time to load).
+    bool realTimePace = false;
     // Offscreen only: HTTP over the real network instead of recorded requests that nobody
     // answers, and the player's answer when notifications ask for permission.
     bool realNetwork = false;

@@ -15,7 +15,8 @@ ItemPopBase::ItemPopBase(rt::Clip& mc)
       buy_btn(rt::requireChildObject(mc, "buy_btn")),
       close_btn(rt::requireChildObject(mc, "close_btn")),
       lock_mark(rt::requireChildObject(mc, "lock_mark")),
-      icon_(rt::requireChild<rt::Clip>(mc, "item_icon")) {
+      icon_(rt::requireChild<rt::Clip>(mc, "item_icon")),
+      icon1_(rt::requireChildObject(mc, "icon1")) {
     mc_.stop();
     mc_.visible = false;
     lock_mark.visible = false;
@@ -104,4 +105,19 @@ void ItemPopBase::onClose() {
     closeThroughShop();
     const SoundSystem& sound = parentMC->parentMC.sound;
     sound.play(sound.clickSound, *sound.clickSoundTransform);
+}
+
+void ItemPopBase::setAd() {
+    if (parentMC) parentMC->parentMC.ad_icon1->_set(Ad::markerRect(icon1_, mc_), AD_RELOAD_SECONDS);
+}
+
+void ItemPopBase::startAd() {
+    if (!parentMC) return;
+    Ad& icon1 = *parentMC->parentMC.ad_icon1;
+    icon1._setOnly(Ad::markerRect(icon1_, mc_), AD_RELOAD_SECONDS);
+    icon1._start();
+}
+
+void ItemPopBase::stopAd() {
+    if (parentMC) parentMC->parentMC.ad_icon1->_stop();
 }

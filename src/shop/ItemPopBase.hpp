@@ -35,11 +35,12 @@ public:
     void play_loop();
     void setFailDisp();
 
-    // Icon slot 1 comes with the ad slots; these are its places: placed at this popup's
-    // icon1 marker with a 40 s reload, started while open, stopped at closing.
-    void setAd() {}
-    void startAd() {}
-    void stopAd() {}
+    // Icon slot 1 at this popup's icon1 marker: placed (and loaded) at setup with a 40 s
+    // reload, placed there again without loading and started while open, stopped at closing.
+    static constexpr int32_t AD_RELOAD_SECONDS = 40;
+    void setAd();
+    void startAd();
+    void stopAd();
 
     rt::Clip& mc() const { return mc_; }
     const PriceShake* priceShake() const { return shake_.get(); }
@@ -86,6 +87,7 @@ private:
     rt::DisplayObject& close_btn;
     rt::DisplayObject& lock_mark;
     ItemIcon icon_;
+    rt::DisplayObject& icon1_;
     std::unique_ptr<PriceShake> shake_;
     rt::ListenerToken buyToken_;
     rt::ListenerToken closeToken_;

@@ -450,3 +450,38 @@ void ShopScene::inspect(rt::FieldSink& sink) const {
     sink.field("mainItemPopItemNo", mainItem_pop.itemNo);
     sink.field("houchiPopStat", houchiPop.stat);
 }
+
+void ShopScene::startAd() {
+    Ad::each({parentMC.ad_fotter.get(), parentMC.ad_icon2.get()}, &Ad::_start);
+}
+
+void ShopScene::stopAd() {
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_600_500.get(), m.ad_icon1.get(),
+              m.ad_icon2.get()},
+             &Ad::_stop);
+}
+
+void ShopScene::chudanAd() {
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
+             &Ad::_chudan);
+}
+
+void ShopScene::activeAd() {
+    Main& m = parentMC;
+    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
+             &Ad::_onActive);
+}
+
+void ShopScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
+    parentMC.startLargeAd(area, reloadSeconds);
+}
+
+void ShopScene::stopLargeAd() {
+    parentMC.stopLargeAd();
+}
+
+void ShopScene::callAppJishaStart() {
+    parentMC.openOwnApps();
+}

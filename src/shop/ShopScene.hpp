@@ -60,12 +60,12 @@ public:
     // HouchiPopHost.
     void closeHouchiPop() override;
     void playClickSound() override;
-    void startLargeAd(const rt::Rect&, int32_t) override {}
-    void stopLargeAd() override {}
+    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override;
+    void stopLargeAd() override;
     // This screen's slots (footer, rectangle, icon slots 1 and 2) paused and resumed around
     // the idle popup; they come with the ad slots.
-    void chudanAd() override {}
-    void activeAd() override {}
+    void chudanAd() override;
+    void activeAd() override;
     void soundOffNoSave() override;
     void soundOnNoSave() override;
 
@@ -152,13 +152,13 @@ private:
     void openPopup(rt::Clip& popup);
     void closePopup(rt::Clip& popup);
 
-    // This screen's ad slots, started and stopped with it; they come with the ad slots: the
-    // footer and icon slot 2 at the rectangle the factory screen gave last, then stopped
-    // with the rectangle and large slots and icon slot 1.
-    void startAd() {}
-    void stopAd() {}
+    // This screen's ad slots, started and stopped with it: the footer and icon slot 2 at the
+    // rectangle the factory screen gave last, then stopped with the rectangle and large slots
+    // and icon slot 1.
+    void startAd();
+    void stopAd();
     // Main's call_appJisha_start (ad slots paused) and the own-apps panel's _start.
-    void callAppJishaStart() {}
+    void callAppJishaStart();
 
     rt::TextField& moneyText_;
     rt::TextField& mpsText_;

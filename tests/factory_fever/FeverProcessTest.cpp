@@ -24,10 +24,12 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
+    // A later launch brings the full-screen ad, whose page never loads here: its cover stays
+    // for its 3 seconds.
     ProgramPipe& launch() {
         program = std::make_unique<ProgramPipe>(dir.string());
         EXPECT_TRUE(program->started());
-        program->frames(30);
+        program->frames(30 + 75);
         return *program;
     }
 

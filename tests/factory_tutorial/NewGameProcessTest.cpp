@@ -33,9 +33,12 @@ protected:
         program->frames(30);
         return *program;
     }
+    // A later launch brings the full-screen ad, whose page never loads here: its cover stays
+    // for its 3 seconds.
     void relaunch() {
         program->exit();
         launch();
+        program->frames(75);
     }
 
     static bool heard(const Json& events, const std::string& key, const std::string& name) {

@@ -84,7 +84,8 @@ TEST_F(ShellTest, MenuButtonsSwitchScreensWithoutRestartingTheMusic) {
     tap("menu_bar.shop_btn");
     EXPECT_EQ(main->currentScreenName(), "ShopScene");
     EXPECT_TRUE(factory.expired());
-    EXPECT_EQ(main->numChildren(), 2u);  // the debug text and the one screen
+    // The debug text, the two full-screen panels and the one screen.
+    EXPECT_EQ(main->numChildren(), 4u);
     EXPECT_TRUE(screenChild<rt::Clip>("loading").visible);
     EXPECT_EQ(logCount("sceneDel"), 2);
     passGate();

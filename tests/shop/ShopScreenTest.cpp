@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ShopFixture.hpp"
+#include "ads/Appjisha.hpp"
 #include "factory/YScroll.hpp"
 
 namespace {
@@ -69,6 +70,10 @@ TEST_F(ShopTest, MenuBarSwitchesScreensAndTheOwnButtonDoesNothing) {
     EXPECT_EQ(main->currentScreenName(), "ShopScene");
     tap("info_bar._in.jisha_icon");
     EXPECT_EQ(audioLines(), std::vector<std::string>{"effect ClickSound at 1"});
+    // The own-apps panel covers the screen, its page still loading, until its close button.
+    rt::Rect close = main->ad_appJisha->close_btn.stageBounds();
+    runtime->pointerDown({close.x + close.w / 2, close.y + close.h / 2});
+    runtime->pointerUp({close.x + close.w / 2, close.y + close.h / 2});
     tap("menu_bar.data_btn");
     EXPECT_EQ(main->currentScreenName(), "DataScene");
     enterShop();

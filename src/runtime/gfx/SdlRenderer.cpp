@@ -10,6 +10,7 @@
 #include "runtime/Log.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
+#include "runtime/WebView.hpp"
 
 #ifndef MORUNDA_FONT_FILE
 #define MORUNDA_FONT_FILE "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"
@@ -104,6 +105,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
 SdlRenderer::~SdlRenderer() {
     SDL_DestroyTexture(shape_);
     SDL_DestroyTexture(target_);
+    for (auto& [view, tex] : webTextures_) {
+        if (tex.texture) SDL_DestroyTexture(tex.texture);
+    }
 }
 
 void SdlRenderer::setQuality(RenderQuality quality) {
@@ -187,6 +191,9 @@ void SdlRenderer::render(const Stage& stage) {
     // Target pixel (0, 0) is the visible area's top-left corner.
     Affine toTarget{1, 0, 0, 1, -vis.x, -vis.y};
     drawNode(stage, toTarget, Color{1, 1, 1, 1});
+    batch_.flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    drawWebViews(vis);
     endFrame(stage);
     if (frame_ % LAYOUT_KEEP_FRAMES == 0) sweepLayouts();
 }
@@ -328,6 +335,53 @@ bool SdlRenderer::screenshot(const std::string& pngPath) {
     if (!ok) log_.error("render: cannot write " + pngPath + ": " + SDL_GetError());
     SDL_FreeSurface(shot);
     return ok;
+}
+
+void SdlRenderer::drawWebViews(const Rect& visible) {
+    if (!webViews_) return;
+    webViews_->forEachView([&](WebView& view) { drawWebView(view, visible); });
+    // Textures of views that went away.
+    for (auto it = webTextures_.begin(); it != webTextures_.end();) {
+        if (it->second.frame == frame_) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = webTextures_.erase(it);
+    }
+}
+
+void SdlRenderer::drawWebView(WebView& view, const Rect& visible) {
+    WebTexture& tex = webTextures_[&view];
+    tex.frame = frame_;
+    const WebPixels* px = view.pixels();
+    std::optional<Rect> area = view.viewport();
+    if (!px || !px->data || px->width <= 0 || px->height <= 0 || !area || area->empty()) return;
+    if (!area->intersects(visible)) return;
+    if (!tex.texture || tex.width != px->width || tex.height != px->height) {
+        if (tex.texture) SDL_DestroyTexture(tex.texture);
+        tex.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, px->width, px->height);
+        tex.width = px->width;
+        tex.height = px->height;
+        tex.version = 0;
+        if (!tex.texture) {
+            log_.error(std::string("render: cannot create a web view texture: ") + SDL_GetError());
+            return;
+        }
+        ++stats_.texturesCreated;
+        // Pages are opaque: their pixels replace what lies below.
+        SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(tex.texture, filterFor(true));
+    }
+    if (tex.version != px->version) {
+        SDL_UpdateTexture(tex.texture, nullptr, px->data, px->pitch);
+        tex.version = px->version;
+        ++webUploads_;
+    }
+    SDL_FRect dst{static_cast<float>(area->x - visible.x), static_cast<float>(area->y - visible.y),
+                  static_cast<float>(area->w), static_cast<float>(area->h)};
+    SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);
 }
 
 }  // namespace rt

@@ -22,6 +22,9 @@
 // the target while its children are drawn, cut by the scissor of any clipped container above
 // it; its edges are rounded to whole target pixels. RenderStats::drawCalls counts those batches (on
 // a software renderer a batch may go out as several blits, see QuadBatch.hpp), not the final copy.
+//
+// Web views are drawn last, above the whole tree, each at its viewport; a view's texture is
+// uploaded again only when its page's pixels changed.
 
 #include <SDL2/SDL.h>
 
@@ -46,6 +49,8 @@ class ImageLibrary;
 class Log;
 class RectShape;
 class TextField;
+class WebView;
+class WebViews;
 
 class SdlRenderer : public Renderer {
 public:
@@ -66,6 +71,10 @@ public:
     void preload(const ImageLibrary& images);
     // Benchmarks: copies of the SDL calls of the frames rendered while set (null stops).
     void setCallRecorder(std::vector<DrawCall>* out) { batch_.setRecorder(out); }
+    // The web views drawn over the stage (null: none).
+    void setWebViews(WebViews* views) { webViews_ = views; }
+    // Uploads of web view pixels since start.
+    uint64_t webUploads() const { return webUploads_; }
     // Whether the last frame was drawn straight into the output (no scaled copy).
     bool drewDirectly() const { return direct_; }
 
@@ -82,6 +91,8 @@ private:
     void drawText(const TextField& field, const Affine& m, const Color& color);
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
     void sweepLayouts();
+    void drawWebViews(const Rect& visible);
+    void drawWebView(WebView& view, const Rect& visible);
     SDL_ScaleMode filterFor(bool smoothing) const;
 
     SDL_Renderer* renderer_;
@@ -104,6 +115,16 @@ private:
     ImageTextures images_;
     GlyphAtlas atlas_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
+    struct WebTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t version = 0;
+        uint64_t frame = 0;
+    };
+    WebViews* webViews_ = nullptr;
+    std::unordered_map<const WebView*, WebTexture> webTextures_;
+    uint64_t webUploads_ = 0;
 };
 
 }  // namespace rt

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/audio/SoundFolder.hpp"
@@ -13,6 +15,7 @@
 #include "runtime/net/RecordingHttp.hpp"
 #include "runtime/net/TracingHttp.hpp"
 #include "runtime/notify/LocalNotifier.hpp"
+#include "runtime/offscreen/ScriptedWebViews.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/FixedSchemeProbe.hpp"
@@ -50,12 +53,13 @@ struct OffscreenRuntime::Impl {
           curl(options.realNetwork ? std::make_unique<CurlHttp>(log) : nullptr),
           tracer(curl ? static_cast<Http&>(*curl) : http),
           browser(log),
+          web(makeWebViews(options, log)),
           notifier(log, saveDir, answerOf(options.notificationAnswer),
                    options.notificationAnswer != RuntimeOptions::NotificationAnswer::Unsupported),
           descriptor(loadAppDescriptor(options.descriptorFile, log)),
-          platform{log,     clock,          ticker,    *stage,     images,
-                   design,  store,          audio,     gameHttp(), browser,
-                   schemes, options.device, lifecycle, notifier,   descriptor} {
+          platform{log,   clock,      ticker,  *stage,  images,         design,    store,
+                   audio, gameHttp(), browser, schemes, options.device, lifecycle, notifier,
+                   descriptor, *web} {
         for (const auto& scheme : options.installedSchemes) schemes.add(scheme);
         loadAssets(options, images, design, log);
         if (options.fontFile.empty())
@@ -65,9 +69,12 @@ struct OffscreenRuntime::Impl {
         ticker.setPhase(Ticker::Phase::Network, [this] {
             gameHttp().poll();
             notifier.poll();
+            web->pump();
         });
         ticker.setPhase(Ticker::Phase::Render, [this] {
             if (options.renderEveryFrame) renderer->render(*stage);
+            if (!firstFrameShown) web->firstFrameShown();
+            firstFrameShown = true;
         });
     }
 
@@ -75,6 +82,7 @@ struct OffscreenRuntime::Impl {
         // What the game put on the stage goes first, while the services it unhooks from live.
         stage->removeChildren();
         renderer.reset();
+        web.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         if (surface) SDL_FreeSurface(surface);
         store.waitIdle();
@@ -97,6 +105,22 @@ struct OffscreenRuntime::Impl {
         if (!sdlRenderer) throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         renderer->setQuality(options.quality);
+        renderer->setWebViews(web.get());
+    }
+
+    // Waits for the frame's slot in real time; a caller that fell behind starts afresh.
+    void pace(double ms) {
+        using namespace std::chrono;
+        auto now = steady_clock::now();
+        auto period = duration_cast<steady_clock::duration>(duration<double, std::milli>(ms));
+        if (paceNext < now - period) paceNext = now;
+        std::this_thread::sleep_until(paceNext);
+        paceNext += period;
+    }
+
+    static std::unique_ptr<WebViews> makeWebViews(const RuntimeOptions& o, Log& log) {
+        if (o.webViews) return o.webViews(log);
+        return std::make_unique<ScriptedWebViews>(log);
     }
 
     // What the game's HTTP goes through: the real network when asked, else the recorder.
@@ -122,6 +146,9 @@ struct OffscreenRuntime::Impl {
     std::unique_ptr<CurlHttp> curl;
     TracingHttp tracer;
     RecordingBrowser browser;
+    std::unique_ptr<WebViews> web;
+    bool firstFrameShown = false;
+    std::chrono::steady_clock::time_point paceNext;
     FixedSchemeProbe schemes;
     Lifecycle lifecycle;
     LocalNotifier notifier;
@@ -146,9 +173,14 @@ Lifecycle& OffscreenRuntime::lifecycle() { return impl_->lifecycle; }
 RecordingAudio& OffscreenRuntime::audio() { return impl_->audio; }
 RecordingHttp& OffscreenRuntime::http() { return impl_->http; }
 RecordingBrowser& OffscreenRuntime::browser() { return impl_->browser; }
-LocalNotifier& OffscreenRuntime::notifier() {
-    return impl_->notifier;
+WebViews& OffscreenRuntime::web() {
+    return *impl_->web;
 }
+ScriptedWebViews* OffscreenRuntime::scriptedWeb() {
+    return dynamic_cast<ScriptedWebViews*>(impl_->web.get());
+}
+
+LocalNotifier& OffscreenRuntime::notifier() { return impl_->notifier; }
 
 std::vector<RecordedRequest> OffscreenRuntime::takeRequests() {
     return impl_->curl ? impl_->tracer.takeRequests() : impl_->http.takeRequests();
@@ -168,6 +200,7 @@ uint64_t OffscreenRuntime::framesRun() const { return impl_->ticker.frameCount()
 
 void OffscreenRuntime::runFrames(int n, double ms) {
     for (int i = 0; i < n; ++i) {
+        if (impl_->options.realTimePace) impl_->pace(ms);
         impl_->clock.advance(ms);
         if (impl_->ticker.frameRate() > 0)
             impl_->ticker.tick();
@@ -176,9 +209,15 @@ void OffscreenRuntime::runFrames(int n, double ms) {
     }
 }
 
-void OffscreenRuntime::pointerDown(Point p) { impl_->stage->pointerDown(p); }
-void OffscreenRuntime::pointerMove(Point p) { impl_->stage->pointerMove(p); }
-void OffscreenRuntime::pointerUp(Point p) { impl_->stage->pointerUp(p); }
+void OffscreenRuntime::pointerDown(Point p) {
+    if (!impl_->web->routeTouch(TouchType::Down, p)) impl_->stage->pointerDown(p);
+}
+void OffscreenRuntime::pointerMove(Point p) {
+    if (!impl_->web->routeTouch(TouchType::Move, p)) impl_->stage->pointerMove(p);
+}
+void OffscreenRuntime::pointerUp(Point p) {
+    if (!impl_->web->routeTouch(TouchType::Up, p)) impl_->stage->pointerUp(p);
+}
 void OffscreenRuntime::pointerLeave() { impl_->stage->pointerLeave(); }
 
 bool OffscreenRuntime::screenshot(const std::string& pngPath) {

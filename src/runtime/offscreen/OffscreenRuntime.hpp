@@ -16,6 +16,7 @@ class RecordingAudio;
 class RecordingHttp;
 class RecordingBrowser;
 class FixedSchemeProbe;
+class ScriptedWebViews;
 class LocalNotifier;
 struct RecordedRequest;
 
@@ -47,6 +48,9 @@ public:
     // Answers notification permission with the options' answer, keeps it in the save folder.
     LocalNotifier& notifier();
     RecordingBrowser& browser();
+    WebViews& web();
+    // The scripted views, or null when the options brought an engine.
+    ScriptedWebViews* scriptedWeb();
     const RuntimeOptions& options() const;
 
     // Runs n frames: each moves the clock by `ms`, then ticks, or while the frame rate is 0

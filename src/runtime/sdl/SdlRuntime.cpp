@@ -100,17 +100,25 @@ struct SdlRuntime::Impl {
         descriptor = loadAppDescriptor(options.descriptorFile, log);
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         renderer->setQuality(options.quality);
+        web = options.webViews ? options.webViews(log) : std::make_unique<NoWebViews>();
+        renderer->setWebViews(web.get());
         platform = std::make_unique<Platform>(Platform{log, clock, ticker, *stage, images, design,
                                                        *store, *audio, *http, *browser, *schemes,
-                                                       device, lifecycle, *notifier, descriptor});
+                                                       device, lifecycle, *notifier, descriptor,
+                                                       *web});
         lifecycle.keepAwakeHook = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
         updateViewport();
         ticker.setPhase(Ticker::Phase::Input, [this] { pumpEvents(); });
         ticker.setPhase(Ticker::Phase::Network, [this] {
             http->poll();
             notifier->poll();
+            web->pump();
         });
-        ticker.setPhase(Ticker::Phase::Render, [this] { renderer->render(*stage); });
+        ticker.setPhase(Ticker::Phase::Render, [this] {
+            renderer->render(*stage);
+            if (!firstFrameShown) web->firstFrameShown();
+            firstFrameShown = true;
+        });
     }
 
     ~Impl() {
@@ -118,6 +126,7 @@ struct SdlRuntime::Impl {
         stage->removeChildren();
         if (store) store->waitIdle();
         renderer.reset();
+        web.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         if (window) SDL_DestroyWindow(window);
     }
@@ -189,16 +198,16 @@ struct SdlRuntime::Impl {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 pressed = true;
-                stage->pointerDown(toStage(e.button.x, e.button.y));
+                pointer(TouchType::Down, toStage(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT || !pressed) break;
                 pressed = false;
-                stage->pointerUp(toStage(e.button.x, e.button.y));
+                pointer(TouchType::Up, toStage(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
                 // Touch semantics: the pointer moves only while it touches.
-                if (pressed) stage->pointerMove(toStage(e.motion.x, e.motion.y));
+                if (pressed) pointer(TouchType::Move, toStage(e.motion.x, e.motion.y));
                 break;
             case SDL_WINDOWEVENT: handleWindow(e.window); break;
             case SDL_KEYDOWN:
@@ -259,6 +268,14 @@ struct SdlRuntime::Impl {
         if (options.pauseMusicUnfocused && audio) audio->holdMusic(held);
     }
 
+    // A shown web view takes the touches inside it, as a native view over the app would.
+    void pointer(TouchType type, Point p) {
+        if (web->routeTouch(type, p)) return;
+        if (type == TouchType::Down) stage->pointerDown(p);
+        if (type == TouchType::Move) stage->pointerMove(p);
+        if (type == TouchType::Up) stage->pointerUp(p);
+    }
+
     void handleWindow(const SDL_WindowEvent& w) {
         switch (w.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED: updateViewport(); break;
@@ -304,6 +321,8 @@ struct SdlRuntime::Impl {
     std::unique_ptr<GioSchemeProbe> schemes;
     std::unique_ptr<LocalNotifier> notifier;
     std::string descriptor;
+    std::unique_ptr<WebViews> web;
+    bool firstFrameShown = false;
     Lifecycle lifecycle;
     std::unique_ptr<Platform> platform;
     SDL_Window* window = nullptr;

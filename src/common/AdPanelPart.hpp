@@ -1,0 +1,82 @@
+#pragma once
+// The web view part of a full-screen panel: a leaner relative of the banner slot, with no
+// timer, no reload of its own and a viewport of zero size while hidden. It tells its panel
+// when its page has been shown or has failed. AdZengamen and AdAppJisha differ only in how
+// they are placed, what a start does and whether a stop also stops the load.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/AdEnv.hpp"
+#include "common/AdOwner.hpp"
+#include "runtime/Geometry.hpp"
+
+class AdPanelHost {
+public:
+    virtual ~AdPanelHost() = default;
+    virtual void _complete() = 0;
+    virtual void _error() = 0;
+};
+
+class AdPanelPart {
+public:
+    static constexpr int32_t NG_NEVER = 99;
+
+    AdPanelPart(AdOwner& oya, AdPanelHost& oya2, AdEnv& env, std::string url);
+    virtual ~AdPanelPart();
+    AdPanelPart(const AdPanelPart&) = delete;
+    AdPanelPart& operator=(const AdPanelPart&) = delete;
+
+    virtual void _start();
+    virtual void _stop();
+
+    std::shared_ptr<rt::WebView> webView;
+    AdOwner& oya;
+    AdPanelHost& oya2;
+    const std::string adUrl;
+    std::string adUrl_ram;
+    int32_t adX = 0;
+    int32_t adY = 0;
+    int32_t adW = 0;
+    int32_t adH = 0;
+    int32_t ngFlg = NG_NEVER;
+    int32_t compFlg = 0;
+    int32_t StartFlg = 0;
+
+protected:
+    void place(const rt::Rect& r);
+    void show();
+    void hide();
+    // A new copy (cache-buster, compFlg 0); a refused request fails the panel.
+    void request();
+    void showAndComplete();
+
+    AdEnv& env_;
+
+private:
+    void onComplete();
+    void onError();
+    void onLocationChanging(rt::LocationChange& change);
+};
+
+class AdZengamen : public AdPanelPart {
+public:
+    static constexpr int32_t WIDTH = 480;
+    static constexpr int32_t HEIGHT = 400;
+    using AdPanelPart::AdPanelPart;
+    // Places the part at (x, y), 480 x 400, hidden, and asks for its page once for the run.
+    void _set(double x, double y);
+    // Shows a page that has loaded; never asks for it again.
+    void _start() override;
+    // Also ends a load under way.
+    void _stop() override;
+};
+
+class AdAppJisha : public AdPanelPart {
+public:
+    using AdPanelPart::AdPanelPart;
+    // Places the part over the panel's page area, hidden; asks for nothing yet.
+    void _set(const rt::Rect& area);
+    // Shows a page that has loaded, otherwise asks for it.
+    void _start() override;
+};

@@ -1,0 +1,500 @@
+#include "runtime/web/GtkWebViews.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace rt {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+double msSince(Steady::time_point start) {
+    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+}
+
+// An address as a log line shows it: no query, which may carry the player's data.
+std::string forLog(const char* uri) {
+    std::string s = uri ? uri : "";
+    return s.substr(0, s.find('?'));
+}
+
+bool webScheme(const std::string& uri) {
+    for (const char* scheme : {"http:", "https:", "about:", "data:", "blob:"}) {
+        if (g_ascii_strncasecmp(uri.c_str(), scheme, strlen(scheme)) == 0) return true;
+    }
+    return false;
+}
+
+// A page a few pixels too tall would otherwise repaint its scrollbar for ever.
+constexpr const char* NO_SCROLLBARS = "::-webkit-scrollbar{display:none}";
+
+}  // namespace
+
+struct GtkWebViews::Engine {
+    enum class Stage { Off, Gtk, Context, Failed };
+    Stage stage = Stage::Off;
+    WebKitWebContext* context = nullptr;
+    WebKitSettings* settings = nullptr;
+
+    ~Engine() {
+        if (settings) g_object_unref(settings);
+        if (context) g_object_unref(context);
+    }
+};
+
+class GtkWebView : public WebView, public std::enable_shared_from_this<GtkWebView> {
+public:
+    explicit GtkWebView(const WebLogSink& log) : log_(log) {}
+    ~GtkWebView() override { destroyEngineView(); }
+
+    void setViewport(std::optional<Rect> viewport) override {
+        viewport_ = viewport;
+        applySize();
+    }
+    std::optional<Rect> viewport() const override { return viewport_; }
+
+    bool loadURL(const std::string& url) override {
+        // The program's side has checked the address already.
+        if (engineFailed_) return false;
+        ++generation_;
+        wanted_ = url;
+        loading_ = true;
+        if (view_) startLoad();
+        return true;
+    }
+
+    void stop() override {
+        wanted_.clear();
+        if (!loading_) return;
+        loading_ = false;
+        ++generation_;
+        if (view_) webkit_web_view_stop_loading(view_);
+    }
+
+    std::string location() const override { return location_; }
+    std::string title() const override { return title_; }
+
+    const WebPixels* pixels() const override {
+        if (!viewport_ || viewport_->empty() || pixels_.data == nullptr) return nullptr;
+        return &pixels_;
+    }
+
+    void touch(TouchType type, Point p) override {
+        if (!view_) return;
+        GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view_));
+        if (!window) return;
+        if (type == TouchType::Down || type == TouchType::Move)
+            sendMotion(window, p, type == TouchType::Move);
+        if (type == TouchType::Down) sendButton(window, p, GDK_BUTTON_PRESS);
+        if (type == TouchType::Up) sendButton(window, p, GDK_BUTTON_RELEASE);
+    }
+
+    // The engine side, driven by GtkWebViews.
+
+    bool hasViewObject() const { return view_ != nullptr; }
+    bool hasWindow() const { return window_ != nullptr; }
+
+    // The view object: the costly part of the first one (the engine's own start).
+    void makeViewObject(WebKitWebContext* context, WebKitSettings* settings) {
+        WebKitUserContentManager* content = webkit_user_content_manager_new();
+        WebKitUserStyleSheet* sheet =
+            webkit_user_style_sheet_new(NO_SCROLLBARS, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                        WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+        webkit_user_content_manager_add_style_sheet(content, sheet);
+        webkit_user_style_sheet_unref(sheet);
+        view_ =
+            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                         settings, "user-content-manager", content, nullptr));
+        g_object_unref(content);
+    }
+
+    // Its window and its load: the first one starts the engine's processes.
+    void makeWindow() {
+        window_ = gtk_offscreen_window_new();
+        gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+        g_signal_connect(window_, "damage-event", G_CALLBACK(onDamage), this);
+        g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+        g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+        g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+        g_signal_connect(view_, "notify::uri", G_CALLBACK(onUri), this);
+        applySize();
+        // Shown once its web process has committed a page: a view shown earlier paints while
+        // that process still starts, and the engine then waits for it, up to half a second.
+        if (loading_) startLoad();
+    }
+
+    void mapWindow() {
+        if (mapped_ || !window_) return;
+        mapped_ = true;
+        gtk_widget_show_all(window_);
+    }
+
+    // No engine: a load waiting for it fails, later ones are refused.
+    void engineUnavailable() {
+        engineFailed_ = true;
+        if (!loading_) return;
+        loading_ = false;
+        queue(Event::Error, "no web engine");
+    }
+
+    // Pixels after damage, then the notifications gathered during the pump.
+    void afterPump() {
+        if (damaged_ && view_) takePixels();
+        std::vector<Pending> events;
+        events.swap(events_);
+        std::shared_ptr<GtkWebView> self = shared_from_this();
+        for (const Pending& e : events) {
+            if (e.generation != generation_) continue;
+            if (e.kind == Event::Complete && onComplete) onComplete();
+            if (e.kind == Event::Error && onError) onError(e.error);
+        }
+    }
+
+private:
+    enum class Event { Complete, Error };
+    struct Pending {
+        Event kind;
+        uint64_t generation;
+        std::string error;
+    };
+    struct TitleCall {
+        std::weak_ptr<GtkWebView> view;
+        uint64_t generation;
+    };
+
+    void queue(Event kind, std::string error = {}) {
+        events_.push_back({kind, generation_, std::move(error)});
+    }
+
+    void startLoad() {
+        ownLoad_ = wanted_;
+        webkit_web_view_load_uri(view_, wanted_.c_str());
+    }
+
+    void applySize() {
+        if (!view_ || !viewport_) return;
+        int w = static_cast<int>(std::lround(viewport_->w));
+        int h = static_cast<int>(std::lround(viewport_->h));
+        // A hidden panel's empty viewport keeps the page laid out at its last size.
+        if (w <= 0 || h <= 0 || (w == width_ && h == height_)) return;
+        width_ = w;
+        height_ = h;
+        gtk_widget_set_size_request(GTK_WIDGET(view_), w, h);
+        gtk_window_resize(GTK_WINDOW(window_), w, h);
+        damaged_ = true;
+    }
+
+    void takePixels() {
+        if (width_ <= 0 || height_ <= 0) return;
+        // A resize waits for the main loop's layout; drawing before it is refused.
+        gtk_container_check_resize(GTK_CONTAINER(window_));
+        if (gtk_widget_get_allocated_width(GTK_WIDGET(view_)) != width_ ||
+            gtk_widget_get_allocated_height(GTK_WIDGET(view_)) != height_)
+            return;
+        damaged_ = false;
+        if (!surface_ || cairo_image_surface_get_width(surface_) != width_ ||
+            cairo_image_surface_get_height(surface_) != height_) {
+            if (surface_) cairo_surface_destroy(surface_);
+            surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+        }
+        cairo_t* cr = cairo_create(surface_);
+        gtk_widget_draw(GTK_WIDGET(view_), cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface_);
+        pixels_ = {cairo_image_surface_get_data(surface_), width_, height_,
+                   cairo_image_surface_get_stride(surface_), pixels_.version + 1};
+    }
+
+    void sendMotion(GdkWindow* window, Point p, bool pressed) {
+        GdkEvent* ev = gdk_event_new(GDK_MOTION_NOTIFY);
+        ev->motion.window = GDK_WINDOW(g_object_ref(window));
+        ev->motion.send_event = TRUE;
+        ev->motion.time = GDK_CURRENT_TIME;
+        ev->motion.x = p.x;
+        ev->motion.y = p.y;
+        ev->motion.state = pressed ? GDK_BUTTON1_MASK : 0;
+        setPointer(ev, window);
+        gtk_widget_event(GTK_WIDGET(view_), ev);
+        gdk_event_free(ev);
+    }
+
+    void sendButton(GdkWindow* window, Point p, GdkEventType type) {
+        GdkEvent* ev = gdk_event_new(type);
+        ev->button.window = GDK_WINDOW(g_object_ref(window));
+        ev->button.send_event = TRUE;
+        ev->button.time = GDK_CURRENT_TIME;
+        ev->button.x = p.x;
+        ev->button.y = p.y;
+        ev->button.button = 1;
+        ev->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+        setPointer(ev, window);
+        gtk_widget_event(GTK_WIDGET(view_), ev);
+        gdk_event_free(ev);
+    }
+
+    static void setPointer(GdkEvent* ev, GdkWindow* window) {
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+        if (seat) gdk_event_set_device(ev, gdk_seat_get_pointer(seat));
+    }
+
+    void destroyEngineView() {
+        if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+        if (window_) {
+            g_signal_handlers_disconnect_by_data(window_, this);
+            gtk_widget_destroy(window_);
+        }
+        if (surface_) cairo_surface_destroy(surface_);
+        view_ = nullptr;
+        window_ = nullptr;
+        surface_ = nullptr;
+    }
+
+    static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer data) {
+        static_cast<GtkWebView*>(data)->damaged_ = true;
+        return FALSE;
+    }
+
+    static void onUri(WebKitWebView* view, GParamSpec*, gpointer data) {
+        const char* uri = webkit_web_view_get_uri(view);
+        static_cast<GtkWebView*>(data)->location_ = uri ? uri : "";
+    }
+
+    static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<GtkWebView*>(data);
+        if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) self->mapWindow();
+        if (event == WEBKIT_LOAD_STARTED && !self->loading_) {
+            // The page went somewhere itself (a followed link): its end is reported too.
+            ++self->generation_;
+            self->loading_ = true;
+        }
+        if (event != WEBKIT_LOAD_FINISHED) return;
+        // A failed or stopped load is followed by a finished one, reported already; one that
+        // was replaced finishes while the next one runs.
+        if (!self->loading_ || webkit_web_view_is_loading(view)) return;
+        // The title notification may not have arrived yet: read it from the page.
+        auto* call = new TitleCall{self->weak_from_this(), self->generation_};
+        webkit_web_view_evaluate_javascript(view, "document.title", -1, nullptr, nullptr, nullptr,
+                                            onTitle, call);
+    }
+
+    static void onTitle(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<TitleCall> call(static_cast<TitleCall*>(data));
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        std::string title;
+        if (value) {
+            if (jsc_value_is_string(value)) {
+                char* text = jsc_value_to_string(value);
+                title = text ? text : "";
+                g_free(text);
+            }
+            g_object_unref(value);
+        }
+        if (error) g_error_free(error);
+        std::shared_ptr<GtkWebView> self = call->view.lock();
+        if (!self || call->generation != self->generation_ || !self->loading_) return;
+        self->title_ = title;
+        self->loading_ = false;
+        self->queue(Event::Complete);
+    }
+
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer data) {
+        auto* self = static_cast<GtkWebView*>(data);
+        self->mapWindow();
+        // Our own stop, or a navigation the owner cancelled: no error.
+        bool cancelled =
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+            g_error_matches(error, WEBKIT_POLICY_ERROR,
+                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+        if (cancelled || !self->loading_) return TRUE;
+        self->loading_ = false;
+        self->log_(LogLevel::Info, std::string("web view: load failed: ") + forLog(uri) + ": " +
+                                       (error ? error->message : "?"));
+        self->queue(Event::Error, error ? error->message : "load failed");
+        // TRUE: no error page of the engine's own.
+        return TRUE;
+    }
+
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data) {
+        auto* self = static_cast<GtkWebView*>(data);
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+            type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            return FALSE;
+        auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(navigation);
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        std::string target = uri ? uri : "";
+        // A page may go to web addresses only (no files, no other programs' schemes).
+        if (!webScheme(target)) {
+            self->log_(LogLevel::Info, "web view: refused a page's way to " + forLog(uri));
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        // The load the owner asked for is no change of location.
+        if (!self->ownLoad_.empty() && target == self->ownLoad_ &&
+            !webkit_navigation_action_is_redirect(action)) {
+            self->ownLoad_.clear();
+            return FALSE;
+        }
+        LocationChange change{target, webkit_navigation_action_is_user_gesture(action) != 0};
+        std::shared_ptr<GtkWebView> keep = self->shared_from_this();
+        if (self->onLocationChanging) self->onLocationChanging(change);
+        if (change.cancelled) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            // A small pane has no second window: the page follows in this one.
+            webkit_policy_decision_ignore(decision);
+            if (self->view_) webkit_web_view_load_uri(self->view_, target.c_str());
+            return TRUE;
+        }
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+
+    WebLogSink log_;
+    std::optional<Rect> viewport_;
+    std::string wanted_;
+    std::string ownLoad_;
+    std::string location_;
+    std::string title_;
+    uint64_t generation_ = 0;
+    bool loading_ = false;
+    bool damaged_ = false;
+    bool engineFailed_ = false;
+    bool mapped_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    WebKitWebView* view_ = nullptr;
+    GtkWidget* window_ = nullptr;
+    cairo_surface_t* surface_ = nullptr;
+    WebPixels pixels_;
+    std::vector<Pending> events_;
+};
+
+GtkWebViews::GtkWebViews(WebLogSink log, Limits limits)
+    : log_(std::move(log)), limits_(limits), engine_(std::make_unique<Engine>()) {}
+
+GtkWebViews::~GtkWebViews() {
+    // Views outliving us lose their engine objects first.
+    views_.clear();
+    engine_.reset();
+}
+
+std::shared_ptr<WebView> GtkWebViews::create() {
+    auto view = std::make_shared<GtkWebView>(log_);
+    if (engine_->stage == Engine::Stage::Failed) view->engineUnavailable();
+    views_.push_back(view);
+    return view;
+}
+
+void GtkWebViews::firstFrameShown() {
+    startWanted_ = true;
+}
+
+// One step of the start per pump, so that no frame carries all of it.
+void GtkWebViews::startStep() {
+    Engine& e = *engine_;
+    if (e.stage == Engine::Stage::Off) {
+        if (!morunda_web_prepare()) {
+            log_(LogLevel::Warn, "web views: GTK cannot start (no X display?): ads stay empty");
+            e.stage = Engine::Stage::Failed;
+            for (auto& weak : views_) {
+                if (auto view = weak.lock()) view->engineUnavailable();
+            }
+            return;
+        }
+        e.stage = Engine::Stage::Gtk;
+        return;
+    }
+    if (e.stage == Engine::Stage::Gtk) {
+        e.context = webkit_web_context_new_ephemeral();
+        // Ad pages are other people's code: their web processes run in bubblewrap's sandbox.
+        webkit_web_context_set_sandbox_enabled(e.context, TRUE);
+        webkit_web_context_set_cache_model(e.context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        e.settings = webkit_settings_new();
+        webkit_settings_set_hardware_acceleration_policy(e.settings,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        webkit_settings_set_enable_developer_extras(e.settings, FALSE);
+        e.stage = Engine::Stage::Context;
+        return;
+    }
+    if (e.stage != Engine::Stage::Context) return;
+    // One piece of one view per pump.
+    for (auto& weak : views_) {
+        auto view = weak.lock();
+        if (!view || view->hasWindow()) continue;
+        if (view->hasViewObject())
+            view->makeWindow();
+        else
+            view->makeViewObject(e.context, e.settings);
+        return;
+    }
+}
+
+void GtkWebViews::pump() {
+    std::erase_if(views_, [](const auto& weak) { return weak.expired(); });
+    if (!startWanted_ || engine_->stage == Engine::Stage::Failed) return;
+    startStep();
+    if (engine_->stage == Engine::Stage::Off || engine_->stage == Engine::Stage::Failed) return;
+    Steady::time_point start = Steady::now();
+    for (int i = 0; i < limits_.maxIterations && msSince(start) < limits_.pumpBudgetMs; ++i) {
+        if (!g_main_context_iteration(nullptr, FALSE)) break;
+    }
+    // Callbacks may make or drop views: walk a copy, kept between pumps so that a steady
+    // frame allocates nothing.
+    live_.clear();
+    for (auto& weak : views_) {
+        if (auto view = weak.lock()) live_.push_back(std::move(view));
+    }
+    for (auto& view : live_) view->afterPump();
+    live_.clear();
+}
+
+void GtkWebViews::forEachView(const std::function<void(WebView&)>& fn) {
+    for (auto& weak : views_) {
+        if (auto view = weak.lock()) fn(*view);
+    }
+}
+
+}  // namespace rt
+
+extern "C" __attribute__((visibility("default"))) rt::WebViews* morunda_web_create(
+    const rt::WebLogSink* log) {
+    rt::WebLogSink sink = log ? *log : rt::WebLogSink([](rt::LogLevel, const std::string&) {});
+    return new rt::GtkWebViews(std::move(sink));
+}
+
+extern "C" __attribute__((visibility("default"))) bool morunda_web_prepare() {
+    // Once: GTK keeps its first answer.
+    static const bool ok = [] {
+        if (!gtk_init_check(nullptr, nullptr)) return false;
+        // What the first view would otherwise load on a frame: fonts and the theme.
+        PangoFontMap* fonts = pango_cairo_font_map_get_default();
+        PangoContext* text = pango_font_map_create_context(fonts);
+        PangoLayout* layout = pango_layout_new(text);
+        pango_layout_set_text(layout, "チョコ Ad 0123", -1);
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        g_object_unref(layout);
+        g_object_unref(text);
+        GtkWidget* window = gtk_offscreen_window_new();
+        gtk_widget_show_all(window);
+        gtk_widget_destroy(window);
+        return true;
+    }();
+    return ok;
+}

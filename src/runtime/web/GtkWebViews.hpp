@@ -1,0 +1,57 @@
+#pragma once
+// Web views on WebKitGTK 4.1, rendered offscreen and pumped on the game thread. Built into the
+// module that WebEngineViews loads; nothing else links it.
+//
+// GTK, fonts and the theme have been started by morunda_web_prepare on the loader thread;
+// here the engine goes on in steps, one per pump, so that no frame carries much of it: the
+// web context, then each view's object, then its window and its load. Each view lives in a
+// GtkOffscreenWindow of its viewport's size, with its own web process in bubblewrap's
+// sandbox, no hardware acceleration, an ephemeral context (nothing written under the
+// player's home) and no scrollbars. Its pixels are taken with gtk_widget_draw only after the
+// window reported damage, and a load completes once the page's title has been read by
+// script. Links, redirects and frames pass through onLocationChanging first (a page may go to
+// web addresses only); touches reach the page as synthesized button events.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runtime/WebView.hpp"
+#include "runtime/web/WebModule.hpp"
+
+namespace rt {
+
+class GtkWebView;
+
+class GtkWebViews : public WebViews {
+public:
+    struct Limits {
+        // Upper bound of one pump's work in the engine's main loop.
+        double pumpBudgetMs;
+        int maxIterations;
+    };
+
+    explicit GtkWebViews(WebLogSink log) : GtkWebViews(std::move(log), Limits{4, 64}) {}
+    GtkWebViews(WebLogSink log, Limits limits);
+    ~GtkWebViews() override;
+    GtkWebViews(const GtkWebViews&) = delete;
+    GtkWebViews& operator=(const GtkWebViews&) = delete;
+
+    std::shared_ptr<WebView> create() override;
+    void pump() override;
+    void firstFrameShown() override;
+    void forEachView(const std::function<void(WebView&)>& fn) override;
+
+private:
+    struct Engine;
+    void startStep();
+
+    WebLogSink log_;
+    Limits limits_;
+    std::unique_ptr<Engine> engine_;
+    std::vector<std::weak_ptr<GtkWebView>> views_;
+    std::vector<std::shared_ptr<GtkWebView>> live_;
+    bool startWanted_ = false;
+};
+
+}  // namespace rt
