@@ -109,8 +109,21 @@ struct MainOnStage {
     std::shared_ptr<Main> main;
 };
 
+// The installed program's web engine module, found from its own place; empty (the build's
+// own module, or MORUNDA_WEB_MODULE) when it runs from its build folder.
+std::string installedWebModule() {
+    if (!installedData() || envSet("MORUNDA_WEB_MODULE")) return {};
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path module =
+        (program.parent_path() / MORUNDA_WEB_MODULE_FROM_PROGRAM).lexically_normal();
+    return std::filesystem::is_regular_file(module, error) ? module.string() : std::string();
+}
+
 std::unique_ptr<rt::WebViews> webEngine(rt::Log& log) {
-    return std::make_unique<rt::WebEngineViews>(log);
+    static const std::string module = installedWebModule();
+    return std::make_unique<rt::WebEngineViews>(log, module);
 }
 
 // A disk that never answers must not keep the program from ending: past the bound, the last

@@ -58,6 +58,13 @@ TEST(Install, PlaysFromAMovedPrefixWithItsOwnDataAndBringsTheDesktopEntry) {
           "morunda/icons/window.png", "morunda/settings.json", "morunda/app.xml",
           "morunda/sounds/Main1Sound.wav"})
         EXPECT_TRUE(fs::is_regular_file(prefix / "share" / icon)) << icon;
+    // The web engine's module, where the build has one.
+    if (fs::exists(fs::path(MORUNDA_BUILD_DIR) / "morunda_webkit.so")) {
+        bool installed = false;
+        for (const auto& entry : fs::recursive_directory_iterator(prefix / "lib"))
+            installed = installed || entry.path().filename() == "morunda_webkit.so";
+        EXPECT_TRUE(installed);
+    }
     fs::remove_all(root);
 }
 
