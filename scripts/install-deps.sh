@@ -11,7 +11,7 @@ packages=(
   libglib2.0-dev zlib1g-dev libfontconfig-dev
   librsvg2-bin fonts-motoya-l-maruberi
   libwebkit2gtk-4.1-dev
-  xvfb xauth python3
+  xvfb xauth python3 python3-xlib
   xfonts-base  # SDL's native dialogs on X11 draw with the core X fonts
 )
 

@@ -26,13 +26,14 @@ constexpr int32_t DEVICES_PER_FLOOR = 40;
 // A drag each second: down near the bottom of the list, up by a random-free fixed stroke.
 constexpr int DRAG_PERIOD = 24;
 
-// What the player does between frames; the whole frame has both.
-enum Input : int64_t { NONE = 0, TAPS = 1, DRAGS = 2, BOTH = 3 };
+// What the player does between frames; the whole frame has both. NO_RENDER runs the frame's
+// logic alone (Main, the screen, the timelines), without drawing.
+enum Input : int64_t { NONE = 0, TAPS = 1, DRAGS = 2, BOTH = 3, NO_RENDER = 4 };
 
 class FactoryFrame {
 public:
     explicit FactoryFrame(int64_t input)
-        : input_(input), saveDir_(makeSaveDir()), runtime_(options(saveDir_)) {
+        : input_(input), saveDir_(makeSaveDir()), runtime_(options(saveDir_, input)) {
         main_ =
             std::make_shared<Main>(runtime_.platform(), AppConfig{"portal.bench", "push.bench", 7});
         runtime_.stage().addChild(main_);
@@ -72,6 +73,8 @@ public:
         runtime_.runFrames(1);
     }
 
+    const rt::RenderStats& renderStats() { return runtime_.renderer().stats(); }
+
 private:
     static std::filesystem::path makeSaveDir() {
         auto dir = std::filesystem::temp_directory_path() / "morunda-bench-factory";
@@ -80,10 +83,10 @@ private:
         return dir;
     }
 
-    static rt::RuntimeOptions options(const std::filesystem::path& dir) {
+    static rt::RuntimeOptions options(const std::filesystem::path& dir, int64_t input) {
         rt::RuntimeOptions o;
         o.saveDir = dir.string();
-        o.renderEveryFrame = true;
+        o.renderEveryFrame = (input & NO_RENDER) == 0;
         o.logLevel = rt::LogLevel::Warn;
         return o;
     }
@@ -130,6 +133,9 @@ void BM_FactoryFrame(benchmark::State& state) {
         ++frames;
     }
     uint64_t allocs = testsupport::allocationCount() - allocs0;
+    const rt::RenderStats& stats = game.renderStats();
+    state.counters["partial_frames"] = static_cast<double>(stats.framesPartial);
+    state.counters["unchanged_frames"] = static_cast<double>(stats.framesUnchanged);
     uint64_t gameAllocs = testsupport::threadAllocationCount() - gameAllocs0;
     std::sort(times.begin(), times.end());
     double median = times.empty() ? 0 : times[times.size() / 2];
@@ -146,6 +152,7 @@ BENCHMARK(BM_FactoryFrame)
     ->Arg(NONE)
     ->Arg(TAPS)
     ->Arg(DRAGS)
+    ->Arg(BOTH | NO_RENDER)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

@@ -1,5 +1,6 @@
-// Cold start to the first presented frame: the desktop runtime against a bare SDL program
-// that opens the same window. Each run starts a fresh process; the two kinds alternate.
+// Cold start to the first presented frame: the game on the desktop runtime, and the runtime
+// alone, against a bare SDL program that opens the same window. Each run starts a fresh
+// process; the kinds alternate.
 //   bench_coldstart [runs]      (needs a display: scripts/run-benchmarks.sh starts Xvfb)
 
 #include <fcntl.h>
@@ -67,27 +68,30 @@ int main(int argc, char** argv) {
     // The runtime with the web engine linked in and views waiting, when it was built.
     std::string webProbe = self.substr(0, self.rfind('/') + 1) + "../web/coldstart_web_probe";
     bool withWeb = access(webProbe.c_str(), X_OK) == 0;
-    std::vector<double> bare, runtime, web;
+    std::vector<double> bare, runtime, game, web;
     runProbe(probe, "--bare");  // warm the file cache for all
     runProbe(probe, "--runtime");
+    runProbe(probe, "--game");
     if (withWeb) runProbe(webProbe, "--runtime");
     for (int i = 0; i < runs; ++i) {
         double b = runProbe(probe, "--bare");
+        double g = runProbe(probe, "--game");
         double r = runProbe(probe, "--runtime");
         double w = withWeb ? runProbe(webProbe, "--runtime") : 0;
-        if (b < 0 || r < 0 || w < 0) {
+        if (b < 0 || r < 0 || g < 0 || w < 0) {
             std::fprintf(stderr, "a probe failed (is there a display?)\n");
             return 1;
         }
         bare.push_back(b);
         runtime.push_back(r);
+        game.push_back(g);
         web.push_back(w);
     }
-    double mb = median(bare), mr = median(runtime);
+    double mb = median(bare), mr = median(runtime), mg = median(game);
     std::printf(
-        "cold start to first frame, median of %d: runtime %.1f ms, bare SDL %.1f ms, "
-        "difference %.1f ms (goals: <= 300 ms, <= 200 ms more)\n",
-        runs, mr, mb, mr - mb);
+        "cold start to first frame, median of %d: game %.1f ms, runtime alone %.1f ms, "
+        "bare SDL %.1f ms; game - bare %.1f ms (goals: <= 300 ms, <= bare + 150 ms)\n",
+        runs, mg, mr, mb, mg - mb);
     if (withWeb) {
         double mw = median(web);
         std::printf(

@@ -2,6 +2,7 @@
 // CLOCK_MONOTONIC time of that moment in nanoseconds and exits.
 //   coldstart_probe --bare     a bare SDL program opening the same window
 //   coldstart_probe --runtime  the desktop runtime with its assets and services
+//   coldstart_probe --game     the game itself on the desktop runtime, as morunda starts it
 
 #include <SDL.h>
 #include <time.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/Main.hpp"
 #include "runtime/sdl/SdlRuntime.hpp"
 
 namespace {
@@ -37,17 +39,32 @@ int bare() {
     return 0;
 }
 
-int runtime() {
+rt::RuntimeOptions options() {
     rt::RuntimeOptions o;
     o.device.screenWidth = 640;
     o.device.screenHeight = 960;
     o.deviceGiven = true;
     o.logLevel = rt::LogLevel::Warn;
     o.saveDir = (std::filesystem::temp_directory_path() / "morunda-coldstart").string();
-    rt::SdlRuntime rt(o);
+    return o;
+}
+
+int runtime() {
+    rt::SdlRuntime rt(options());
     rt.runOneFrame();
     std::printf("%lld\n", nowNs());
     std::fflush(stdout);
+    return 0;
+}
+
+int game() {
+    rt::SdlRuntime rt(options());
+    auto main = std::make_shared<Main>(rt.platform(), AppConfig{"portal.example", "push.example", 7});
+    rt.platform().stage.addChild(main);
+    rt.runOneFrame();
+    std::printf("%lld\n", nowNs());
+    std::fflush(stdout);
+    rt.platform().stage.removeChild(main.get());
     return 0;
 }
 
@@ -56,6 +73,7 @@ int runtime() {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return bare();
     if (argc > 1 && std::strcmp(argv[1], "--runtime") == 0) return runtime();
-    std::fprintf(stderr, "usage: coldstart_probe --bare|--runtime\n");
+    if (argc > 1 && std::strcmp(argv[1], "--game") == 0) return game();
+    std::fprintf(stderr, "usage: coldstart_probe --bare|--runtime|--game\n");
     return 2;
 }

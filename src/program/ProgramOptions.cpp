@@ -12,6 +12,12 @@
 
 namespace {
 
+const std::map<std::string, rt::RendererChoice> RENDERERS = {
+    {"auto", rt::RendererChoice::Auto},
+    {"software", rt::RendererChoice::Software},
+    {"gpu", rt::RendererChoice::Gpu},
+};
+
 const std::map<std::string, rt::LogLevel> LOG_LEVELS = {
     {"debug", rt::LogLevel::Debug}, {"info", rt::LogLevel::Info}, {"warn", rt::LogLevel::Warn},
     {"error", rt::LogLevel::Error}, {"off", rt::LogLevel::Off},
@@ -79,7 +85,7 @@ std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
 
 ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     ProgramOptions o;
-    std::string device, logLevel = "info", notifications;
+    std::string device, logLevel = "info", notifications, renderer = "auto";
     std::string seed;
     std::string domain, pushDomain;
     double wallMs = 0;
@@ -124,6 +130,12 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
         ->check(CLI::IsMember(LOG_LEVELS));
     app.add_flag("--pause-music-unfocused", o.pauseMusicUnfocused,
                  "pause the music while the window has lost focus");
+    app.add_option("--renderer", renderer,
+                   "auto (a GPU renderer, or software where OpenGL is a software rasteriser), "
+                   "software or gpu")
+        ->check(CLI::IsMember(RENDERERS));
+    app.add_option("--frame-stats", o.frameStats, "window: write each frame's CPU time here")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -143,6 +155,7 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     if (wallOpt->count() > 0) o.wallMs = wallMs;
     if (notifyOpt->count() > 0) o.notifications = NOTIFICATION_ANSWERS.at(notifications);
     o.logLevel = LOG_LEVELS.at(logLevel);
+    o.renderer = RENDERERS.at(renderer);
     // The automation driver and a screenshot run only make sense without a window.
     if (o.control || framesOpt->count() > 0 || !o.screenshot.empty()) o.offscreen = true;
     if (std::string err = checkCombination(o, framesOpt->count() > 0); !err.empty()) {
@@ -200,6 +213,8 @@ rt::RuntimeOptions ProgramOptions::runtimeOptions(const std::string& title) cons
     r.windowTitle = title;
     r.logLevel = logLevel;
     r.pauseMusicUnfocused = pauseMusicUnfocused;
+    r.renderer = renderer;
+    r.frameStatsFile = frameStats;
     if (wallMs) r.wallStartMs = *wallMs;
     r.realNetwork = network;
     if (notifications) r.notificationAnswer = *notifications;

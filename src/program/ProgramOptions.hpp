@@ -38,6 +38,8 @@ public:
     std::optional<rt::RuntimeOptions::NotificationAnswer> notifications;
     rt::LogLevel logLevel = rt::LogLevel::Info;
     bool pauseMusicUnfocused = false;
+    rt::RendererChoice renderer = rt::RendererChoice::Auto;
+    std::string frameStats;
 
     // The hosts from the settings, each replaced by its flag when given; nothing (and `error`
     // set) when one is missing or not a plain host name.

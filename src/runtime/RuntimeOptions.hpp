@@ -15,6 +15,9 @@ namespace rt {
 
 class WebViews;
 
+// The window's renderer: chosen by what the machine has, or forced.
+enum class RendererChoice : uint8_t { Auto, Software, Gpu };
+
 struct RuntimeOptions {
     // The device played: its screen in pixels and its system. The desktop window takes its
     // shape, scaled to fit the desktop.
@@ -39,6 +42,9 @@ struct RuntimeOptions {
     // Desktop only: the music pauses while the window has lost focus.
     bool pauseMusicUnfocused = false;
     RenderQuality quality = RenderQuality::Low;
+    RendererChoice renderer = RendererChoice::Auto;
+    // Desktop only: a file that receives each frame's process CPU time at exit (empty: none).
+    std::string frameStatsFile;
     LogLevel logLevel = LogLevel::Info;
     // Offscreen only: the wall clock at start (ms since the epoch), the URL schemes the probe
     // reports as installed, and whether every frame is rendered (else only for screenshots).

@@ -173,6 +173,82 @@ TEST(RendererCulling, SkipsHiddenTransparentAndFarAwayObjects) {
     EXPECT_TRUE(gfxtest::near(canvas.pixel(97, 97), WHITE));
 }
 
+// What lies under an opaque cover of the whole window is neither drawn nor loaded; a cover
+// that is translucent, rounded or short of an edge hides nothing.
+TEST(RendererCulling, NothingUnderAnOpaqueCoverIsDrawnOrLoaded) {
+    struct Case {
+        const char* what;
+        double w, h, alpha, radius;
+        bool hides;
+    } cases[] = {
+        {"opaque, past every edge", 300, 300, 1, 0, true},
+        {"translucent", 300, 300, 0.5, 0, false},
+        {"rounded", 300, 300, 1, 8, false},
+        {"short of the right edge", 140, 300, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SolidImages images;
+        Canvas canvas(100, 100);
+        canvas.addBitmap(images.make("under", 10, 10, 0xFFFF0000), 40, 40);
+        auto* cover = canvas.add(
+            std::make_shared<rt::RectShape>(c.w, c.h, rt::Color{0, 0, 1, 1}, c.radius), -50, -50);
+        cover->alpha = c.alpha;
+        canvas.addBitmap(images.make("over", 10, 10, 0xFFFFFFFF), 10, 10);
+        uint64_t textures = canvas.stats().texturesCreated;
+        canvas.render();
+        EXPECT_EQ(canvas.stats().objectsDrawn, c.hides ? 2u : 3u);
+        EXPECT_EQ(canvas.stats().texturesCreated - textures, c.hides ? 1u : 2u);
+        EXPECT_TRUE(gfxtest::near(canvas.pixel(15, 15), WHITE));
+    }
+}
+
+// A frame whose picture did not change is neither drawn nor presented again; any change to
+// what is drawn, or a window that lost its pixels, draws it.
+TEST(RendererUnchanged, OnlyAChangedPictureIsDrawnAgain) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    auto* bmp = canvas.addBitmap(images.make("red", 10, 10, 0xFFFF0000), 10, 10);
+    rt::TextStyle st;
+    st.size = 20;
+    auto* label = canvas.add(std::make_shared<rt::TextField>(&st, 90, 30), 0, 60);
+    label->setText("1粒");
+    auto* veil = canvas.add(std::make_shared<rt::RectShape>(20, 20, rt::Color{0, 0, 1, 1}), 70, 10);
+    canvas.render();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } steps[] = {
+        {"nothing changed", [] {}, false},
+        {"an image moved", [&] { bmp->x = 20; }, true},
+        {"nothing changed again", [] {}, false},
+        {"a text changed", [&] { label->setText("2粒"); }, true},
+        {"a colour changed",
+         [&] {
+             veil->fill = rt::Color{0, 1, 0, 1};
+         },
+         true},
+        {"an object hidden", [&] { veil->visible = false; }, true},
+        {"the window lost its pixels", [&] { canvas.renderer->invalidate(); }, true},
+        {"the stage clipped",
+         [&] {
+             canvas.stage.setClipRect(rt::Rect{0, 0, 50, 100});
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        uint64_t unchanged = canvas.stats().framesUnchanged;
+        step.change();
+        canvas.render();
+        EXPECT_EQ(canvas.stats().framesUnchanged - unchanged, step.drawn ? 0u : 1u);
+    }
+    // The last picture stands: the image where it was moved to, cut by the stage's clip.
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(25, 15), RED));
+    EXPECT_TRUE(gfxtest::near(canvas.pixel(75, 15), BLACK));
+}
+
 TEST(RendererBatching, QuadsOfOneTextureShareOneDrawCall) {
     SolidImages images;
     Canvas canvas(100, 100);

@@ -1,6 +1,8 @@
 #pragma once
-// Counts heap allocations made through operator new in this program. The replacement lives in
-// its own file so that the compiler never sees it inline next to the code it counts.
+// Counts heap allocations in this program at malloc, calloc and realloc (operator new ends
+// there too), C libraries such as SDL included; under a sanitizer, at operator new only. The
+// wrappers live in their own file so that the compiler never sees them inline next to the
+// code they count.
 
 #include <cstdint>
 
@@ -9,4 +11,6 @@ namespace testsupport {
 uint64_t allocationCount();
 // Those of the calling thread alone (the game thread, leaving out the save writer's).
 uint64_t threadAllocationCount();
+// Whether the C allocator is counted (false under a sanitizer).
+bool countsCAllocations();
 }

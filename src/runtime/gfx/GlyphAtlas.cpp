@@ -74,7 +74,36 @@ GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer, Log& log, std::string fontFile,
 
 GlyphAtlas::~GlyphAtlas() {
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-    for (Page& p : pages_) SDL_DestroyTexture(p.texture);
+    for (Page& p : pages_) {
+        SDL_DestroyTexture(p.texture);
+        for (SDL_Texture* t : p.twins) SDL_DestroyTexture(t);
+    }
+}
+
+void GlyphAtlas::upload(Page& p, const SDL_Rect& cell, const uint8_t* pixels, int pitch) {
+    SDL_UpdateTexture(p.texture, &cell, pixels, pitch);
+    for (SDL_Texture* t : p.twins)
+        if (t) SDL_UpdateTexture(t, &cell, pixels, pitch);
+    for (int y = 0; y < cell.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * pitch);
+        std::copy(row, row + cell.w,
+                  p.pixels.begin() + static_cast<long>(cell.y + y) * PAGE_SIZE + cell.x);
+    }
+}
+
+SDL_Texture* GlyphAtlas::page(int index, int blitClass) {
+    Page& p = pages_[static_cast<size_t>(index)];
+    if (blitClass <= 0 || blitClass > 3) return p.texture;
+    SDL_Texture*& twin = p.twins[blitClass];
+    if (twin) return twin;
+    twin = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                             PAGE_SIZE, PAGE_SIZE);
+    if (!twin) return p.texture;
+    ++texturesCreated_;
+    SDL_UpdateTexture(twin, nullptr, p.pixels.data(), PAGE_SIZE * 4);
+    SDL_SetTextureBlendMode(twin, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(twin, SDL_ScaleModeLinear);
+    return twin;
 }
 
 TTF_Font* GlyphAtlas::font(int size, int outline) {
@@ -163,7 +192,7 @@ const Glyph* GlyphAtlas::render(uint64_t key, int size, int outline, char32_t ch
         if (box.w > 0 && allocate(box.w, box.h, g.page, g.src)) {
             const auto* pixels =
                 static_cast<const uint8_t*>(s->pixels) + box.y * s->pitch + box.x * 4;
-            SDL_UpdateTexture(page(g.page), &g.src, pixels, s->pitch);
+            upload(pages_[static_cast<size_t>(g.page)], g.src, pixels, s->pitch);
         }
         SDL_FreeSurface(s);
     }
@@ -216,7 +245,7 @@ bool GlyphAtlas::addPage() {
     SDL_UpdateTexture(t, nullptr, clear.data(), PAGE_SIZE * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    pages_.push_back({t, {}, 0});
+    pages_.push_back({t, {}, 0, std::move(clear), {}});
     return true;
 }
 

@@ -57,6 +57,10 @@ public:
     int ascent(int size);
 
     SDL_Texture* page(int index) const { return pages_[static_cast<size_t>(index)].texture; }
+    // A twin of the page for draws of one modulation class (see BlitClass.hpp), made on first
+    // use and kept in step with the page; the page itself for the plain class or when the twin
+    // cannot be made.
+    SDL_Texture* page(int index, int blitClass);
     size_t pageCount() const { return pages_.size(); }
     size_t glyphCount() const { return glyphs_.size(); }
     bool fontMissing() const { return fontFailed_; }
@@ -71,7 +75,11 @@ private:
         SDL_Texture* texture;
         std::vector<Shelf> shelves;
         int nextY;
+        // What the page holds, for twins made later, and the twins by class (null: none yet).
+        std::vector<uint32_t> pixels;
+        SDL_Texture* twins[4] = {};
     };
+    void upload(Page& page, const SDL_Rect& cell, const uint8_t* pixels, int pitch);
 
     TTF_Font* font(int size, int outline);
     GlyphMetrics measure(TTF_Font* fill, int size, char32_t ch);

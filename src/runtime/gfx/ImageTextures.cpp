@@ -4,6 +4,7 @@
 
 #include "runtime/ImageLibrary.hpp"
 #include "runtime/Log.hpp"
+#include "runtime/gfx/ImageVariants.hpp"
 
 namespace rt {
 
@@ -29,9 +30,15 @@ SDL_Texture* ImageTextures::get(const ImageInfo& image) {
     return slot.texture;
 }
 
+bool ImageTextures::opaque(const ImageInfo& image) const {
+    auto id = static_cast<size_t>(image.id);
+    return image.id >= 0 && id < slots_.size() && slots_[id].info == &image && slots_[id].opaque;
+}
+
 void ImageTextures::load(Slot& slot, const ImageInfo& image) {
     SDL_DestroyTexture(slot.texture);
     slot.texture = nullptr;
+    slot.opaque = false;
     slot.file = image.file;
     SDL_Surface* s = IMG_Load(image.file.c_str());
     if (!s) {
@@ -39,14 +46,17 @@ void ImageTextures::load(Slot& slot, const ImageInfo& image) {
                   IMG_GetError());
         return;
     }
-    slot.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    ++texturesCreated_;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
+    slot.opaque = surfaceOpaque(argb);
+    slot.texture = argb ? SDL_CreateTextureFromSurface(renderer_, argb) : nullptr;
+    ++texturesCreated_;
+    SDL_FreeSurface(argb);
     if (!slot.texture) {
         log_.warn("images: cannot create a texture for \"" + image.name + "\": " + SDL_GetError());
         return;
     }
-    SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(slot.texture, slot.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace rt

@@ -1,5 +1,7 @@
 #pragma once
-// Textures of the image library's PNG files, created on first use and kept for the run.
+// Textures of the image library's PNG files, created on first use and kept for the run. An
+// image without a single translucent pixel is drawn without blending (a plain copy, far
+// cheaper on a software renderer, with the same pixels).
 
 #include <SDL2/SDL.h>
 
@@ -22,12 +24,15 @@ public:
     // The image's texture, loading it on first use; null when its file cannot be read
     // (logged once per image, and not retried every frame).
     SDL_Texture* get(const ImageInfo& image);
+    // Whether the image's texture has no translucent pixel (false until it is loaded).
+    bool opaque(const ImageInfo& image) const;
 
 private:
     struct Slot {
         const ImageInfo* info = nullptr;
         std::string file;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;
     };
     void load(Slot& slot, const ImageInfo& image);
 

@@ -19,19 +19,25 @@ bool wholeTexel(float uv, int size, int& out) {
     return std::fabs(t - static_cast<float>(out)) < 1e-3f;
 }
 
+// Sets a texture's colour and alpha modulation only where it differs.
+void setTint(SDL_Texture* t, SDL_Color c) {
+    Uint8 r, g, b, a;
+    if (SDL_GetTextureColorMod(t, &r, &g, &b) != 0 || r != c.r || g != c.g || b != c.b)
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    if (SDL_GetTextureAlphaMod(t, &a) != 0 || a != c.a) SDL_SetTextureAlphaMod(t, c.a);
+}
+
 void issueBlit(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst,
                SDL_Color c) {
-    bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
-    if (tinted) {
-        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(t, c.a);
-    }
+    setTint(t, c);
     SDL_RenderCopyF(r, t, &src, &dst);
-    // Geometry takes its colour from the vertices alone: leave the texture untinted.
-    if (tinted) {
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-    }
+}
+
+void issueGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int n, const int* idx,
+                   int count) {
+    // Geometry takes its colour from the vertices alone.
+    if (t) setTint(t, {255, 255, 255, 255});
+    SDL_RenderGeometry(r, t, v, n, idx, count);
 }
 
 void issueFill(SDL_Renderer* r, const SDL_FRect& dst, SDL_Color c) {
@@ -51,11 +57,12 @@ QuadBatch::QuadBatch(SDL_Renderer* renderer, bool software)
 }
 
 void QuadBatch::add(SDL_Texture* texture, SDL_ScaleMode mode, const Affine& m, const Rect& r,
-                    const UvRect& uv, SDL_Color color, bool solid) {
-    if (texture != texture_ || mode != mode_) {
+                    const UvRect& uv, SDL_Color color, bool solid, bool blend) {
+    if (texture != texture_ || mode != mode_ || blend != blend_) {
         flush();
         texture_ = texture;
         mode_ = mode;
+        blend_ = blend;
         SDL_QueryTexture(texture, nullptr, nullptr, &textureW_, &textureH_);
     }
     int base = static_cast<int>(vertices_.size());
@@ -71,20 +78,26 @@ void QuadBatch::add(SDL_Texture* texture, SDL_ScaleMode mode, const Affine& m, c
     solid_.push_back(solid);
 }
 
-void QuadBatch::applyScaleMode() {
+void QuadBatch::applyTextureState() {
     SDL_ScaleMode current;
-    if (SDL_GetTextureScaleMode(texture_, &current) != 0 || current == mode_) return;
-    // Queued draws read the texture's filter when they run, so let them run first.
-    SDL_RenderFlush(renderer_);
-    SDL_SetTextureScaleMode(texture_, mode_);
+    if (SDL_GetTextureScaleMode(texture_, &current) == 0 && current != mode_) {
+        // Queued draws read the texture's filter when they run, so let them run first.
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureScaleMode(texture_, mode_);
+    }
+    SDL_BlendMode want = blend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE, blend;
+    if (SDL_GetTextureBlendMode(texture_, &blend) == 0 && blend != want) {
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureBlendMode(texture_, want);
+    }
 }
 
 void QuadBatch::drawGeometry(size_t firstQuad, size_t endQuad) {
     if (endQuad <= firstQuad) return;
     const int* idx = indices_.data() + firstQuad * 6;
     int count = static_cast<int>((endQuad - firstQuad) * 6);
-    SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                       idx, count);
+    issueGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), idx,
+                  count);
     if (!recorder_) return;
     DrawCall call{DrawCall::Kind::Geometry, texture_, mode_, {}, {}, {}, {}, {}};
     call.vertices.assign(vertices_.begin() + static_cast<long>(firstQuad * 4),
@@ -110,6 +123,8 @@ bool QuadBatch::blitRect(size_t quad, SDL_Rect& src, SDL_FRect& dst) const {
     src = {x0, y0, x1 - x0, y1 - y0};
     dst = {v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x,
            v[2].position.y - v[0].position.y};
+    dst.w = blitSide(dst.w, src.w);
+    dst.h = blitSide(dst.h, src.h);
     return true;
 }
 
@@ -138,7 +153,7 @@ void QuadBatch::flushSoftware() {
 
 void QuadBatch::flush() {
     if (indices_.empty()) return;
-    applyScaleMode();
+    applyTextureState();
     if (software_)
         flushSoftware();
     else
@@ -179,9 +194,9 @@ void replayDrawCall(SDL_Renderer* renderer, const DrawCall& call) {
         case DrawCall::Kind::Clip:
             break;
     }
-    SDL_RenderGeometry(renderer, call.texture, call.vertices.data(),
-                       static_cast<int>(call.vertices.size()), call.indices.data(),
-                       static_cast<int>(call.indices.size()));
+    issueGeometry(renderer, call.texture, call.vertices.data(),
+                  static_cast<int>(call.vertices.size()), call.indices.data(),
+                  static_cast<int>(call.indices.size()));
 }
 
 }  // namespace rt

@@ -6,7 +6,9 @@
 // SDL 2.26's software renderer rasterises geometry triangle by triangle, many times slower
 // than its blitter, so on a software renderer an upright, evenly coloured quad of a batch
 // goes out as an SDL_RenderCopyF (a blit), or as a fill when its texels are known to be solid
-// white, and only turned quads as geometry, keeping the drawing order.
+// white, and only turned quads as geometry, keeping the drawing order. A blit leaves its tint
+// on the texture (resetting it would make SDL rebuild, and allocate, the texture's blit
+// mapping on the next blit); geometry is drawn from an untinted texture.
 
 #include <SDL2/SDL.h>
 
@@ -37,14 +39,23 @@ struct UvRect {
     float u0, v0, u1, v1;
 };
 
+// The pixels a blit of `texels` source pixels covers when its quad is `side` wide: SDL
+// truncates the side, but a quad meant 1:1 whose float corners came out a hair short (23.99997
+// for 24) keeps its size instead of being scaled, blurred, through temporary surfaces.
+inline float blitSide(float side, int texels) {
+    auto t = static_cast<float>(texels);
+    return side - t < 1e-3f && t - side < 1e-3f ? t : side;
+}
+
 class QuadBatch {
 public:
     QuadBatch(SDL_Renderer* renderer, bool software);
 
     // A quad covering `local` in the space of `m`. `solid`: every texel it samples is opaque
-    // white, so the quad is a plain fill in its colour.
+    // white, so the quad is a plain fill in its colour. `blend` false: the texture has no
+    // translucent texel and the colour is opaque, so its texels replace what lies below.
     void add(SDL_Texture* texture, SDL_ScaleMode mode, const Affine& m, const Rect& local,
-             const UvRect& uv, SDL_Color color, bool solid = false);
+             const UvRect& uv, SDL_Color color, bool solid = false, bool blend = true);
     // Draws what is pending.
     void flush();
     // Draws what is pending, then cuts what follows to the rectangle (null: no cut).
@@ -57,7 +68,7 @@ public:
     void setRecorder(std::vector<DrawCall>* out) { recorder_ = out; }
 
 private:
-    void applyScaleMode();
+    void applyTextureState();
     void drawGeometry(size_t firstQuad, size_t endQuad);
     bool blitRect(size_t quad, SDL_Rect& src, SDL_FRect& dst) const;
     void blit(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color, bool solid);
@@ -67,6 +78,7 @@ private:
     bool software_;
     SDL_Texture* texture_ = nullptr;
     SDL_ScaleMode mode_ = SDL_ScaleModeLinear;
+    bool blend_ = true;
     int textureW_ = 0;
     int textureH_ = 0;
     std::vector<SDL_Vertex> vertices_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/Bitmap.hpp"
 #include "runtime/ImageLibrary.hpp"
@@ -76,6 +77,11 @@ int frameSide(double units) {
     return std::max(1, static_cast<int>(std::ceil(units - 1e-6)));
 }
 
+// Drawn as a blit on the software renderer, not as geometry.
+bool upright(const Affine& m) {
+    return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+}
+
 // A rectangle with its edges moved to the nearest whole pixels: a pixel is inside when its
 // centre is.
 Rect wholePixels(const Rect& r) {
@@ -95,7 +101,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
       software_(isSoftware(renderer)),
       batch_(renderer, software_),
       images_(renderer, log, stats_.texturesCreated),
+      variants_(renderer, log, stats_.texturesCreated),
       atlas_(renderer, log, std::move(fontFile), stats_.texturesCreated) {
+    // Room for the leaves of a busy screen, so that steady frames allocate nothing.
+    leaves_.reserve(4096);
+    lastLeaves_.reserve(4096);
+    dirty_.reserve(16);
     shape_ = makeShapeTexture(renderer_);
     ++stats_.texturesCreated;
     if (!shape_)
@@ -158,9 +169,6 @@ bool SdlRenderer::beginFrame(const Stage& stage) {
     frameH_ = h;
     scissor_ = {0, 0, static_cast<double>(w), static_cast<double>(h)};
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     return true;
 }
 
@@ -183,19 +191,67 @@ void SdlRenderer::endFrame(const Stage& stage) {
 
 void SdlRenderer::render(const Stage& stage) {
     ++frame_;
-    batch_.resetDrawCalls();
-    stats_.drawCalls = 0;
-    stats_.objectsDrawn = 0;
     if (!beginFrame(stage)) return;
     Rect vis = stage.visibleArea();
     // Target pixel (0, 0) is the visible area's top-left corner.
     Affine toTarget{1, 0, 0, 1, -vis.x, -vis.y};
+    // First a walk that draws nothing: it finds the last opaque object hiding the whole
+    // picture (a loading cover: nothing under it is drawn, decoded or laid out) and digests
+    // the picture, so that an unchanged one is neither drawn nor presented again.
+    scanning_ = true;
+    leaf_ = 0;
+    coverLeaf_ = 0;
+    leaves_.clear();
+    digest_ = 0xCBF29CE484222325ull;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    for (int v : {frameW_, frameH_, outW, outH, static_cast<int>(quality_), int{reference_}})
+        mix(static_cast<uint64_t>(v));
+    mix(stage.pixelScale());
     drawNode(stage, toTarget, Color{1, 1, 1, 1});
+    scanning_ = false;
+    digestWebViews();
+    // The frame's own settings and every scissor are in digest_; the leaves compare one by one.
+    bool whole = mustDraw_ || !haveFrame_ || digest_ != lastDigest_ || !findChanges();
+    lastDigest_ = digest_;
+    lastLeaves_.swap(leaves_);
+    if (!whole && dirty_.empty()) {
+        ++stats_.framesUnchanged;
+        return;
+    }
+    mustDraw_ = false;
+    batch_.resetDrawCalls();
+    stats_.drawCalls = 0;
+    stats_.objectsDrawn = 0;
+    Rect frame{0, 0, static_cast<double>(frameW_), static_cast<double>(frameH_)};
+    if (whole) {
+        dirty_.clear();
+        dirty_.push_back(frame);
+    } else {
+        ++stats_.framesPartial;
+    }
+    // Only the regions that changed: each is cleared and drawn again, cut to its scissor.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    for (const Rect& area : dirty_) {
+        setScissor(area);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_FRect clear{static_cast<float>(area.x), static_cast<float>(area.y),
+                        static_cast<float>(area.w), static_cast<float>(area.h)};
+        SDL_RenderFillRectF(renderer_, &clear);
+        leaf_ = 0;
+        drawNode(stage, toTarget, Color{1, 1, 1, 1});
+        batch_.flush();
+    }
+    setScissor(frame);
     batch_.flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    // Web views lie over the whole stage; a drawn frame puts them back over what changed.
     drawWebViews(vis);
     endFrame(stage);
-    if (frame_ % LAYOUT_KEEP_FRAMES == 0) sweepLayouts();
+    if (frame_ % LAYOUT_KEEP_FRAMES == 0) {
+        sweepLayouts();
+        variants_.sweep(frame_, LAYOUT_KEEP_FRAMES);
+    }
 }
 
 void SdlRenderer::drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited) {
@@ -204,6 +260,16 @@ void SdlRenderer::drawNode(const DisplayObject& obj, const Affine& parent, const
                                 obj.colorMul.a * static_cast<float>(obj.alpha)};
     if (c.a <= 0) return;
     Affine m = parent * obj.localMatrix();
+    if (obj.kind() != DisplayObject::Kind::Container && obj.kind() != DisplayObject::Kind::Clip &&
+        obj.kind() != DisplayObject::Kind::Stage) {
+        ++leaf_;
+        if (scanning_) {
+            if (hidesPicture(obj, m, c)) coverLeaf_ = leaf_;
+            digestLeaf(obj, m, c);
+            return;
+        }
+        if (leaf_ < coverLeaf_) return;
+    }
     switch (obj.kind()) {
         case DisplayObject::Kind::Bitmap:
             drawBitmap(static_cast<const Bitmap&>(obj), m, toSdl(c));
@@ -223,6 +289,7 @@ void SdlRenderer::drawNode(const DisplayObject& obj, const Affine& parent, const
 }
 
 void SdlRenderer::drawChildren(const Container& c, const Affine& m, const Color& color) {
+    if (c.kind() == DisplayObject::Kind::Stage) picture_ = scissor_;
     if (!c.clipRect()) {
         for (const DisplayPtr& child : c.children()) drawNode(*child, m, color);
         return;
@@ -231,12 +298,155 @@ void SdlRenderer::drawChildren(const Container& c, const Affine& m, const Color&
     if (area.empty()) return;
     Rect outer = scissor_;
     setScissor(area);
+    if (c.kind() == DisplayObject::Kind::Stage) picture_ = area;
     for (const DisplayPtr& child : c.children()) drawNode(*child, m, color);
     setScissor(outer);
 }
 
+void SdlRenderer::mix(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    mix(bits);
+}
+
+void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c) {
+    uint64_t before = digest_;
+    digest_ = 0xCBF29CE484222325ull;
+    digestContent(obj, m, c);
+    uint64_t own = digest_;
+    digest_ = before;
+    // Where the leaf may put pixels: its box (and a text's ink), a pixel more for filtering,
+    // inside the scissor it is drawn in.
+    Rect box = obj.contentRect();
+    bool known = true;
+    if (obj.kind() == DisplayObject::Kind::Text) {
+        auto it = layouts_.find(static_cast<const TextField*>(&obj));
+        if (it == layouts_.end())
+            known = false;  // never laid out: its ink is not known
+        else {
+            it->second.update(static_cast<const TextField&>(obj), atlas_);
+            box = box.united(it->second.inkBounds());
+        }
+    }
+    Rect r = m.mapRect(box);
+    r = wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
+    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}});
+}
+
+// Compares this frame's leaves with the last drawn frame's; false when the whole picture must
+// be drawn (leaves added, removed or reordered, a leaf of unknown extent changed, or most of
+// the picture changed), else the changed regions are in dirty_.
+bool SdlRenderer::findChanges() {
+    dirty_.clear();
+    if (leaves_.size() != lastLeaves_.size()) return false;
+    for (size_t i = 0; i < leaves_.size(); ++i) {
+        const LeafRecord& now = leaves_[i];
+        const LeafRecord& before = lastLeaves_[i];
+        if (now.obj != before.obj) return false;
+        if (now.digest == before.digest) continue;
+        if (now.bounds.w < 0 || before.bounds.w < 0) return false;
+        for (const Rect& r : {before.bounds, now.bounds})
+            if (!r.empty()) addDirty(r);
+    }
+    double area = 0;
+    for (const Rect& d : dirty_) area += d.w * d.h;
+    // Past most of the picture, one whole redraw is cheaper than many pieces.
+    return area < 0.6 * frameW_ * frameH_;
+}
+
+void SdlRenderer::addDirty(Rect r) {
+    constexpr size_t MAX_REGIONS = 8;
+    // Regions that touch are merged, so none overlaps another.
+    for (size_t i = 0; i < dirty_.size();) {
+        const Rect& d = dirty_[i];
+        bool touch = r.x <= d.x + d.w && d.x <= r.x + r.w && r.y <= d.y + d.h && d.y <= r.y + r.h;
+        if (!touch) {
+            ++i;
+            continue;
+        }
+        r = r.united(d);
+        dirty_.erase(dirty_.begin() + static_cast<long>(i));
+        i = 0;
+    }
+    if (dirty_.size() < MAX_REGIONS) {
+        dirty_.push_back(r);
+        return;
+    }
+    // Too many pieces: this one joins the region it grows least, then that one merges on.
+    size_t best = 0;
+    double bestGrowth = 0;
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+        Rect u = dirty_[i].united(r);
+        double growth = u.w * u.h - dirty_[i].w * dirty_[i].h;
+        if (i == 0 || growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
+    }
+    Rect joined = dirty_[best].united(r);
+    dirty_.erase(dirty_.begin() + static_cast<long>(best));
+    addDirty(joined);
+}
+
+void SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, const Color& c) {
+    mix(reinterpret_cast<uintptr_t>(&obj));
+    mix(static_cast<uint64_t>(obj.kind()));
+    for (double v :
+         {m.a, m.b, m.c, m.d, m.tx, m.ty, double{c.r}, double{c.g}, double{c.b}, double{c.a}})
+        mix(v);
+    switch (obj.kind()) {
+        case DisplayObject::Kind::Bitmap: {
+            const auto& b = static_cast<const Bitmap&>(obj);
+            mix(reinterpret_cast<uintptr_t>(b.image()));
+            mix(uint64_t{b.smoothing});
+            return;
+        }
+        case DisplayObject::Kind::Rect: {
+            const auto& r = static_cast<const RectShape&>(obj);
+            for (double v : {r.width, r.height, r.radius, double{r.fill.r}, double{r.fill.g},
+                             double{r.fill.b}, double{r.fill.a}})
+                mix(v);
+            return;
+        }
+        case DisplayObject::Kind::Text: {
+            const auto& t = static_cast<const TextField&>(obj);
+            mix(uint64_t{t.revision()});
+            mix(reinterpret_cast<uintptr_t>(t.style()));
+            mix(t.width);
+            mix(t.height);
+            mix(uint64_t{t.wordWrap} | uint64_t{t.centerVertically} << 1);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+// Whether the object is opaque, upright and covers all that the stage shows.
+bool SdlRenderer::hidesPicture(const DisplayObject& obj, const Affine& m, const Color& c) const {
+    if (c.a < 1 || !upright(m) || scissor_.x != picture_.x || scissor_.y != picture_.y ||
+        scissor_.w != picture_.w || scissor_.h != picture_.h)
+        return false;
+    bool opaque = false;
+    if (obj.kind() == DisplayObject::Kind::Rect) {
+        const auto& r = static_cast<const RectShape&>(obj);
+        opaque = r.radius <= 0 && r.fill.a * c.a >= 1;
+    } else if (obj.kind() == DisplayObject::Kind::Bitmap) {
+        const auto& b = static_cast<const Bitmap&>(obj);
+        opaque = b.image() && images_.opaque(*b.image());
+    }
+    if (!opaque) return false;
+    Rect r = m.mapRect(obj.contentRect());
+    return r.x <= picture_.x && r.y <= picture_.y && r.x + r.w >= picture_.x + picture_.w &&
+           r.y + r.h >= picture_.y + picture_.h;
+}
+
 void SdlRenderer::setScissor(const Rect& area) {
     scissor_ = area;
+    if (scanning_) {
+        for (double v : {area.x, area.y, area.w, area.h}) mix(v);
+        return;
+    }
     bool whole =
         area.x <= 0 && area.y <= 0 && area.x + area.w >= frameW_ && area.y + area.h >= frameH_;
     SDL_Rect px{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.w),
@@ -251,10 +461,49 @@ bool SdlRenderer::onScreen(const Affine& m, const Rect& local) const {
 void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color) {
     Rect local = bmp.contentRect();
     if (local.empty() || !onScreen(m, local)) return;
-    SDL_Texture* tex = images_.get(*bmp.image());
+    const ImageInfo& image = *bmp.image();
+    SDL_Texture* tex = images_.get(image);
     if (!tex) return;
-    batch_.add(tex, filterFor(bmp.smoothing), m, local, {0, 0, 1, 1}, color);
+    SDL_ScaleMode filter = filterFor(bmp.smoothing);
+    bool opaque = images_.opaque(image);
+    UvRect uv{0, 0, 1, 1};
+    if (software_ && !reference_ && upright(m)) {
+        if (SDL_Texture* ready = readyVariant(bmp, m, local, filter, color, opaque, uv))
+            tex = ready;
+    }
+    // An opaque image drawn plainly replaces what lies below: no blending needed.
+    bool blend = reference_ || !opaque || blitClassOf(color) != BLIT_PLAIN;
+    batch_.add(tex, filter, m, local, uv, color, false, blend);
     ++stats_.objectsDrawn;
+}
+
+// On the software renderer: the image made ready for a blit of the draw's class at the
+// pixels an upright draw covers (null: draw the image itself).
+SDL_Texture* SdlRenderer::readyVariant(const Bitmap& bmp, const Affine& m, const Rect& local,
+                                       SDL_ScaleMode filter, SDL_Color color, bool& opaque,
+                                       UvRect& uv) {
+    const ImageInfo& image = *bmp.image();
+    // The size SDL's blit truncates the quad to.
+    Point p0 = m.apply({local.x, local.y});
+    Point p1 = m.apply({local.x + local.w, local.y + local.h});
+    int w = static_cast<int>(
+        blitSide(static_cast<float>(p1.x) - static_cast<float>(p0.x), image.width));
+    int h = static_cast<int>(
+        blitSide(static_cast<float>(p1.y) - static_cast<float>(p0.y), image.height));
+    int blitClass = blitClassOf(color);
+    // SDL's nearest-pixel stretch makes no temporary copies: that one stays on the fly.
+    bool scaled = (w != image.width || h != image.height) && filter == SDL_ScaleModeLinear;
+    if (!scaled) {
+        if (blitClass == BLIT_PLAIN || w != image.width || h != image.height) return nullptr;
+        return variants_.twin(image, blitClass, opaque);
+    }
+    int texW = 0, texH = 0;
+    SDL_Texture* tex = variants_.stretched(&bmp, image, w, h, blitClass, frame_, texW, texH);
+    if (!tex) return nullptr;
+    uv = {0, 0, static_cast<float>(w) / static_cast<float>(texW),
+          static_cast<float>(h) / static_cast<float>(texH)};
+    opaque = false;
+    return tex;
 }
 
 void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, const Color& inherited) {
@@ -297,11 +546,13 @@ void SdlRenderer::drawText(const TextField& field, const Affine& m, const Color&
 void SdlRenderer::drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m,
                              SDL_Color color) {
     constexpr float S = GlyphAtlas::PAGE_SIZE;
+    // Upright glyphs are blits: each class of them draws from its own twin of the page.
+    int blitClass = software_ && !reference_ && upright(m) ? blitClassOf(color) : BLIT_PLAIN;
     for (const PlacedGlyph& p : glyphs) {
         const SDL_Rect& src = p.glyph->src;
         Rect local{p.x, p.y, static_cast<double>(src.w), static_cast<double>(src.h)};
         UvRect uv{src.x / S, src.y / S, (src.x + src.w) / S, (src.y + src.h) / S};
-        batch_.add(atlas_.page(p.glyph->page), SDL_ScaleModeLinear, m, local, uv, color);
+        batch_.add(atlas_.page(p.glyph->page, blitClass), SDL_ScaleModeLinear, m, local, uv, color);
     }
 }
 
@@ -335,6 +586,20 @@ bool SdlRenderer::screenshot(const std::string& pngPath) {
     if (!ok) log_.error("render: cannot write " + pngPath + ": " + SDL_GetError());
     SDL_FreeSurface(shot);
     return ok;
+}
+
+// A web view that repainted, moved or came and went makes the picture new.
+void SdlRenderer::digestWebViews() {
+    if (!webViews_) return;
+    webViews_->forEachView([&](WebView& view) {
+        mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&view)));
+        std::optional<Rect> area = view.viewport();
+        const WebPixels* px = view.pixels();
+        mix(static_cast<uint64_t>(area.has_value()));
+        if (area)
+            for (double v : {area->x, area->y, area->w, area->h}) mix(v);
+        mix(px ? px->version + 1 : 0);
+    });
 }
 
 void SdlRenderer::drawWebViews(const Rect& visible) {

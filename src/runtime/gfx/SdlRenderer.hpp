@@ -1,9 +1,12 @@
 #pragma once
 // The renderer of both backends, on an SDL_Renderer the backend owns.
 //
-// Each frame draws the stage's visible area (stage units; larger than the stage on windows
-// of another shape) into a target of that size, one stage unit to one pixel, then copies the
-// target once, scaled, onto the output so that it fills the window as the stage's scale says.
+// Each frame first walks the tree without drawing, to find what changed since the last drawn
+// frame: only the regions of the leaves that changed (their old and new places) are cleared
+// and drawn again, each cut to its scissor, and a frame where nothing changed is neither drawn
+// nor presented. Each frame draws the stage's visible area (stage units; larger than the stage on
+// windows of another shape) into a target of that size, one stage unit to one pixel, then copies
+// the target once, scaled, onto the output so that it fills the window as the stage's scale says.
 // A software renderer whose output already has the target's size (the offscreen backend)
 // is drawn into directly.
 //
@@ -16,7 +19,8 @@
 // drawn as textured quads (colour multiplier x alpha as the vertex colour); consecutive quads
 // of one texture and filter go out as one SDL_RenderGeometry call. Invisible objects and
 // their subtrees, fully transparent ones, and objects wholly outside the visible area are
-// skipped, and so are objects wholly outside the clip of a container above them.
+// skipped, and so are objects wholly outside the clip of a container above them and objects
+// under an opaque one that hides all the stage shows (a loading cover).
 //
 // A container's clip rectangle becomes a scissor (SDL_RenderSetClipRect) on the pixels of
 // the target while its children are drawn, cut by the scissor of any clipped container above
@@ -35,8 +39,10 @@
 
 #include "runtime/Geometry.hpp"
 #include "runtime/Renderer.hpp"
+#include "runtime/gfx/BlitClass.hpp"
 #include "runtime/gfx/GlyphAtlas.hpp"
 #include "runtime/gfx/ImageTextures.hpp"
+#include "runtime/gfx/ImageVariants.hpp"
 #include "runtime/gfx/QuadBatch.hpp"
 #include "runtime/gfx/TextLayout.hpp"
 
@@ -46,6 +52,7 @@ class Bitmap;
 class Container;
 class DisplayObject;
 class ImageLibrary;
+struct ImageInfo;
 class Log;
 class RectShape;
 class TextField;
@@ -63,6 +70,7 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void render(const Stage& stage) override;
+    void invalidate() override { mustDraw_ = true; }
     bool screenshot(const std::string& pngPath) override;
     void setQuality(RenderQuality quality) override;
     const RenderStats& stats() const override { return stats_; }
@@ -77,6 +85,9 @@ public:
     uint64_t webUploads() const { return webUploads_; }
     // Whether the last frame was drawn straight into the output (no scaled copy).
     bool drewDirectly() const { return direct_; }
+    // Reference drawing: every shortcut of the software path off (images scaled, tinted and
+    // blended as they are drawn), for comparing its pixels with the fast path's.
+    void setReference(bool on) { reference_ = on; }
 
 private:
     bool beginFrame(const Stage& stage);
@@ -85,12 +96,22 @@ private:
     void drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited);
     void drawChildren(const Container& c, const Affine& m, const Color& color);
     void setScissor(const Rect& area);
+    bool hidesPicture(const DisplayObject& obj, const Affine& m, const Color& c) const;
+    void digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c);
+    void digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
+    bool findChanges();
+    void addDirty(Rect r);
+    void mix(uint64_t v) { digest_ = (digest_ ^ v) * 0x100000001B3ull + (digest_ >> 29); }
+    void mix(double v);
     bool onScreen(const Affine& m, const Rect& local) const;
     void drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color);
+    SDL_Texture* readyVariant(const Bitmap& bmp, const Affine& m, const Rect& local,
+                              SDL_ScaleMode filter, SDL_Color color, bool& opaque, UvRect& uv);
     void drawRect(const RectShape& rect, const Affine& m, const Color& inherited);
     void drawText(const TextField& field, const Affine& m, const Color& color);
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
     void sweepLayouts();
+    void digestWebViews();
     void drawWebViews(const Rect& visible);
     void drawWebView(WebView& view, const Rect& visible);
     SDL_ScaleMode filterFor(bool smoothing) const;
@@ -101,11 +122,33 @@ private:
     RenderQuality quality_ = RenderQuality::Low;
     bool software_ = false;
     bool direct_ = false;
+    bool reference_ = false;
     bool haveFrame_ = false;
     int frameW_ = 0;
     int frameH_ = 0;
     // The scissor in target pixels: the whole frame unless a clipped container is drawn.
     Rect scissor_;
+    // What the stage shows (the frame cut by the stage's clip), and the drawing-order number
+    // of the last leaf that hides all of it (0: none) with the one being drawn.
+    Rect picture_;
+    bool scanning_ = false;
+    // A digest of the frame's settings and every scissor the scan met, and the last drawn
+    // frame's.
+    uint64_t digest_ = 0;
+    uint64_t lastDigest_ = 0;
+    bool mustDraw_ = true;
+    // Each leaf of the scan with its own digest and the target pixels it may cover (w < 0:
+    // not known), this frame's and the last drawn one's; the regions drawn again.
+    struct LeafRecord {
+        const DisplayObject* obj;
+        uint64_t digest;
+        Rect bounds;
+    };
+    std::vector<LeafRecord> leaves_;
+    std::vector<LeafRecord> lastLeaves_;
+    std::vector<Rect> dirty_;
+    uint64_t leaf_ = 0;
+    uint64_t coverLeaf_ = 0;
     uint64_t frame_ = 0;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0;
@@ -113,6 +156,7 @@ private:
     SDL_Texture* shape_ = nullptr;
     QuadBatch batch_;
     ImageTextures images_;
+    ImageVariants variants_;
     GlyphAtlas atlas_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
     struct WebTexture {

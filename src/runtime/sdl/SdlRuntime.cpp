@@ -14,6 +14,8 @@
 #include "runtime/gfx/SdlRenderer.hpp"
 #include "runtime/net/CurlHttp.hpp"
 #include "runtime/notify/LocalNotifier.hpp"
+#include "runtime/sdl/FrameStats.hpp"
+#include "runtime/sdl/RendererChoice.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/DesktopDevice.hpp"
@@ -78,7 +80,7 @@ struct SdlRuntime::Impl {
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
         setWindowIcon();
-        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+        sdlRenderer = createWindowRenderer(window, options.renderer, log);
         if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
 
         std::string imagesDir = (std::filesystem::path(options.assetDir) / "images").string();
@@ -279,6 +281,10 @@ struct SdlRuntime::Impl {
     void handleWindow(const SDL_WindowEvent& w) {
         switch (w.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED: updateViewport(); break;
+            // The window lost its pixels: an unchanged picture is presented again.
+            case SDL_WINDOWEVENT_EXPOSED:
+                renderer->invalidate();
+                break;
             case SDL_WINDOWEVENT_LEAVE: stage->pointerLeave(); break;
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN: setActive(false); break;
@@ -297,6 +303,7 @@ struct SdlRuntime::Impl {
     void step() {
         double now = clock.monotonicMs();
         if (ticker.takeFrameIfDue(now)) {
+            frameStats.frameStarted();
             ticker.tick();
             return;
         }
@@ -328,6 +335,7 @@ struct SdlRuntime::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
+    FrameStats frameStats{options.frameStatsFile, log};
     bool pressed = false;
     bool active = true;
     bool quit = false;

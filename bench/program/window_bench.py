@@ -1,0 +1,183 @@
+#!/usr/bin/python3
+"""The real morunda in a window under Xvfb, as a player runs it on a machine without a GPU.
+
+    bench/program/window_bench.py BUILD_DIR [--frames N] [--mode busy|rest|both] [-- FLAGS]
+
+Prepares a save of a game under way (all thirteen floors open, 40 devices each, the tutorial
+done), starts Xvfb and the program with --frame-stats, and for N frames (default 10,000)
+either plays (a tap on the chocolate bar every two frames, a drag of the floor list every
+second, through the XTest extension) or leaves it at rest. Reports the frame CPU time (all
+threads, one frame's start to the next) as median and 99th percentile shares of the 41.7 ms a
+frame may take, the process CPU per second of wall time, and the resident memory with its
+growth over the measured frames. Needs Xvfb and python3-xlib (Debian).
+"""
+import argparse, json, os, shutil, signal, subprocess, sys, tempfile, time, zlib
+
+from Xlib import X, display as xdisplay
+from Xlib.ext import xtest
+
+FRAME_MS = 1000.0 / 24
+WARMUP_FRAMES = 96  # the frame-rate gate, the offline-earnings cycle, first textures
+BAR = (320, 350)  # the chocolate bar's centre, stage units
+DRAG = ((320, 700), (320, 300))
+
+
+def prepare_save(program, save_dir):
+    """A fresh save written by the program, then rewritten as a game under way."""
+    subprocess.run([program, "--offscreen", "--frames", "2", "--save-dir", save_dir,
+                    "--log-level", "warn"], check=True)
+    path = os.path.join(save_dir, "morunda.sav")
+    with open(path, "rb") as f:
+        body = f.read().split(b"\n", 1)[1]
+    record = json.loads(body)
+    record.update({"money": 5.0e15, "gameStartFlg": 1, "tutoFlg": 7,
+                   "souchiNumArray": [40] * 13, "floorOpenFlgArray": [1] * 13})
+    lines = ['"%s":%s' % (k, json.dumps(record[k], separators=(",", ":"))) for k in sorted(record)]
+    body = ("{\n" + ",\n".join(lines) + "\n}\n").encode()
+    with open(path, "wb") as f:
+        f.write(b"RTSTORE 1 %d %08x\n" % (len(body), zlib.crc32(body)))
+        f.write(body)
+
+
+def proc_cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def rss_kb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def find_window(dpy, pid, timeout=20):
+    """The program's top-level window (by _NET_WM_PID), with its position and size."""
+    atom = dpy.intern_atom("_NET_WM_PID")
+    end = time.time() + timeout
+    while time.time() < end:
+        for w in dpy.screen().root.query_tree().children:
+            prop = w.get_full_property(atom, X.AnyPropertyType)
+            if prop and prop.value and prop.value[0] == pid:
+                g = w.get_geometry()
+                if g.width > 1 and g.height > 1:
+                    pos = w.translate_coords(dpy.screen().root, 0, 0)
+                    return -pos.x, -pos.y, g.width, g.height
+        time.sleep(0.1)
+    raise RuntimeError("no window of the program appeared")
+
+
+class Pointer:
+    """Stage units to screen pixels of the window ("show all", centred), and XTest input."""
+
+    def __init__(self, dpy, win):
+        self.dpy = dpy
+        x, y, w, h = win
+        self.scale = min(w / 640.0, h / 960.0)
+        self.ox = x + (w - 640 * self.scale) / 2
+        self.oy = y + (h - 960 * self.scale) / 2
+
+    def move(self, sx, sy):
+        xtest.fake_input(self.dpy, X.MotionNotify, x=int(self.ox + sx * self.scale),
+                         y=int(self.oy + sy * self.scale))
+
+    def button(self, down):
+        xtest.fake_input(self.dpy, X.ButtonPress if down else X.ButtonRelease, 1)
+        self.dpy.sync()
+
+    def tap(self, sx, sy):
+        self.move(sx, sy)
+        self.button(True)
+        self.button(False)
+
+    def drag(self, a, b, steps=8):
+        self.move(*a)
+        self.button(True)
+        for i in range(1, steps + 1):
+            self.move(a[0] + (b[0] - a[0]) * i / steps, a[1] + (b[1] - a[1]) * i / steps)
+            self.dpy.sync()
+        self.button(False)
+
+
+def percentile(sorted_values, p):
+    if not sorted_values:
+        return 0.0
+    i = min(len(sorted_values) - 1, int(round(p * (len(sorted_values) - 1))))
+    return sorted_values[i]
+
+
+def run(build, mode, frames, extra, display_no):
+    program = os.path.join(build, "morunda")
+    work = tempfile.mkdtemp(prefix="morunda-window-bench-")
+    save_dir = os.path.join(work, "save")
+    os.makedirs(save_dir)
+    stats_file = os.path.join(work, "frames.txt")
+    prepare_save(program, save_dir)
+    xvfb = subprocess.Popen(["Xvfb", ":%d" % display_no, "-screen", "0", "1280x1024x24", "-nolisten",
+                             "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    game = None
+    try:
+        env = dict(os.environ, DISPLAY=":%d" % display_no, SDL_AUDIODRIVER="dummy")
+        time.sleep(1.0)
+        log = open(os.path.join(work, "log.txt"), "w")
+        game = subprocess.Popen([program, "--save-dir", save_dir, "--frame-stats", stats_file] + extra,
+                                env=env, stdout=log, stderr=subprocess.STDOUT)
+        dpy = xdisplay.Display(":%d" % display_no)
+        pointer = Pointer(dpy, find_window(dpy, game.pid))
+        time.sleep(WARMUP_FRAMES * FRAME_MS / 1000)
+        cpu0, rss0, t0 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
+        start = t0
+        samples = []
+        for frame in range(frames):
+            if frame % max(1, frames // 8) == 0:
+                samples.append(rss_kb(game.pid))
+            if mode == "busy":
+                if frame % 2 == 0:
+                    pointer.tap(*BAR)
+                if frame % 24 == 12:
+                    pointer.drag(*DRAG)
+            # Hold the input to the frame clock: one frame's worth of wall time a step.
+            delay = start + (frame + 1) * FRAME_MS / 1000 - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+        cpu1, rss1, t1 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
+        game.send_signal(signal.SIGTERM)
+        game.wait(timeout=30)
+        log.close()
+        with open(stats_file) as f:
+            cpu = [float(line) / 1000.0 for line in f if line.strip()]
+        with open(os.path.join(work, "log.txt")) as f:
+            chosen = [l.strip() for l in f if "render:" in l]
+        measured = sorted(cpu[WARMUP_FRAMES:WARMUP_FRAMES + frames])
+        median, p99 = percentile(measured, 0.5), percentile(measured, 0.99)
+        print("%s: %d frames measured, renderer: %s" % (mode, len(measured), chosen[0] if chosen else "?"))
+        print("  frame CPU median %.2f ms = %.3f of the frame, p99 %.2f ms = %.3f" %
+              (median, median / FRAME_MS, p99, p99 / FRAME_MS))
+        print("  process CPU %.3f s per second (%.1f %% of a core) over %.1f s" %
+              ((cpu1 - cpu0) / (t1 - t0), 100 * (cpu1 - cpu0) / (t1 - t0), t1 - t0))
+        print("  RSS %d KB at start, %d KB at end: growth %+d KB" % (rss0, rss1, rss1 - rss0))
+        print("  RSS through the run (KB): " + " ".join(str(k) for k in samples + [rss1]))
+    finally:
+        if game and game.poll() is None:
+            game.kill()
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build")
+    parser.add_argument("--frames", type=int, default=10000)
+    parser.add_argument("--mode", choices=["busy", "rest", "both"], default="both")
+    parser.add_argument("--display", type=int, default=97)
+    a, extra = parser.parse_known_args()
+    a.extra = [x for x in extra if x != "--"]
+    for mode in (["busy", "rest"] if a.mode == "both" else [a.mode]):
+        run(a.build, mode, a.frames, a.extra, a.display)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,43 @@
+#include "runtime/sdl/FrameStats.hpp"
+
+#include <time.h>
+
+#include <fstream>
+
+#include "runtime/Log.hpp"
+
+namespace rt {
+
+namespace {
+
+// Room for more than an hour of frames at 24 a second, kept for the whole run.
+constexpr size_t RESERVED_FRAMES = 100000;
+
+int64_t processCpuNanos() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
+
+FrameStats::FrameStats(std::string file, Log& log) : file_(std::move(file)), log_(log) {
+    if (!file_.empty()) cpuMicros_.reserve(RESERVED_FRAMES);
+}
+
+FrameStats::~FrameStats() {
+    if (file_.empty()) return;
+    std::ofstream out(file_);
+    for (float us : cpuMicros_) out << us << '\n';
+    if (!out) log_.error("frame stats: cannot write " + file_);
+}
+
+void FrameStats::frameStarted() {
+    if (file_.empty()) return;
+    int64_t now = processCpuNanos();
+    if (lastNanos_ >= 0 && cpuMicros_.size() < cpuMicros_.capacity())
+        cpuMicros_.push_back(static_cast<float>(now - lastNanos_) / 1000.0f);
+    lastNanos_ = now;
+}
+
+}  // namespace rt
