@@ -66,7 +66,8 @@ PY
 
 prepare_save
 {
-    echo '{"cmd":"frames","n":30}'
+    # A later launch opens with the full-screen ad's 3-second cover; wait it out.
+    echo '{"cmd":"frames","n":110}'
     # Five more devices on the milk floor; the popup stays open on an open floor.
     buy 0 5
     echo '{"cmd":"frames","n":6}'
