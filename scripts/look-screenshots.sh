@@ -9,30 +9,7 @@
 # game under way, prepared in a temporary folder.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 BUILD_DIR OUT_DIR" >&2
-    exit 2
-fi
-build_dir=$1
-out_dir=$(mkdir -p "$2" && cd "$2" && pwd)
-program="$build_dir/morunda"
-if [[ ! -x "$program" ]]; then
-    echo "$0: no program at $program (build the morunda target first)" >&2
-    exit 1
-fi
-save_dir=$(mktemp -d)
-trap 'rm -rf "$save_dir"' EXIT
-
-# Runs the driver on the commands read from stdin; fails on any answer that is not ok.
-drive() {
-    local answers
-    answers=$("$program" --offscreen --control --save-dir "$save_dir" --log-level warn "$@")
-    if grep -q '"ok":false' <<<"$answers"; then
-        echo "$0: the driver refused a command:" >&2
-        grep '"ok":false' <<<"$answers" >&2
-        exit 1
-    fi
-}
+source "$(dirname "$0")/lib/drive.sh" "$@"
 
 # A drag of the list from y `from` up to y `to` in 40-pixel steps, then frames to settle.
 drag() {
@@ -42,8 +19,6 @@ drag() {
     echo "{\"cmd\":\"up\",\"x\":300,\"y\":$to}"
     echo '{"cmd":"frames","n":48}'
 }
-
-shot() { echo "{\"cmd\":\"screenshot\",\"file\":\"$out_dir/$1\"}"; }
 
 # Writes a save of a started game past the tutorial: DEVICES devices spread over the floors
 # from the top (at most 60 a floor), MONEY grains, NEWS_OPEN 0 or 1, and ITEMS_ON_12 1 for all
