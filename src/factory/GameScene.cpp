@@ -8,14 +8,12 @@
 #include "app/SaveArray.hpp"
 #include "app/SaveRules.hpp"
 #include "app/ScreenParts.hpp"
-#include "common/NumberFormat.hpp"
 #include "factory/Floor.hpp"
 #include "factory/FloorBtn.hpp"
 #include "factory/MsgPro.hpp"
 #include "factory/YScroll.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
-#include "shop/ItemNotice.hpp"
 
 namespace {
 
