@@ -6,30 +6,7 @@
 # a temporary folder; the others from a prepared save of a game under way, buying by taps.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 BUILD_DIR OUT_DIR" >&2
-    exit 2
-fi
-build_dir=$1
-out_dir=$(mkdir -p "$2" && cd "$2" && pwd)
-program="$build_dir/morunda"
-if [[ ! -x "$program" ]]; then
-    echo "$0: no program at $program (build the morunda target first)" >&2
-    exit 1
-fi
-save_dir=$(mktemp -d)
-trap 'rm -rf "$save_dir"' EXIT
-
-# Runs the driver on the commands read from stdin; fails on any answer that is not ok.
-drive() {
-    local answers
-    answers=$("$program" --offscreen --control --save-dir "$save_dir" --log-level warn "$@")
-    if grep -q '"ok":false' <<<"$answers"; then
-        echo "$0: the driver refused a command:" >&2
-        grep '"ok":false' <<<"$answers" >&2
-        exit 1
-    fi
-}
+source "$(dirname "$0")/lib/drive.sh" "$@"
 
 # Opens floor n's popup and presses its buy button k times (the popup of a closed floor closes
 # after the first device, so k > 1 only makes sense on an open floor).
@@ -49,8 +26,6 @@ drag() {
     echo "{\"cmd\":\"up\",\"x\":300,\"y\":$to}"
     echo '{"cmd":"frames","n":1}'
 }
-
-shot() { echo "{\"cmd\":\"screenshot\",\"file\":\"$out_dir/$1\"}"; }
 
 # A started game past the tutorial with plenty of grains and the first ten floors open, written
 # as the store writes it (header with length and CRC-32), so the devices can be bought by taps.
@@ -91,7 +66,8 @@ PY
 
 prepare_save
 {
-    echo '{"cmd":"frames","n":30}'
+    # A later launch opens with the full-screen ad's 3-second cover; wait it out.
+    echo '{"cmd":"frames","n":110}'
     # Five more devices on the milk floor; the popup stays open on an open floor.
     buy 0 5
     echo '{"cmd":"frames","n":6}'

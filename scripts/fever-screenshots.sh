@@ -9,34 +9,10 @@
 # window (1600x900), named with the size.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 BUILD_DIR OUT_DIR" >&2
-    exit 2
-fi
-build_dir=$1
-out_dir=$(mkdir -p "$2" && cd "$2" && pwd)
-program="$build_dir/morunda"
-if [[ ! -x "$program" ]]; then
-    echo "$0: no program at $program (build the morunda target first)" >&2
-    exit 1
-fi
-save_dir=$(mktemp -d)
-trap 'rm -rf "$save_dir"' EXIT
+source "$(dirname "$0")/lib/drive.sh" "$@"
 wall_ms=1700000000000
+drive_flags=(--wall-ms "$wall_ms")
 
-# Runs the driver on the commands read from stdin; fails on any answer that is not ok.
-drive() {
-    local answers
-    answers=$("$program" --offscreen --control --save-dir "$save_dir" --log-level warn \
-        --wall-ms "$wall_ms" "$@")
-    if grep -q '"ok":false' <<<"$answers"; then
-        echo "$0: the driver refused a command:" >&2
-        grep '"ok":false' <<<"$answers" >&2
-        exit 1
-    fi
-}
-
-shot() { echo "{\"cmd\":\"screenshot\",\"file\":\"$out_dir/$1\"}"; }
 frames() { echo "{\"cmd\":\"frames\",\"n\":$1}"; }
 pointer() { echo "{\"cmd\":\"$1\",\"x\":$2,\"y\":$3}"; }
 

@@ -8,32 +8,8 @@
 # from a prepared save in a temporary folder.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 BUILD_DIR OUT_DIR" >&2
-    exit 2
-fi
-build_dir=$1
-out_dir=$(mkdir -p "$2" && cd "$2" && pwd)
-program="$build_dir/morunda"
-if [[ ! -x "$program" ]]; then
-    echo "$0: no program at $program (build the morunda target first)" >&2
-    exit 1
-fi
-save_dir=$(mktemp -d)
-trap 'rm -rf "$save_dir"' EXIT
+source "$(dirname "$0")/lib/drive.sh" "$@"
 
-# Runs the driver on the commands read from stdin; fails on any answer that is not ok.
-drive() {
-    local answers
-    answers=$("$program" --offscreen --control --save-dir "$save_dir" --log-level warn "$@")
-    if grep -q '"ok":false' <<<"$answers"; then
-        echo "$0: the driver refused a command:" >&2
-        grep '"ok":false' <<<"$answers" >&2
-        exit 1
-    fi
-}
-
-shot() { echo "{\"cmd\":\"screenshot\",\"file\":\"$out_dir/$1\"}"; }
 # The records button, then the new screen's gate and offline cycle.
 to_records() {
     echo '{"cmd":"tap","path":"menu_bar.data_btn"}'

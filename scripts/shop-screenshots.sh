@@ -7,30 +7,7 @@
 # under way in a temporary folder, with a mix of open, closed, locked, bought and new items.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 BUILD_DIR OUT_DIR" >&2
-    exit 2
-fi
-build_dir=$1
-out_dir=$(mkdir -p "$2" && cd "$2" && pwd)
-program="$build_dir/morunda"
-if [[ ! -x "$program" ]]; then
-    echo "$0: no program at $program (build the morunda target first)" >&2
-    exit 1
-fi
-save_dir=$(mktemp -d)
-trap 'rm -rf "$save_dir"' EXIT
-
-# Runs the driver on the commands read from stdin; fails on any answer that is not ok.
-drive() {
-    local answers
-    answers=$("$program" --offscreen --control --save-dir "$save_dir" --log-level warn "$@")
-    if grep -q '"ok":false' <<<"$answers"; then
-        echo "$0: the driver refused a command:" >&2
-        grep '"ok":false' <<<"$answers" >&2
-        exit 1
-    fi
-}
+source "$(dirname "$0")/lib/drive.sh" "$@"
 
 # A drag of the list: down, moves in 40-pixel steps, up, then one frame so that the rows now
 # under the finger are shown (hidden rows take no touches).
@@ -51,8 +28,6 @@ drag_rest() {
     echo "{\"cmd\":\"up\",\"x\":60,\"y\":$to}"
     echo '{"cmd":"frames","n":1}'
 }
-
-shot() { echo "{\"cmd\":\"screenshot\",\"file\":\"$out_dir/$1\"}"; }
 
 # Into the shop, past its gate and the offline-earnings frames.
 to_shop() {

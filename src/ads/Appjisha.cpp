@@ -1,18 +1,13 @@
 #include "ads/Appjisha.hpp"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "runtime/Bitmap.hpp"
 
 namespace {
 
 rt::Container& layout(Appjisha& panel, const rt::DesignLibrary& design) {
-    if (panel.numChildren() == 0) {
-        std::shared_ptr<rt::Clip> built = design.build("Appjisha");
-        if (!built) throw std::runtime_error("symbol 'Appjisha' is missing");
-        while (built->numChildren() > 0) panel.addChild(built->children().front());
-    }
+    if (panel.numChildren() == 0) design.buildInto(panel, "Appjisha");
     return panel;
 }
 

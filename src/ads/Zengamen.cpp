@@ -1,16 +1,10 @@
 #include "ads/Zengamen.hpp"
 
-#include <stdexcept>
-
 namespace {
 
 // The panel's layout children become its own, so paths read "haikei.close_btn".
 rt::Clip& part(Zengamen& panel, const rt::DesignLibrary& design, std::string_view name) {
-    if (panel.numChildren() == 0) {
-        std::shared_ptr<rt::Clip> layout = design.build("Zengamen");
-        if (!layout) throw std::runtime_error("symbol 'Zengamen' is missing");
-        while (layout->numChildren() > 0) panel.addChild(layout->children().front());
-    }
+    if (panel.numChildren() == 0) design.buildInto(panel, "Zengamen");
     return rt::requireChild<rt::Clip>(panel, name);
 }
 

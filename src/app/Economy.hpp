@@ -39,7 +39,6 @@ class Economy {
     double lastTime = 0;
     double lastFeverTime = 0;
     int32_t feverInfoFlg = 0;
-    int32_t snsFeverFlg = 0;
     int32_t gameStartFlg = 0;
     int32_t tutoFlg = 0;
     int32_t culcFlg = 1;

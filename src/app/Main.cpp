@@ -408,9 +408,8 @@ void Main::createAdSlots() {
 void Main::createPushComponent() {
     if (!isIos()) return;
     platform.audio.setAmbientMode();
-    push_ = std::make_unique<PushRegistrationIOS>(std::string(push_app_id),
-                                                  std::string(push_client_id), push_domain, so,
-                                                  platform);
+    push_ = std::make_unique<PushRegistrationIOS>(
+        std::string(push_app_id), std::string(push_client_id), push_domain, so, platform);
 }
 
 void Main::createOwnAppsPanel() {

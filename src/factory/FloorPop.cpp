@@ -1,5 +1,7 @@
 #include "factory/FloorPop.hpp"
 
+#include <algorithm>
+
 #include "app/GamePro.hpp"
 #include "app/Main.hpp"
 #include "app/SaveArray.hpp"
@@ -22,7 +24,9 @@ FloorPop::FloorPop(rt::Clip& mc)
       buy_btn(rt::requireChildObject(mc, "buy_btn")),
       close_btn(rt::requireChildObject(mc, "close_btn")),
       up_eff(rt::requireChild<rt::Clip>(mc, "up_eff")),
-      icon1(rt::requireChildObject(mc, "icon1")) {
+      icon1(rt::requireChildObject(mc, "icon1")),
+      price_bg(rt::requireChildObject(mc, "price_bg")),
+      openIcon_{floor_icon.x, floor_icon.y, floor_icon.scaleX} {
     mc_.stop();
     floor_icon.gotoAndStop(1);
     up_eff.gotoAndStop(1);
@@ -32,6 +36,20 @@ FloorPop::FloorPop(rt::Clip& mc)
     rt::Clip* eff = &up_eff;
     if (eff->totalFrames() > 1)
         eff->addFrameScript(eff->totalFrames(), [eff] { eff->gotoAndStop(1); });
+    closedIcon_ = closedIconPlacement();
+}
+
+FloorPop::Placement FloorPop::closedIconPlacement() const {
+    // From the picture's own top down to the price, less the margin the labels keep from it.
+    const rt::Rect pic = floor_icon.localBounds();
+    const double openBottom = openIcon_.y + (pic.y + pic.h) * openIcon_.scale;
+    const double top = openIcon_.y + pic.y * openIcon_.scale;
+    const double bottom = price_bg.y - (lv_label.y - openBottom);
+    const double scale = openIcon_.scale * std::clamp((bottom - top) / (pic.h * openIcon_.scale),
+                                                      1.0, CLOSED_ICON_SCALE_MAX);
+    const double centreX = openIcon_.x + (pic.x + pic.w / 2) * openIcon_.scale;
+    return {centreX - (pic.x + pic.w / 2) * scale, (top + bottom) / 2 - (pic.y + pic.h / 2) * scale,
+            scale};
 }
 
 FloorPop::~FloorPop() {
@@ -91,6 +109,10 @@ void FloorPop::_reload() {
 }
 
 void FloorPop::showOpenLook(bool open) {
+    const Placement& icon = open ? openIcon_ : closedIcon_;
+    floor_icon.x = icon.x;
+    floor_icon.y = icon.y;
+    floor_icon.scaleX = floor_icon.scaleY = icon.scale;
     lv_label.visible = open;
     seisan_label.visible = open;
     lv_text.visible = open;

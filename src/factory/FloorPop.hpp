@@ -23,6 +23,8 @@ public:
     // The buy button's colours are multiplied by 1 - shade when the price is out of reach.
     static constexpr double shade = 0.4;
     static constexpr int32_t AD_RELOAD_SECONDS = 40;
+    // A closed floor's picture grows at most this much into the room left by the hidden rows.
+    static constexpr double CLOSED_ICON_SCALE_MAX = 1.3;
 
     explicit FloorPop(rt::Clip& mc);
     ~FloorPop();
@@ -57,6 +59,14 @@ private:
     void onClose();
     void removeHandlers();
     void showOpenLook(bool open);
+    // Where the picture stands: as laid out for an open floor; larger and centred in the room
+    // the hidden count and production leave for a closed one, so no gap is left.
+    struct Placement {
+        double x = 0;
+        double y = 0;
+        double scale = 1;
+    };
+    Placement closedIconPlacement() const;
 
     rt::Clip& mc_;
     rt::TextField& name_text;
@@ -71,6 +81,9 @@ private:
     rt::DisplayObject& close_btn;
     rt::Clip& up_eff;
     rt::DisplayObject& icon1;
+    rt::DisplayObject& price_bg;
+    Placement openIcon_;
+    Placement closedIcon_;
     std::unique_ptr<PriceShake> shake_;
     rt::ListenerToken buyToken_;
     rt::ListenerToken closeToken_;

@@ -7,14 +7,13 @@
 #include "app/Main.hpp"
 #include "app/SaveArray.hpp"
 #include "app/SaveRules.hpp"
-#include "common/NumberFormat.hpp"
+#include "app/ScreenParts.hpp"
 #include "factory/Floor.hpp"
 #include "factory/FloorBtn.hpp"
 #include "factory/MsgPro.hpp"
 #include "factory/YScroll.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
-#include "shop/ItemNotice.hpp"
 
 namespace {
 
@@ -53,13 +52,7 @@ struct MenuButton {
 };
 
 rt::Clip& layoutPart(GameScene& screen, Main& owner, std::string_view instance) {
-    if (screen.numChildren() == 0) {
-        // The screen takes the layout's children as its own: paths stay "chara_field.tap_mc".
-        std::shared_ptr<rt::Clip> layout = owner.platform.design.build("GameScene");
-        if (!layout) throw std::runtime_error("symbol 'GameScene' is missing");
-        while (layout->numChildren() > 0) screen.addChild(layout->children().front());
-    }
-    return rt::requireChild<rt::Clip>(screen, instance);
+    return ScreenParts::layoutPart(screen, owner, "GameScene", instance);
 }
 
 }  // namespace
@@ -367,19 +360,7 @@ void GameScene::play_loop() {
 
 // The offline-earnings cycle: true while it takes this frame.
 bool GameScene::culcStep() {
-    switch (parentMC.saveData.culcCycle()) {
-        case SaveData::CulcStep::ShowOverlay:
-            culc_mc.visible = true;
-            parentMC.ad_chudan_all();
-            return true;
-        case SaveData::CulcStep::Calculated:
-            culc_mc.visible = false;
-            parentMC.ad_active_all();
-            return true;
-        case SaveData::CulcStep::Done:
-            break;
-    }
-    return false;
+    return ScreenParts::culcStep(parentMC, culc_mc, false);
 }
 
 void GameScene::countTutoStep5() {
@@ -396,9 +377,7 @@ void GameScene::playFloors() {
 }
 
 void GameScene::checkShopInfo() {
-    if (shopInfoFlg != 0 || !ItemNotice::shopInfoDue(parentMC.economy)) return;
-    shopInfoMark_.visible = true;
-    shopInfoFlg = 1;
+    ScreenParts::checkShopInfo(parentMC, shopInfoFlg, shopInfoMark_);
 }
 
 void GameScene::checkNewsStart() {
@@ -465,13 +444,11 @@ void GameScene::setVisibility() {
 }
 
 void GameScene::reloadMoney() {
-    NumberFormat::setGrains(numberScratch_, parentMC.economy.money);
-    moneyText_.setText(numberScratch_);
+    ScreenParts::showMoney(parentMC, moneyText_, numberScratch_);
 }
 
 void GameScene::reloadMps() {
-    NumberFormat::setPerSecond(numberScratch_, parentMC.economy.mps);
-    mpsText_.setText(numberScratch_);
+    ScreenParts::showMps(parentMC, mpsText_, numberScratch_);
 }
 
 void GameScene::mainTap() {

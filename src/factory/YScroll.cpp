@@ -1,7 +1,10 @@
 #include "factory/YScroll.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+
+#include "runtime/Stage.hpp"
 
 namespace {
 
@@ -39,11 +42,21 @@ void YScroll::_start() {
         parentMC.on(rt::TouchType::Out, [this](rt::TouchEvent& e) { _tapOUT(rollOutY(e)); }));
     tokens_.push_back(parentMC.on(rt::TouchType::Up, [this](rt::TouchEvent&) { _tapUp(); }));
     tokens_.push_back(parentMC.on(rt::TouchType::Up, [this](rt::TouchEvent&) { _noTouch(); }));
+    // A wheel turns over art that takes no touch as well (the field's backdrop, the sea), so
+    // it is heard on the whole stage while the screen is there.
+    rt::DisplayObject* wheelSource = parentMC.stage();
+    if (!wheelSource) wheelSource = &parentMC;
+    wheelSource_ = wheelSource->weak_from_this();
+    wheelToken_ =
+        wheelSource->on(rt::TouchType::Wheel, [this](rt::TouchEvent& e) { _wheel(e.wheelY); });
 }
 
 void YScroll::_remove() {
     for (rt::ListenerToken token : tokens_) parentMC.off(token);
     tokens_.clear();
+    if (auto source = wheelSource_.lock(); source && wheelToken_) source->off(wheelToken_);
+    wheelSource_.reset();
+    wheelToken_ = {};
 }
 
 void YScroll::relocate() {
@@ -115,6 +128,17 @@ void YScroll::_tapUp() {
 
 void YScroll::_noTouch() {
     mouseDownFlg = MOUSE_UP;
+}
+
+void YScroll::_wheel(double wheelY) {
+    // A finger on the list or a spring-back under way has the list to itself.
+    if (lockFlg != 0 || mouseDownFlg != MOUSE_UP || zeroFlg != ZERO_FREE) return;
+    // No overshoot and no glide: a wheel moves exactly as far as it turned.
+    const double low = std::min<double>(MIN_Y, MAX_Y);
+    objList.front()->y = std::clamp(refY() - wheelY, low, static_cast<double>(MAX_Y));
+    loopMovementY = 0;
+    movementY = 0;
+    relocate();
 }
 
 void YScroll::dragStep(double touchY) {

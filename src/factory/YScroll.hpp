@@ -3,8 +3,10 @@
 // after a quick release and springs them back when they were pulled past either end. Element 0
 // is the reference: its y is what the bounds limit; the others keep their offsets to it.
 // Listens on the screen, so it sees every touch within it after the touched control's own
-// handlers. A positive step moves the content up.
+// handlers. A positive step moves the content up. A mouse wheel or touchpad scroll moves the
+// content too, straight and within its bounds, when no finger holds it.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runtime/Container.hpp"
@@ -47,6 +49,8 @@ public:
     void _tapOUT(double touchY);
     void _tapUp();
     void _noTouch();
+    // A wheel step of `wheelY` stage units (positive: the view moves down the list).
+    void _wheel(double wheelY);
 
     rt::Container& parentMC;
     std::vector<rt::DisplayObject*> objList;
@@ -75,4 +79,6 @@ private:
     double refY() const { return objList.front()->y; }
 
     std::vector<rt::ListenerToken> tokens_;
+    std::weak_ptr<rt::DisplayObject> wheelSource_;
+    rt::ListenerToken wheelToken_;
 };

@@ -128,6 +128,8 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
             ->type_name("allow|deny|unsupported");
     app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
         ->check(CLI::IsMember(LOG_LEVELS));
+    app.add_flag("--pause-music-unfocused", o.pauseMusicUnfocused,
+                 "pause the music while the window has lost focus");
     app.add_option("--renderer", renderer,
                    "auto (a GPU renderer, or software where OpenGL is a software rasteriser), "
                    "software or gpu")
@@ -191,6 +193,18 @@ std::optional<ServerHosts> ProgramOptions::hosts(const rt::Settings& settings,
     return hosts;
 }
 
+bool ProgramOptions::musicPausesUnfocused(const rt::Settings& shipped, const rt::Settings& player,
+                                          std::string& warning) const {
+    if (pauseMusicUnfocused) return true;
+    for (const rt::Settings* settings : {&player, &shipped}) {
+        const std::optional<std::string> value = settings->get("pause_music_unfocused");
+        if (!value) continue;
+        if (*value == "on" || *value == "off") return *value == "on";
+        warning = "setting \"pause_music_unfocused\" is \"" + *value + "\", not \"on\" or \"off\"";
+    }
+    return false;
+}
+
 rt::RuntimeOptions ProgramOptions::runtimeOptions(const std::string& title) const {
     rt::RuntimeOptions r;
     if (device) r.device = *device;
@@ -198,6 +212,7 @@ rt::RuntimeOptions ProgramOptions::runtimeOptions(const std::string& title) cons
     r.saveDir = saveDir;
     r.windowTitle = title;
     r.logLevel = logLevel;
+    r.pauseMusicUnfocused = pauseMusicUnfocused;
     r.renderer = renderer;
     r.frameStatsFile = frameStats;
     if (wallMs) r.wallStartMs = *wallMs;

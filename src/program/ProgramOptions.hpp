@@ -37,12 +37,18 @@ public:
     bool network = false;
     std::optional<rt::RuntimeOptions::NotificationAnswer> notifications;
     rt::LogLevel logLevel = rt::LogLevel::Info;
+    bool pauseMusicUnfocused = false;
     rt::RendererChoice renderer = rt::RendererChoice::Auto;
     std::string frameStats;
 
     // The hosts from the settings, each replaced by its flag when given; nothing (and `error`
     // set) when one is missing or not a plain host name.
     std::optional<ServerHosts> hosts(const rt::Settings& settings, std::string& error) const;
+    // Whether the music pauses while the window has lost focus: the flag, else the player's
+    // own setting "pause_music_unfocused" ("on" or "off"), else the shipped one; off when
+    // none says. A value that is neither is left out, with `warning` saying so.
+    bool musicPausesUnfocused(const rt::Settings& shipped, const rt::Settings& player,
+                              std::string& warning) const;
     // What the backend needs; the window is called `title`.
     rt::RuntimeOptions runtimeOptions(const std::string& title) const;
 };

@@ -3,11 +3,14 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "app/Main.hpp"
+#include "program/InstallLayout.hpp"
 #include "program/MainControl.hpp"
 #include "program/ProgramOptions.hpp"
 #include "program/SaveFolder.hpp"
@@ -21,20 +24,46 @@ namespace {
 
 constexpr const char* TITLE = "モルンダ";
 
+bool envSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// An installed program reads its data beside itself; the environment may point elsewhere.
+const std::optional<std::filesystem::path>& installedData() {
+    static const std::optional<std::filesystem::path> dir = InstallLayout::dataDirOfThisProgram();
+    return dir;
+}
+
 // MORUNDA_SETTINGS_FILE lets a packaged build point at its own copy.
 std::string settingsPath() {
-    const char* env = std::getenv("MORUNDA_SETTINGS_FILE");
-    return env && *env ? env : MORUNDA_SETTINGS_FILE;
+    if (envSet("MORUNDA_SETTINGS_FILE")) return std::getenv("MORUNDA_SETTINGS_FILE");
+    if (installedData()) return (*installedData() / "settings.json").string();
+    return MORUNDA_SETTINGS_FILE;
+}
+
+// The player's own choices, in $XDG_CONFIG_HOME/morunda/settings.json; none when missing.
+rt::Settings playerSettings() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path dir;
+    if (config && *config == '/')
+        dir = config;
+    else if (home && *home)
+        dir = std::filesystem::path(home) / ".config";
+    else
+        return {};
+    const std::filesystem::path file = dir / "morunda" / "settings.json";
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return {};
+    rt::Settings settings = rt::Settings::load(file.string());
+    if (!settings.ok())
+        std::cerr << "morunda: " << file.string() << ": " << settings.error() << "\n";
+    return settings;
 }
 
 // The hosts come from the shipped settings unless both flags name them.
-std::optional<AppConfig> makeConfig(const ProgramOptions& o) {
-    rt::Settings settings;
-    if (!o.domain || !o.pushDomain) {
-        settings = rt::Settings::load(settingsPath());
-        if (!settings.ok()) std::cerr << "morunda: settings: " << settings.error() << "\n";
-        for (const auto& w : settings.warnings()) std::cerr << "morunda: " << w << "\n";
-    }
+std::optional<AppConfig> makeConfig(const ProgramOptions& o, const rt::Settings& settings) {
     std::string error;
     auto hosts = o.hosts(settings, error);
     if (!hosts) {
@@ -53,6 +82,19 @@ std::optional<AppConfig> makeConfig(const ProgramOptions& o) {
     return config;
 }
 
+rt::RuntimeOptions runtimeOptions(const ProgramOptions& o, const rt::Settings& shipped) {
+    rt::RuntimeOptions r = o.runtimeOptions(TITLE);
+    std::string warning;
+    r.pauseMusicUnfocused = o.musicPausesUnfocused(shipped, playerSettings(), warning);
+    if (!warning.empty()) std::cerr << "morunda: " << warning << "\n";
+    if (installedData() && !envSet("MORUNDA_ASSET_DIR")) r.assetDir = installedData()->string();
+    if (installedData() && !envSet("MORUNDA_DESIGN_DIR"))
+        r.designDir = (*installedData() / "design").string();
+    if (installedData() && !envSet("MORUNDA_APP_DESCRIPTOR"))
+        r.descriptorFile = (*installedData() / "app.xml").string();
+    return r;
+}
+
 // Main lets go of the runtime's services when it dies, so it must leave the stage (and die)
 // before the runtime does.
 struct MainOnStage {
@@ -67,8 +109,21 @@ struct MainOnStage {
     std::shared_ptr<Main> main;
 };
 
+// The installed program's web engine module, found from its own place; empty (the build's
+// own module, or MORUNDA_WEB_MODULE) when it runs from its build folder.
+std::string installedWebModule() {
+    if (!installedData() || envSet("MORUNDA_WEB_MODULE")) return {};
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path module =
+        (program.parent_path() / MORUNDA_WEB_MODULE_FROM_PROGRAM).lexically_normal();
+    return std::filesystem::is_regular_file(module, error) ? module.string() : std::string();
+}
+
 std::unique_ptr<rt::WebViews> webEngine(rt::Log& log) {
-    return std::make_unique<rt::WebEngineViews>(log);
+    static const std::string module = installedWebModule();
+    return std::make_unique<rt::WebEngineViews>(log, module);
 }
 
 // A disk that never answers must not keep the program from ending: past the bound, the last
@@ -80,8 +135,7 @@ int endWithin(rt::Store& store, int code) {
     std::_Exit(1);
 }
 
-int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
-    rt::RuntimeOptions options = o.runtimeOptions(TITLE);
+int runOffscreen(rt::RuntimeOptions options, const ProgramOptions& o, const AppConfig& config) {
     if (o.webEngine) {
         options.webViews = webEngine;
         options.realTimePace = true;
@@ -104,8 +158,7 @@ int runOffscreen(const ProgramOptions& o, const AppConfig& config) {
     return endWithin(runtime.store(), code);
 }
 
-int runDesktop(const ProgramOptions& o, const AppConfig& config) {
-    rt::RuntimeOptions options = o.runtimeOptions(TITLE);
+int runDesktop(rt::RuntimeOptions options, const AppConfig& config) {
     options.webViews = webEngine;
     rt::SdlRuntime runtime(options);
     MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
@@ -118,7 +171,15 @@ int main(int argc, char** argv) {
     auto parsed = ProgramOptions::parse(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     ProgramOptions& o = *parsed.options;
-    auto config = makeConfig(o);
+    rt::Settings settings = rt::Settings::load(settingsPath());
+    if (!settings.ok()) {
+        // Both hosts on the command line make the shipped file unnecessary.
+        if (!o.domain || !o.pushDomain)
+            std::cerr << "morunda: settings: " << settings.error() << "\n";
+        settings = {};
+    }
+    for (const auto& w : settings.warnings()) std::cerr << "morunda: " << w << "\n";
+    auto config = makeConfig(o, settings);
     if (!config) return 2;
     // Outlives the runtime, so that a temporary folder goes only once the last save is done.
     SaveFolder saves;
@@ -131,7 +192,8 @@ int main(int argc, char** argv) {
         std::cerr << "morunda: no --save-dir: this run saves in " << saves.path()
                   << ", removed at the end\n";
     try {
-        return o.offscreen ? runOffscreen(o, *config) : runDesktop(o, *config);
+        const rt::RuntimeOptions options = runtimeOptions(o, settings);
+        return o.offscreen ? runOffscreen(options, o, *config) : runDesktop(options, *config);
     } catch (const std::exception& e) {
         std::cerr << "morunda: " << e.what() << "\n";
         return 1;

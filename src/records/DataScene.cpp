@@ -1,15 +1,11 @@
 #include "records/DataScene.hpp"
 
 #include <optional>
-#include <stdexcept>
 
-#include "ads/Appjisha.hpp"
 #include "app/Main.hpp"
+#include "app/ScreenParts.hpp"
 #include "common/Ad.hpp"
-#include "common/NumberFormat.hpp"
-#include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
-#include "shop/ItemNotice.hpp"
 
 namespace {
 
@@ -25,13 +21,7 @@ constexpr std::string_view SHARE_BAND[] = {"tw_btn",   "line_btn", "fb_btn",  "s
                                            "dummy_ad", "ad_text",  "ad_place"};
 
 rt::Clip& layoutPart(DataScene& screen, Main& owner, std::string_view instance) {
-    if (screen.numChildren() == 0) {
-        // The screen takes the layout's children as its own: paths stay "data_board.x_text".
-        std::shared_ptr<rt::Clip> layout = owner.platform.design.build("DataScene");
-        if (!layout) throw std::runtime_error("symbol 'DataScene' is missing");
-        while (layout->numChildren() > 0) screen.addChild(layout->children().front());
-    }
-    return rt::requireChild<rt::Clip>(screen, instance);
+    return ScreenParts::layoutPart(screen, owner, "DataScene", instance);
 }
 
 }  // namespace
@@ -181,20 +171,7 @@ void DataScene::play_loop() {
 
 // The offline-earnings cycle: true while it takes this frame.
 bool DataScene::culcStep() {
-    switch (parentMC.saveData.culcCycle()) {
-        case SaveData::CulcStep::ShowOverlay:
-            culc_mc.visible = true;
-            parentMC.platform.log.debug("計算中表示");
-            parentMC.ad_chudan_all();
-            return true;
-        case SaveData::CulcStep::Calculated:
-            culc_mc.visible = false;
-            parentMC.ad_active_all();
-            return true;
-        case SaveData::CulcStep::Done:
-            break;
-    }
-    return false;
+    return ScreenParts::culcStep(parentMC, culc_mc, true);
 }
 
 void DataScene::checkSnsFever() {
@@ -206,33 +183,20 @@ void DataScene::checkSnsFever() {
 }
 
 void DataScene::checkShopInfo() {
-    if (shopInfoFlg != 0 || !ItemNotice::shopInfoDue(parentMC.economy)) return;
-    shopInfoMark_.visible = true;
-    shopInfoFlg = 1;
+    ScreenParts::checkShopInfo(parentMC, shopInfoFlg, shopInfoMark_);
 }
 
 // Only a regular fever is told of here; the share fever waits for the factory screen.
 void DataScene::checkFever() {
-    Economy& e = parentMC.economy;
-    if (feverStat == 0 && e.checkFeverTime()) {
-        if (e.feverInfoFlg == 0) {
-            e.feverInfoFlg = 1;
-            parentMC.saveData.saveFeverInfoFlg();
-            sound.play(sound.infoSound, *sound.soundTransform100);
-        }
-        feverStat = 1;
-    }
-    if (feverStat == 1) gameInfoMark_.visible = true;
+    ScreenParts::checkFeverDue(parentMC, feverStat, gameInfoMark_);
 }
 
 void DataScene::reloadMoney() {
-    NumberFormat::setGrains(numberScratch_, parentMC.economy.money);
-    moneyText_.setText(numberScratch_);
+    ScreenParts::showMoney(parentMC, moneyText_, numberScratch_);
 }
 
 void DataScene::reloadMps() {
-    NumberFormat::setPerSecond(numberScratch_, parentMC.economy.mps);
-    mpsText_.setText(numberScratch_);
+    ScreenParts::showMps(parentMC, mpsText_, numberScratch_);
 }
 
 void DataScene::openOpPop() {
@@ -296,8 +260,7 @@ void DataScene::_osusume_btn() {
     playClickSound();
     parentMC.platform.log.debug("DataScene:_osusume_btn");
     // Pauses every slot while the panel covers the screen.
-    parentMC.call_appJisha_start();
-    if (parentMC.ad_appJisha) parentMC.ad_appJisha->_start();
+    parentMC.openOwnApps();
 }
 
 void DataScene::_game_btn() {
@@ -334,12 +297,11 @@ void DataScene::soundOnNoSave() {
 }
 
 void DataScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    parentMC.ad_600_500->_set(area, reloadSeconds);
-    parentMC.ad_600_500->_start();
+    parentMC.startLargeAd(area, reloadSeconds);
 }
 
 void DataScene::stopLargeAd() {
-    parentMC.ad_600_500->_stop();
+    parentMC.stopLargeAd();
 }
 
 // The slots the idle popup covers.

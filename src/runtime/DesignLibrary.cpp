@@ -108,7 +108,8 @@ struct DesignLibrary::Impl {
         return true;
     }
 
-    void checkKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& where) {
+    void checkKeys(const json& j, std::initializer_list<const char*> allowed,
+                   const std::string& where) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool ok = std::any_of(allowed.begin(), allowed.end(),
                                   [&](const char* a) { return it.key() == a; });
@@ -131,8 +132,10 @@ struct DesignLibrary::Impl {
     void readStyle(const std::string& name, const json& j) {
         std::string where = "style " + name;
         if (!j.is_object()) return fail(where, "must be an object");
-        checkKeys(j, {"size", "color", "outline", "outlineColor", "align", "lineSpacing", "letterSpacing"},
-                  where);
+        checkKeys(
+            j,
+            {"size", "color", "outline", "outlineColor", "align", "lineSpacing", "letterSpacing"},
+            where);
         TextStyle st;
         st.name = name;
         double v;
@@ -145,10 +148,14 @@ struct DesignLibrary::Impl {
             fail(where, "bad outlineColor");
         if (j.contains("align")) {
             std::string a = j["align"].is_string() ? j["align"].get<std::string>() : "";
-            if (a == "left") st.align = TextAlign::Left;
-            else if (a == "center") st.align = TextAlign::Center;
-            else if (a == "right") st.align = TextAlign::Right;
-            else fail(where, "align must be left, center or right");
+            if (a == "left")
+                st.align = TextAlign::Left;
+            else if (a == "center")
+                st.align = TextAlign::Center;
+            else if (a == "right")
+                st.align = TextAlign::Right;
+            else
+                fail(where, "align must be left, center or right");
         }
         if (st.size <= 0 || st.size > 400) fail(where, "size out of range");
         styles[name] = st;
@@ -170,7 +177,8 @@ struct DesignLibrary::Impl {
             c.name = j["name"].get<std::string>();
             where = "symbol " + sym.name + " child '" + c.name + "'";
         }
-        int kinds = j.contains("symbol") + j.contains("image") + j.contains("text") + j.contains("rect");
+        int kinds =
+            j.contains("symbol") + j.contains("image") + j.contains("text") + j.contains("rect");
         if (kinds != 1) return fail(where, "needs exactly one of symbol, image, text, rect");
         if (j.contains("symbol")) {
             c.kind = ChildKind::Symbol;
@@ -181,8 +189,10 @@ struct DesignLibrary::Impl {
             c.ref = j["image"].is_string() ? j["image"].get<std::string>() : "";
         } else if (j.contains("text")) {
             c.kind = ChildKind::Text;
-            if (!j["text"].is_string()) fail(where, "text must be a string");
-            else c.text = j["text"].get<std::string>();
+            if (!j["text"].is_string())
+                fail(where, "text must be a string");
+            else
+                c.text = j["text"].get<std::string>();
             c.style = j.value("style", std::string());
             num(j, "w", c.w, where);
             num(j, "h", c.h, where);
@@ -242,8 +252,9 @@ struct DesignLibrary::Impl {
                 fail(where, "each key needs an integer frame 'f'");
                 return;
             }
-            checkKeys(kj, {"f", "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "visible",
-                           "tween", "ease"},
+            checkKeys(kj,
+                      {"f", "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "visible",
+                       "tween", "ease"},
                       where);
             Keyframe k = prev;
             k.tween = false;
@@ -279,17 +290,20 @@ struct DesignLibrary::Impl {
         timeline->totalFrames = sym.frames;
         if (j.contains("labels")) {
             const json& labels = j["labels"];
-            if (!labels.is_object()) fail(where, "labels must be an object");
+            if (!labels.is_object())
+                fail(where, "labels must be an object");
             else
                 for (auto it = labels.begin(); it != labels.end(); ++it) {
                     int32_t f = it->is_number_integer() ? it->get<int32_t>() : 0;
-                    if (f < 1 || f > sym.frames) fail(where, "label '" + it.key() + "' has a bad frame");
+                    if (f < 1 || f > sym.frames)
+                        fail(where, "label '" + it.key() + "' has a bad frame");
                     timeline->labels.emplace_back(it.key(), f);
                 }
         }
         if (j.contains("children")) {
             const json& kids = j["children"];
-            if (!kids.is_array()) fail(where, "children must be an array");
+            if (!kids.is_array())
+                fail(where, "children must be an array");
             else
                 for (size_t i = 0; i < kids.size(); ++i) readChild(sym, kids[i], i);
         }
@@ -392,14 +406,16 @@ struct DesignLibrary::Impl {
             }
             case ChildKind::Text: {
                 auto it = styles.find(c.style);
-                auto t = std::make_shared<TextField>(it == styles.end() ? nullptr : &it->second, c.w, c.h);
+                auto t = std::make_shared<TextField>(it == styles.end() ? nullptr : &it->second,
+                                                     c.w, c.h);
                 t->wordWrap = c.wrap;
                 t->centerVertically = c.vcenter;
                 t->setFit(c.fit);
                 t->setText(c.text);
                 return t;
             }
-            case ChildKind::Rect: return std::make_shared<RectShape>(c.w, c.h, c.fill, c.radius);
+            case ChildKind::Rect:
+                return std::make_shared<RectShape>(c.w, c.h, c.fill, c.radius);
             case ChildKind::Symbol: {
                 auto it = symbols.find(c.ref);
                 if (it == symbols.end() || depth > 64) return nullptr;
@@ -445,7 +461,9 @@ bool DesignLibrary::loadText(std::string_view text, const ImageLibrary& images, 
     return impl_->errors.empty();
 }
 
-const std::vector<std::string>& DesignLibrary::errors() const { return impl_->errors; }
+const std::vector<std::string>& DesignLibrary::errors() const {
+    return impl_->errors;
+}
 
 std::shared_ptr<Clip> DesignLibrary::build(std::string_view symbol) const {
     auto it = impl_->symbols.find(symbol);
@@ -454,6 +472,12 @@ std::shared_ptr<Clip> DesignLibrary::build(std::string_view symbol) const {
         return nullptr;
     }
     return impl_->build(it->second, 0);
+}
+
+void DesignLibrary::buildInto(Clip& target, std::string_view symbol) const {
+    std::shared_ptr<Clip> layout = build(symbol);
+    if (!layout) throw std::runtime_error("symbol '" + std::string(symbol) + "' is missing");
+    while (layout->numChildren() > 0) target.addChild(layout->children().front());
 }
 
 const TextStyle* DesignLibrary::style(std::string_view name) const {
@@ -467,12 +491,15 @@ std::vector<std::string> DesignLibrary::symbolNames() const {
     return out;
 }
 
-bool DesignLibrary::hasSymbol(std::string_view name) const { return impl_->symbols.count(name) > 0; }
+bool DesignLibrary::hasSymbol(std::string_view name) const {
+    return impl_->symbols.count(name) > 0;
+}
 
 DisplayObject& requireChildObject(const Container& parent, std::string_view path) {
     DisplayObject* obj = parent.find(path);
     if (!obj)
-        throw std::runtime_error("missing child '" + std::string(path) + "' in '" + parent.name + "'");
+        throw std::runtime_error("missing child '" + std::string(path) + "' in '" + parent.name +
+                                 "'");
     return *obj;
 }
 

@@ -34,6 +34,9 @@ public:
 
     // A new instance of the symbol, on its frame 1; null (with a log line) if unknown.
     std::shared_ptr<Clip> build(std::string_view symbol) const;
+    // Builds the symbol and moves its children into target, so that paths inside target read
+    // as inside the symbol; throws std::runtime_error when the symbol is unknown.
+    void buildInto(Clip& target, std::string_view symbol) const;
     const TextStyle* style(std::string_view name) const;
     std::vector<std::string> symbolNames() const;
     bool hasSymbol(std::string_view name) const;

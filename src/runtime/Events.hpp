@@ -4,7 +4,8 @@
 // One pointer: the mouse or the first finger. Down, Move and Up target the top-most object
 // under the pointer at that moment and bubble: the target first, then each parent up to the
 // stage. Over and Out do not bubble: each object that the pointer enters or leaves gets its own
-// (found by comparing the path under the pointer before and after the event).
+// (found by comparing the path under the pointer before and after the event). Wheel (a mouse
+// wheel or a touchpad's scroll) targets and bubbles like Down, and leaves the hover alone.
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,7 @@ namespace rt {
 
 class DisplayObject;
 
-enum class TouchType : uint8_t { Down, Move, Up, Over, Out };
+enum class TouchType : uint8_t { Down, Move, Up, Over, Out, Wheel };
 
 struct TouchEvent {
     TouchType type = TouchType::Down;
@@ -25,6 +26,9 @@ struct TouchEvent {
     DisplayObject* target = nullptr;
     // The object whose listener is running.
     DisplayObject* currentTarget = nullptr;
+    // Wheel: how far the view should move down, in stage units (negative: up); content that
+    // scrolls moves up by as much.
+    double wheelY = 0;
 
     // Ends the bubbling after the current object's listeners.
     void stopPropagation() { stopped = true; }

@@ -18,7 +18,8 @@ RuntimeOptions withDefaultPaths(RuntimeOptions options) {
     if (options.assetDir.empty()) options.assetDir = fromEnvOr("MORUNDA_ASSET_DIR", RT_BUILD_ASSETS);
     if (options.designDir.empty())
         options.designDir = fromEnvOr("MORUNDA_DESIGN_DIR", RT_SOURCE_ASSETS "/design");
-    if (options.fontFile.empty()) options.fontFile = RT_FONT_FILE;
+    if (options.fontFamily.empty()) options.fontFamily = RT_FONT_FAMILY;
+    if (options.windowIcon.empty()) options.windowIcon = options.assetDir + "/icons/window.png";
     if (options.descriptorFile.empty())
         options.descriptorFile = fromEnvOr("MORUNDA_APP_DESCRIPTOR", RT_SOURCE_ASSETS "/app.xml");
     return options;

@@ -30,10 +30,17 @@ struct RuntimeOptions {
     // The built assets (images/, sounds/) and the design data.
     std::string assetDir;
     std::string designDir;
+    // The text font: a file, or empty to look `fontFamily` up through fontconfig (with the
+    // packaged file as the fallback).
     std::string fontFile;
+    std::string fontFamily;
     // The app's descriptor document (Platform::appDescriptor).
     std::string descriptorFile;
     std::string windowTitle = "runtime";
+    // The window's icon (a PNG); empty for <assetDir>/icons/window.png.
+    std::string windowIcon;
+    // Desktop only: the music pauses while the window has lost focus.
+    bool pauseMusicUnfocused = false;
     RenderQuality quality = RenderQuality::Low;
     RendererChoice renderer = RendererChoice::Auto;
     // Desktop only: a file that receives each frame's process CPU time at exit (empty: none).
@@ -59,7 +66,7 @@ struct RuntimeOptions {
 // The descriptor's text; empty, with a log line, when it cannot be read.
 std::string loadAppDescriptor(const std::string& path, Log& log);
 
-// The folders and font the build put in place; used when the options leave them empty.
+// The folders and font family the build put in place; used when the options leave them empty.
 RuntimeOptions withDefaultPaths(RuntimeOptions options);
 
 }  // namespace rt

@@ -94,6 +94,9 @@ DisplayObject* Stage::hitTest(Point p) {
 void Stage::pointerDown(Point p) { dispatchTouch(TouchType::Down, p); }
 void Stage::pointerMove(Point p) { dispatchTouch(TouchType::Move, p); }
 void Stage::pointerUp(Point p) { dispatchTouch(TouchType::Up, p); }
+void Stage::pointerWheel(Point p, double wheelY) {
+    dispatchTouch(TouchType::Wheel, p, wheelY);
+}
 
 void Stage::pointerLeave() {
     beginTick();
@@ -109,12 +112,15 @@ void Stage::buildPath(DisplayObject* target, std::vector<DisplayPtr>& out) {
         out.push_back(node->shared_from_this());
 }
 
-void Stage::dispatchTouch(TouchType type, Point p) {
+void Stage::dispatchTouch(TouchType type, Point p, double wheelY) {
     beginTick();
-    pointerInside_ = true;
-    lastPointer_ = p;
     DisplayObject* target = hitTest(p);
-    updateHover(p, target);
+    // A wheel turns under a hovering mouse: no touch, so nothing rolls over or out.
+    if (type != TouchType::Wheel) {
+        pointerInside_ = true;
+        lastPointer_ = p;
+        updateHover(p, target);
+    }
     // A nested dispatch (a handler injecting input) must not clobber the outer path.
     std::vector<DisplayPtr> nested;
     std::vector<DisplayPtr>& path = busy_ > 1 ? nested : path_;
@@ -123,6 +129,7 @@ void Stage::dispatchTouch(TouchType type, Point p) {
     event.type = type;
     event.stageX = p.x;
     event.stageY = p.y;
+    event.wheelY = wheelY;
     event.target = target;
     for (const DisplayPtr& node : path) {
         // Removed by an earlier handler of this event: it hears nothing more.

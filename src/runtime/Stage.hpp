@@ -39,6 +39,8 @@ public:
     // The pointer left the window: every object under it gets a roll-out at the last point.
     void pointerLeave();
     bool pointerInside() const { return pointerInside_; }
+    // A wheel or touchpad scroll at `p` (stage units) by `wheelY` (see TouchEvent::wheelY).
+    void pointerWheel(Point p, double wheelY);
 
     // Top-most target under the point (the stage itself when nothing else is hit).
     DisplayObject* hitTest(Point p);
@@ -53,7 +55,7 @@ public:
     void endTick();
 
 private:
-    void dispatchTouch(TouchType type, Point p);
+    void dispatchTouch(TouchType type, Point p, double wheelY = 0);
     // Roll-outs and roll-overs between the last path and the one under `target` (null: none).
     void updateHover(Point p, DisplayObject* target);
     void buildPath(DisplayObject* target, std::vector<DisplayPtr>& out);

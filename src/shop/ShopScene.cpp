@@ -1,10 +1,9 @@
 #include "shop/ShopScene.hpp"
 
-#include <stdexcept>
 
 #include "app/Main.hpp"
 #include "app/SaveArray.hpp"
-#include "common/NumberFormat.hpp"
+#include "app/ScreenParts.hpp"
 #include "factory/YScroll.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
@@ -22,13 +21,7 @@ constexpr std::string_view RAISE_ORDER[] = {
 constexpr std::string_view CLOSED_POPUPS[] = {"item_pop", "mainItem_pop", "houchi_pop"};
 
 rt::Clip& layoutPart(ShopScene& screen, Main& owner, std::string_view instance) {
-    if (screen.numChildren() == 0) {
-        // The screen takes the layout's children as its own: paths stay "item_pop.buy_btn".
-        std::shared_ptr<rt::Clip> layout = owner.platform.design.build("ShopScene");
-        if (!layout) throw std::runtime_error("symbol 'ShopScene' is missing");
-        while (layout->numChildren() > 0) screen.addChild(layout->children().front());
-    }
-    return rt::requireChild<rt::Clip>(screen, instance);
+    return ScreenParts::layoutPart(screen, owner, "ShopScene", instance);
 }
 
 }  // namespace
@@ -349,35 +342,13 @@ void ShopScene::play_loop() {
 }
 
 bool ShopScene::culcStep() {
-    switch (parentMC.saveData.culcCycle()) {
-        case SaveData::CulcStep::ShowOverlay:
-            culc_mc.visible = true;
-            parentMC.platform.log.debug("計算中表示");
-            parentMC.ad_chudan_all();
-            return true;
-        case SaveData::CulcStep::Calculated:
-            culc_mc.visible = false;
-            parentMC.ad_active_all();
-            return true;
-        case SaveData::CulcStep::Done:
-            break;
-    }
-    return false;
+    return ScreenParts::culcStep(parentMC, culc_mc, true);
 }
 
 // Only the regular fever clock counts here, never a fever granted by sharing; the shop never
 // starts one and never takes the mark away.
 void ShopScene::checkFeverInfo() {
-    Economy& e = parentMC.economy;
-    if (feverStat == 0 && e.checkFeverTime()) {
-        if (e.feverInfoFlg == 0) {
-            e.feverInfoFlg = 1;
-            parentMC.saveData.saveFeverInfoFlg();
-            sound.play(sound.infoSound, *sound.soundTransform100);
-        }
-        feverStat = 1;
-    }
-    if (feverStat == 1) gameInfoMark_.visible = true;
+    ScreenParts::checkFeverDue(parentMC, feverStat, gameInfoMark_);
 }
 
 void ShopScene::setVisibility() {
@@ -395,13 +366,11 @@ void ShopScene::setVisibility() {
 }
 
 void ShopScene::reloadMoney() {
-    NumberFormat::setGrains(numberScratch_, parentMC.economy.money);
-    moneyText_.setText(numberScratch_);
+    ScreenParts::showMoney(parentMC, moneyText_, numberScratch_);
 }
 
 void ShopScene::reloadMps() {
-    NumberFormat::setPerSecond(numberScratch_, parentMC.economy.mps);
-    mpsText_.setText(numberScratch_);
+    ScreenParts::showMps(parentMC, mpsText_, numberScratch_);
 }
 
 void ShopScene::_remove() {

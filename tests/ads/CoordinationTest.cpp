@@ -245,7 +245,7 @@ TEST_F(CoordTest, ShopShowsTheFooterAndIcon2WhereTheFactoryPutItAndIcon1InItsIte
     for (auto* v : {&footer(), &view("icon_no=2"), &view("icon_no=1")}) v->complete("広告");
     EXPECT_TRUE(shows(footer()));
     EXPECT_TRUE(shows(view("icon_no=2")));
-    expectRect(area(view("icon_no=2")), {20, 110, 100, 100});  // the factory's icon2 marker
+    expectRect(area(view("icon_no=2")), {20, 320, 100, 100});  // the factory's icon2 marker
     EXPECT_FALSE(shows(view("icon_no=1")));
     auto& shop = dynamic_cast<ShopScene&>(*main->currentScreen());
     shop.openMainItemPop(0, 1, 0);

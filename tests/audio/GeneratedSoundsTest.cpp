@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "Loudness.hpp"
 #include "SoundCatalog.hpp"
 #include "WavFile.hpp"
 
@@ -52,22 +54,55 @@ TEST(GeneratedSounds, EffectsAreShortAndBelowFullScale) {
     }
 }
 
-TEST(GeneratedSounds, TracksAreLongStereoAndLoopWithoutAJump) {
+// Levels of 100 ms windows, 50 ms apart, over a stretch of the track.
+std::vector<double> windowLevels(const soundgen::WavData& wav) {
+    const size_t window = static_cast<size_t>(wav.rate) / 10;
+    std::vector<double> levels;
+    for (size_t first = 0; first + window <= wav.frames(); first += window / 2)
+        levels.push_back(soundgen::rmsLevelDb(wav, first, window));
+    return levels;
+}
+
+// What the player hears where the loop meets itself: its last seconds, then its first.
+soundgen::WavData acrossTheSeam(const soundgen::WavData& wav, double seconds) {
+    const size_t half = static_cast<size_t>(seconds * wav.rate) * wav.channels;
+    soundgen::WavData seam{wav.rate, wav.channels, {}};
+    seam.samples.assign(wav.samples.end() - static_cast<std::ptrdiff_t>(half), wav.samples.end());
+    seam.samples.insert(seam.samples.end(), wav.samples.begin(),
+                        wav.samples.begin() + static_cast<std::ptrdiff_t>(half));
+    return seam;
+}
+
+TEST(GeneratedSounds, TracksLoopWithoutADropoutOrAJumpAtEvenLoudness) {
+    std::vector<double> loudness;
     for (const char* name : TRACKS) {
+        SCOPED_TRACE(name);
         const auto wav = load(name);
-        EXPECT_EQ(wav.channels, 2) << name;
-        EXPECT_GE(wav.seconds(), 20.0) << name;
+        EXPECT_EQ(wav.channels, 2);
+        EXPECT_GE(wav.seconds(), 20.0);
         expectPeakNearMinus3dB(name, wav);
-        ASSERT_GE(wav.frames(), 2u) << name;
-        // Where the loop meets itself: the last frame, then the first again.
+        ASSERT_GE(wav.seconds(), 4.0);
+
+        // No fade to silence: nothing across the seam is quieter than the quiet moments
+        // inside the track.
+        std::vector<double> levels = windowLevels(wav);
+        std::nth_element(levels.begin(), levels.begin() + levels.size() / 10, levels.end());
+        const double quiet = levels[levels.size() / 10];
+        const std::vector<double> seam = windowLevels(acrossTheSeam(wav, 2.0));
+        EXPECT_GT(*std::min_element(seam.begin(), seam.end()), quiet - 6.0);
+
+        // No click: the step from the last frame to the first is like any step inside.
+        int largestStep = 0;
+        for (size_t i = 2; i < wav.samples.size(); ++i)
+            largestStep = std::max(largestStep, std::abs(wav.samples[i] - wav.samples[i - 2]));
         for (size_t c = 0; c < 2; ++c) {
-            const int first = wav.samples[c];
             const int last = wav.samples[wav.samples.size() - 2 + c];
-            EXPECT_LT(std::abs(first), 64) << name;
-            EXPECT_LT(std::abs(last), 64) << name;
-            EXPECT_LT(std::abs(last - first), 64) << name;
+            EXPECT_LE(std::abs(wav.samples[c] - last), largestStep) << "channel " << c;
         }
+        loudness.push_back(soundgen::aWeightedLevelDb(wav));
     }
+    const auto [quietest, loudest] = std::minmax_element(loudness.begin(), loudness.end());
+    EXPECT_LT(*loudest - *quietest, 1.0) << "A-weighted levels differ";
 }
 
 TEST(GeneratedSounds, CatalogMatchesTheGameNamesAndRendersTheSameEveryTime) {

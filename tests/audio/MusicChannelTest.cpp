@@ -74,6 +74,32 @@ TEST_F(MusicChannelTest, StopFadesOutOverOneBufferAndCountsAsStoppedAtOnce) {
     EXPECT_EQ(mix(4), (std::vector<int16_t>{0, 0, 0, 0}));
 }
 
+TEST_F(MusicChannelTest, HeldChannelFadesOutWaitsAndFadesInWhereItWas) {
+    channel.start(track(), 0, 2, 1.0);
+    mix(2);
+    channel.hold(true);
+    EXPECT_EQ(mix(4), (std::vector<int16_t>{3, 3, 3, 2}));
+    EXPECT_EQ(mix(4), (std::vector<int16_t>{0, 0, 0, 0}));
+    EXPECT_TRUE(channel.playing());
+    channel.hold(false);
+    EXPECT_EQ(mix(4), (std::vector<int16_t>{0, 2, 5, 8}));
+    EXPECT_EQ(mix(10), (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    // A track started while held waits at its start; a stop while held ends it.
+    channel.hold(true);
+    channel.start(track(), 0, 1, 1.0);
+    EXPECT_EQ(mix(3), (std::vector<int16_t>{0, 0, 0}));
+    channel.hold(false);
+    EXPECT_EQ(mix(2), (std::vector<int16_t>{0, 1}));
+    channel.hold(true);
+    mix(2);
+    channel.stop();
+    mix(2);
+    channel.hold(false);
+    EXPECT_FALSE(channel.playing());
+    EXPECT_EQ(mix(3), (std::vector<int16_t>{0, 0, 0}));
+}
+
 TEST_F(MusicChannelTest, AnEmptyTrackDoesNotPlay) {
     channel.start({}, 0, 3, 1.0);
     EXPECT_FALSE(channel.playing());

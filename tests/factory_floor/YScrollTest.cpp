@@ -32,6 +32,7 @@ protected:
     void down(double y) { stage->pointerDown({320, y}); }
     void move(double y) { stage->pointerMove({320, y}); }
     void up(double y) { stage->pointerUp({320, y}); }
+    void wheel(double step) { stage->pointerWheel({320, 400}, step); }
     // A drag from `from` through `to`, released there.
     void drag(double from, std::vector<double> to) {
         down(from);
@@ -357,4 +358,50 @@ TEST_F(Scroller, RemovedScrollerNoLongerListens) {
     scroll->_start();
     drag(500, {480});
     EXPECT_DOUBLE_EQ(refY(), MAX - 20);
+}
+
+TEST_F(Scroller, WheelMovesTheContentStraightAndStopsAtTheBounds) {
+    struct Case {
+        std::vector<double> steps;
+        double y;
+    };
+    const Case cases[] = {
+        {{40}, MAX - 40},  {{40, 2.5, -12.5}, MAX - 30}, {{-40}, MAX},  // already at the top
+        {{250, 250}, MIN}, {{1000, -100}, MIN + 100},
+    };
+    for (const Case& c : cases) {
+        scroll->setStdPosition();
+        for (double step : c.steps) wheel(step);
+        EXPECT_DOUBLE_EQ(refY(), c.y) << c.steps.size() << " steps to " << c.y;
+        expectOffsetsKept();
+        // No glide after it, and the floors are not held as if scrolling.
+        EXPECT_FALSE(scroll->isScrolling());
+        updates(5);
+        EXPECT_DOUBLE_EQ(refY(), c.y);
+    }
+}
+
+TEST_F(Scroller, WheelWaitsForAFingerASpringBackAndTheLock) {
+    // A finger dragging the list.
+    down(400);
+    move(380);
+    wheel(50);
+    EXPECT_DOUBLE_EQ(refY(), MAX - 20);
+    up(380);
+    // Pulled past the top and springing back.
+    scroll->setStdPosition();
+    drag(400, {420, 460});
+    updates(1);
+    ASSERT_EQ(scroll->zeroFlg, YScroll::ZERO_TO_MAX);
+    const double springing = refY();
+    wheel(50);
+    EXPECT_DOUBLE_EQ(refY(), springing);
+    // Locked for a fever.
+    scroll->setStdPosition();
+    scroll->_lock();
+    wheel(50);
+    EXPECT_DOUBLE_EQ(refY(), MAX);
+    scroll->_unlock();
+    wheel(50);
+    EXPECT_DOUBLE_EQ(refY(), MAX - 50);
 }

@@ -32,8 +32,11 @@ protected:
         }
         return -1;
     }
-    // The folded panel's tab; the unfolded panel lies over the same place.
-    void touchPanel() { tapAt({606, 133}); }
+    // The folded panel's tab in the information bar, or the panel once it is out.
+    void touchPanel() {
+        const auto& tab = screenChild<rt::DisplayObject>("news_btn.tab");
+        tapObject(tab.visible ? tab : screenChild<rt::DisplayObject>("news_btn._panel"));
+    }
     int panelFrame() { return scene().news_btn.currentFrame(); }
     const rt::Value* savedOpenFlg() { return main->so.get("newsOpenFlg"); }
 };

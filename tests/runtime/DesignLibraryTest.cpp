@@ -86,6 +86,18 @@ TEST_F(DesignData, MissingChildIsAClearError) {
     EXPECT_EQ(design.build("NoSuchSymbol"), nullptr);
 }
 
+TEST_F(DesignData, BuildIntoTakesTheSymbolsChildrenAsTheTargetsOwn) {
+    ASSERT_TRUE(load(GOOD));
+    Clip screen;
+    design.buildInto(screen, "InfoBar");
+    ASSERT_EQ(screen.numChildren(), 3u);
+    EXPECT_EQ(screen.childAt(0)->name, "bg");
+    EXPECT_EQ(requireChild<TextField>(screen, "_in.money_text").text(), "0粒");
+    EXPECT_EQ(requireChild<Clip>(screen, "_in").parent(), &screen);
+    EXPECT_THROW(design.buildInto(screen, "NoSuchSymbol"), std::runtime_error);
+    EXPECT_EQ(screen.numChildren(), 3u);
+}
+
 TEST_F(DesignData, RejectsBrokenReferencesAndMalformedData) {
     struct Case {
         const char* what;

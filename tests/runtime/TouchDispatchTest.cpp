@@ -131,6 +131,25 @@ TEST_F(TouchDispatch, RollOverAndOutOnEnteringLeavingAndLeavingTheWindow) {
     EXPECT_FALSE(stage->pointerInside());
 }
 
+TEST_F(TouchDispatch, WheelTargetsAndBubblesWithItsStepAndLeavesTheHoverAlone) {
+    auto panel = stage->addChild(group("panel"));
+    auto a = panel->addChild(box("a", 0, 0));
+    panel->addChild(box("b", 200, 0));
+    for (DisplayObject* o : std::vector<DisplayObject*>{stage.get(), panel, a}) {
+        rec.listen(*o, TouchType::Wheel, "wheel");
+        rec.listen(*o, TouchType::Over, "over");
+        rec.listen(*o, TouchType::Out, "out");
+    }
+    std::vector<double> steps;
+    panel->on(TouchType::Wheel, [&](TouchEvent& e) { steps.push_back(e.wheelY); });
+    stage->pointerWheel({10, 10}, 48);
+    stage->pointerWheel({210, 10}, -2.5);
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"wheel:a<a", "wheel:panel<a", "wheel:stage<a",
+                                                  "wheel:panel<b", "wheel:stage<b"}));
+    EXPECT_EQ(steps, (std::vector<double>{48, -2.5}));
+    EXPECT_FALSE(stage->pointerInside());
+}
+
 TEST_F(TouchDispatch, ListenerRemovedDuringDispatchIsNotCalled) {
     auto parent = stage->addChild(group("parent"));
     auto child = parent->addChild(box("child", 0, 0));

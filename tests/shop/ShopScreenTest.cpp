@@ -138,7 +138,7 @@ TEST_F(ShopTest, RegularFeverDueInTheShopChimesOnceAndMarksTheFactoryButton) {
 }
 
 TEST_F(ShopTest, SharedFeverDoesNotMarkTheFactoryButton) {
-    startShop([](Economy& e) { e.snsFeverFlg = 1; });
+    startShop([this](Economy&) { main->snsFeverFlg = 1; });
     runtime->runFrames(24);
     EXPECT_FALSE(shows("menu_bar.game_btn.info_mark"));
 }

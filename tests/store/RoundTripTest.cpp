@@ -176,4 +176,15 @@ TEST_F(RoundTrip, GameSizedRecordComesBackEqual) {
     EXPECT_EQ(loaded.entries(), expected);
 }
 
+// The bytes an earlier build wrote, checksum and all, still load.
+TEST_F(RoundTrip, FileOfAnEarlierBuildLoads) {
+    store_test::writeFile(folder_.file("rec.sav"),
+                          "RTSTORE 1 36 3b13ae9b\n{\"money\":1.5,\"souchiNumArray\":[3,0]}");
+    rt::Record& record = fresh();
+    ASSERT_TRUE(record.has("money") && record.has("souchiNumArray"));
+    EXPECT_EQ(record.get("money")->number(), 1.5);
+    ASSERT_TRUE(record.get("souchiNumArray")->array());
+    EXPECT_EQ(record.get("souchiNumArray")->array()->size(), 2u);
+}
+
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include "ScopedEnv.hpp"
 #include "runtime/sys/FixedSchemeProbe.hpp"
+#include "runtime/sys/GioSchemeProbe.hpp"
 #include "runtime/sys/SchemeName.hpp"
-#include "runtime/sys/XdgSchemeProbe.hpp"
 
 namespace {
 
@@ -49,11 +49,12 @@ TEST(FixedSchemeProbeTest, AnswersFromItsList) {
     EXPECT_TRUE(probe.canOpen("twitter://post?message=testtest"));
 }
 
-// A desktop laid out in a temporary folder: user and system config and data folders.
-class XdgSchemeProbeTest : public ::testing::Test {
-  protected:
+// A desktop laid out in a temporary folder: user and system config and data folders. GIO
+// reads the XDG variables once a process, so one test asks it everything.
+class GioSchemeProbeTest : public ::testing::Test {
+protected:
     void SetUp() override {
-        char pattern[] = "/tmp/xdg-probe-XXXXXX";
+        char pattern[] = "/tmp/gio-probe-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
         env.set("HOME", root + "/home");
@@ -64,10 +65,10 @@ class XdgSchemeProbeTest : public ::testing::Test {
         env.set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
 
         for (const char* app : {"line.desktop", "fb-app.desktop", "tw.desktop", "slack.desktop"}) {
-            write("usr/applications/" + std::string(app), "[Desktop Entry]\nType=Application\n");
+            write("usr/applications/" + std::string(app), APP);
         }
-        write("data/applications/mine.desktop", "[Desktop Entry]\n");
-        write("etc/passwd.desktop", "not an app\n");
+        write("data/applications/mine.desktop", APP);
+        write("etc/passwd.desktop", APP);
         write("config/mimeapps.list",
               "# user choices\n"
               "[Default Applications]\n"
@@ -79,7 +80,7 @@ class XdgSchemeProbeTest : public ::testing::Test {
         write("config/gnome-mimeapps.list",
               "[Default Applications]\nx-scheme-handler/slack=slack.desktop\n");
         write("data/applications/mimeapps.list",
-              "[Added Associations]\n  x-scheme-handler/line=nothing.desktop;line.desktop;  \n");
+              "[Added Associations]\nx-scheme-handler/line=nothing.desktop;line.desktop;\n");
         write("usr/applications/mimeinfo.cache",
               "[MIME Cache]\n"
               "x-scheme-handler/fb=fb-app.desktop;\n"
@@ -97,13 +98,15 @@ class XdgSchemeProbeTest : public ::testing::Test {
         std::ofstream(file) << text;
     }
 
+    static constexpr const char* APP =
+        "[Desktop Entry]\nType=Application\nName=App\nExec=true %u\n";
     systest::ScopedEnv env;
     std::string root;
     rt::Log log{rt::LogLevel::Off};
 };
 
-TEST_F(XdgSchemeProbeTest, FindsInstalledHandlers) {
-    rt::XdgSchemeProbe probe(log);
+TEST_F(GioSchemeProbeTest, FindsInstalledHandlersAndRefusesWhatIsNoScheme) {
+    rt::GioSchemeProbe probe(log);
     struct Case {
         std::string scheme;
         std::optional<std::string> handler;
@@ -113,6 +116,7 @@ TEST_F(XdgSchemeProbeTest, FindsInstalledHandlers) {
         {"fb://", "fb-app.desktop"},
         {"line://", "line.desktop"},
         {"slack", "slack.desktop"},
+        {"LINE:", "line.desktop"},
         // The user removed the only association.
         {"twitter://post?message=testtest", std::nullopt},
         {"gone", std::nullopt},
@@ -125,36 +129,9 @@ TEST_F(XdgSchemeProbeTest, FindsInstalledHandlers) {
         EXPECT_EQ(probe.handlerFor(c.scheme), c.handler);
         EXPECT_EQ(probe.canOpen(c.scheme), c.handler.has_value());
     }
-}
-
-TEST_F(XdgSchemeProbeTest, RefusesWhatIsNoSchemeWithALogLine) {
-    rt::XdgSchemeProbe probe(log);
     EXPECT_FALSE(probe.canOpen("../fb"));
     EXPECT_FALSE(probe.canOpen(""));
     EXPECT_TRUE(log.contains("schemes: not a URL scheme"));
-}
-
-TEST_F(XdgSchemeProbeTest, EmptyDesktopKnowsNoHandlers) {
-    fs::remove_all(root);
-    rt::XdgSchemeProbe probe(log);
-    EXPECT_FALSE(probe.canOpen("line"));
-}
-
-TEST_F(XdgSchemeProbeTest, DirectoriesFollowTheXdgDefaults) {
-    env.set("XDG_CONFIG_HOME", "relative/config");
-    env.set("XDG_DATA_HOME", std::nullopt);
-    env.set("XDG_CONFIG_DIRS", "");
-    env.set("XDG_DATA_DIRS", "relative:" + root + "/usr::");
-    rt::XdgDirs dirs = rt::XdgDirs::fromEnvironment();
-    EXPECT_EQ(dirs.configHome, root + "/home/.config");
-    EXPECT_EQ(dirs.dataHome, root + "/home/.local/share");
-    EXPECT_EQ(dirs.configDirs, std::vector<std::string>{"/etc/xdg"});
-    EXPECT_EQ(dirs.dataDirs, std::vector<std::string>{root + "/usr"});
-    EXPECT_EQ(dirs.desktops, (std::vector<std::string>{"ubuntu", "gnome"}));
-
-    env.set("XDG_DATA_DIRS", std::nullopt);
-    EXPECT_EQ(rt::XdgDirs::fromEnvironment().dataDirs,
-              (std::vector<std::string>{"/usr/local/share", "/usr/share"}));
 }
 
 }  // namespace

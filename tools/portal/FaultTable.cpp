@@ -64,13 +64,13 @@ std::string faultNames() {
     return all;
 }
 
-bool FaultTable::addSpec(std::string_view spec, std::string& error) {
-    size_t eq = spec.rfind('=');
-    if (eq == std::string_view::npos || eq == 0 || (spec[0] != '/' && spec[0] != '*')) {
-        error = "\"" + std::string(spec) + "\" is not PATH=MODE";
+bool FaultTable::addRule(std::string_view rule, std::string& error) {
+    size_t eq = rule.rfind('=');
+    if (eq == std::string_view::npos || eq == 0 || (rule[0] != '/' && rule[0] != '*')) {
+        error = "\"" + std::string(rule) + "\" is not PATH=MODE";
         return false;
     }
-    std::string_view mode = spec.substr(eq + 1);
+    std::string_view mode = rule.substr(eq + 1);
     int times = 0;
     if (size_t star = mode.find('*'); star != std::string_view::npos) {
         std::string_view count = mode.substr(star + 1);
@@ -86,7 +86,7 @@ bool FaultTable::addSpec(std::string_view spec, std::string& error) {
         error = "unknown fault \"" + std::string(mode) + "\" (one of " + faultNames() + ")";
         return false;
     }
-    set(spec.substr(0, eq), *fault, times);
+    set(rule.substr(0, eq), *fault, times);
     return true;
 }
 

@@ -35,7 +35,7 @@ class FaultTable {
 public:
     // "PATH=MODE" or "PATH=MODE*N" as the command line gives it; false (with `error`) when
     // it is not one.
-    bool addSpec(std::string_view spec, std::string& error);
+    bool addRule(std::string_view rule, std::string& error);
     // `where` is a path with an optional "?k=v&..." part; times 0 means for good. Fault::None
     // removes the rules of that place.
     void set(std::string_view where, Fault fault, int times = 0);

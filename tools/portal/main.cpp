@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     int port = 0;
     int slowMs = 4000;
     int silentMs = 30000;
-    std::vector<std::string> faultSpecs;
+    std::vector<std::string> faultRules;
     std::string portFile;
     std::string logFile;
 
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 65535));
     app.add_option("--port-file", portFile, "write the port chosen to FILE once listening")
         ->type_name("FILE");
-    app.add_option("--fault", faultSpecs, "PATH=MODE or PATH=MODE*N; may be repeated")
+    app.add_option("--fault", faultRules, "PATH=MODE or PATH=MODE*N; may be repeated")
         ->type_name("PATH=MODE");
     app.add_option("--slow-ms", slowMs,
                    "delay of a slow answer (default 4000, past the game's 3 s)")
@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
     options.slowDelay = std::chrono::milliseconds(slowMs);
     options.silentHold = std::chrono::milliseconds(silentMs);
     portal::PortalServer server(options, log);
-    for (const std::string& spec : faultSpecs) {
+    for (const std::string& rule : faultRules) {
         std::string error;
-        if (!server.faults().addSpec(spec, error)) {
+        if (!server.faults().addRule(rule, error)) {
             std::cerr << "morunda-portal: --fault " << error << "\n";
             return 2;
         }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "Loudness.hpp"
+
 namespace soundgen {
 
 namespace {
@@ -27,7 +29,7 @@ double envelopeAt(const Envelope& env, double t, double hold) {
 
 // A deterministic white-noise source.
 class Noise {
-  public:
+public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 1) {}
     double next() {
         state_ ^= state_ << 13;
@@ -36,7 +38,7 @@ class Noise {
         return static_cast<double>(state_) / 2147483648.0 - 1.0;
     }
 
-  private:
+private:
     uint32_t state_;
 };
 
@@ -45,11 +47,18 @@ double onePoleCoefficient(double cutoff, int rate) {
 }
 }  // namespace
 
-SampleBuffer::SampleBuffer(int rate, int channels, size_t frames)
-    : rate_(rate), channels_(channels), frames_(frames), data_(frames * channels, 0.0f) {}
+SampleBuffer::SampleBuffer(int rate, int channels, size_t frames, bool looping)
+    : rate_(rate),
+      channels_(channels),
+      frames_(frames),
+      looping_(looping),
+      data_(frames * channels, 0.0f) {}
 
 void SampleBuffer::addFrame(size_t frame, double value, double pan) {
-    if (frame >= frames_) return;
+    if (frame >= frames_) {
+        if (!looping_ || frames_ == 0) return;
+        frame %= frames_;
+    }
     if (channels_ == 1) {
         data_[frame] += static_cast<float>(value);
         return;
@@ -153,6 +162,13 @@ void SampleBuffer::normalise(double peakDb) {
     const double top = peak();
     if (top <= 0.0) return;
     const double scale = std::pow(10.0, -peakDb / 20.0) / top;
+    for (float& v : data_) v = static_cast<float>(v * scale);
+}
+
+void SampleBuffer::normaliseLoudness(double levelDb) {
+    const double now = aWeightedLevelDb(data_, channels_, rate_);
+    if (now <= -200.0) return;
+    const double scale = std::pow(10.0, (levelDb - now) / 20.0);
     for (float& v : data_) v = static_cast<float>(v * scale);
 }
 

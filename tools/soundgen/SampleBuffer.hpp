@@ -1,7 +1,8 @@
 #pragma once
 // A floating-point mix buffer and the few voices our sounds are made of: additive tones with
 // an ADSR envelope (pitch glide and vibrato optional) and filtered noise bursts. Every voice
-// starts and ends at zero level, so nothing clicks.
+// starts and ends at zero level, so nothing clicks. A looping buffer is a circle: what sounds
+// past its end carries on from its start, as it does when the track plays round again.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,13 +52,15 @@ struct NoiseBurst {
 };
 
 class SampleBuffer {
-  public:
-    SampleBuffer(int rate, int channels, size_t frames);
+public:
+    SampleBuffer(int rate, int channels, size_t frames, bool looping = false);
 
     void addTone(const Tone& tone, const Timbre& timbre, const Envelope& envelope);
     void addNoise(const NoiseBurst& burst);
     // Scales the whole buffer so its peak sits at `peakDb` below full scale.
     void normalise(double peakDb);
+    // Scales the whole buffer so its A-weighted level is `levelDb` dBFS.
+    void normaliseLoudness(double levelDb);
 
     double peak() const;
     size_t frames() const { return frames_; }
@@ -69,12 +72,13 @@ class SampleBuffer {
         return tone.hold + envelope.release;
     }
 
-  private:
+private:
     void addFrame(size_t frame, double value, double pan);
 
     int rate_;
     int channels_;
     size_t frames_;
+    bool looping_;
     std::vector<float> data_;
 };
 

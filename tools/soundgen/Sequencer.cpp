@@ -9,34 +9,23 @@ namespace soundgen {
 namespace {
 constexpr int SEMITONES[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
 
-// Keeps a tone inside [0, end): shortens its hold, then its release.
-void fitBefore(double end, Tone& tone, Envelope& envelope) {
-    envelope.release = std::min(envelope.release, std::max(end - tone.start, 0.0));
-    tone.hold = std::clamp(end - tone.start - envelope.release, 0.0, tone.hold);
-}
-
-void addDrum(SampleBuffer& out, char drum, double start, double end, const Instrument& kit,
-             uint32_t seed) {
-    const double room = end - start;
+void addDrum(SampleBuffer& out, char drum, double start, const Instrument& kit, uint32_t seed) {
     const double g = kit.gain;
     switch (drum) {
         case 'k': {
-            Tone tone{start, 0.09, 130.0, 1.1 * g, kit.pan, 0.35};
-            Envelope env{0.002, 0.08, 0.0, 0.06};
-            fitBefore(end, tone, env);
-            out.addTone(tone, {{1.0, 1.0}}, env);
+            out.addTone({start, 0.09, 130.0, 1.1 * g, kit.pan, 0.35}, {{1.0, 1.0}},
+                        {0.002, 0.08, 0.0, 0.06});
             return;
         }
         case 's':
-            out.addNoise({start, 0.001, std::min(0.16, room - 0.002), 0.5 * g, kit.pan, 900.0,
-                          7000.0, seed});
+            out.addNoise({start, 0.001, 0.16, 0.5 * g, kit.pan, 900.0, 7000.0, seed});
             out.addTone({start, 0.02, 190.0, 0.35 * g, kit.pan, 0.8}, {{1.0, 1.0}},
-                        {0.001, 0.04, 0.0, std::min(0.05, room)});
+                        {0.001, 0.04, 0.0, 0.05});
             return;
         case 'h':
         case 'o':
-            out.addNoise({start, 0.001, std::min(drum == 'h' ? 0.035 : 0.16, room - 0.002),
-                          0.25 * g, kit.pan + 0.3, 6000.0, 14000.0, seed});
+            out.addNoise({start, 0.001, drum == 'h' ? 0.035 : 0.16, 0.25 * g, kit.pan + 0.3, 6000.0,
+                          14000.0, seed});
             return;
         default:
             throw std::invalid_argument(std::string("unknown drum ") + drum);
@@ -55,7 +44,7 @@ std::vector<double> chord(const std::string& token) {
     return notes;
 }
 
-void renderPart(SampleBuffer& out, const Part& part, double stepSeconds, double end) {
+void renderPart(SampleBuffer& out, const Part& part, double stepSeconds) {
     const auto list = tokens(part.pattern);
     const double tokenSeconds = stepSeconds * part.stepsPerToken;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -66,15 +55,13 @@ void renderPart(SampleBuffer& out, const Part& part, double stepSeconds, double 
         while (i + held < list.size() && list[i + held] == "-") ++held;
         if (part.drums) {
             for (size_t k = 0; k < token.size(); k += 2)
-                addDrum(out, token[k], start, end, part.instrument, static_cast<uint32_t>(i + 7));
+                addDrum(out, token[k], start, part.instrument, static_cast<uint32_t>(i + 7));
             continue;
         }
         for (double frequency : chord(token)) {
-            Tone tone{start, tokenSeconds * static_cast<double>(held) * part.instrument.gate,
-                      frequency, part.instrument.gain, part.instrument.pan};
-            Envelope env = part.instrument.envelope;
-            fitBefore(end, tone, env);
-            out.addTone(tone, part.instrument.timbre, env);
+            const Tone tone{start, tokenSeconds * static_cast<double>(held) * part.instrument.gate,
+                            frequency, part.instrument.gain, part.instrument.pan};
+            out.addTone(tone, part.instrument.timbre, part.instrument.envelope);
         }
     }
 }
@@ -114,10 +101,9 @@ size_t songSteps(const Song& song) {
 
 SampleBuffer renderSong(const Song& song) {
     const size_t frames = songSteps(song) * static_cast<size_t>(song.stepFrames);
-    SampleBuffer out(song.rate, 2, frames);
+    SampleBuffer out(song.rate, 2, frames, true);
     const double stepSeconds = static_cast<double>(song.stepFrames) / song.rate;
-    const double end = static_cast<double>(frames) / song.rate;
-    for (const Part& part : song.parts) renderPart(out, part, stepSeconds, end);
+    for (const Part& part : song.parts) renderPart(out, part, stepSeconds);
     return out;
 }
 

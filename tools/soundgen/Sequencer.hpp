@@ -1,8 +1,8 @@
 #pragma once
 // Tracks written as text, one token per step: a note ("C4", "F#5", "Bb3", several joined
 // with "+"), "-" to hold the notes before, "." for a rest. Drum parts use "k" kick, "s"
-// snare, "h" closed and "o" open hat. The track is exactly its steps long and every note
-// is cut to end by the loop point, so the loop meets itself without a click.
+// snare, "h" closed and "o" open hat. The track is exactly its steps long and loops: notes
+// still sounding at its end ring on over its start, so the end flows into the beginning.
 
 #include <string>
 #include <string_view>
@@ -39,7 +39,7 @@ double noteFrequency(std::string_view note);
 std::vector<std::string> tokens(std::string_view pattern);
 // Steps of the longest part.
 size_t songSteps(const Song& song);
-// Stereo, songSteps * stepFrames frames long.
+// Stereo, songSteps * stepFrames frames long, looping.
 SampleBuffer renderSong(const Song& song);
 
 }  // namespace soundgen

@@ -11,6 +11,9 @@ namespace soundgen {
 namespace {
 constexpr int RATE = 44100;
 constexpr double PEAK_DB = 3.0;
+// Every track at the same A-weighted loudness, whatever its instruments, so switching
+// screens never jumps in level.
+constexpr double TRACK_LOUDNESS_DB = -23.0;
 
 // Timbres, kept soft: few upper partials, and those fading first.
 const Timbre SINE = {{1.0, 1.0}};
@@ -211,17 +214,17 @@ std::string repeat(std::string_view text, int times) {
 
 WavData renderTrack(const Song& song) {
     SampleBuffer out = renderSong(song);
-    out.normalise(PEAK_DB);
+    out.normaliseLoudness(TRACK_LOUDNESS_DB);
     return out.toWav();
 }
 
 // Calm and friendly: C major at 100 bpm, 12 bars, a marimba tune over a soft pad.
 WavData main1() {
     Song song{RATE, 6615, {}};
-    const Instrument marimba{MARIMBA, {0.003, 0.35, 0.0, 0.25}, 0.5, 0.15, 0.9};
-    const Instrument pad{PAD, {0.25, 0.8, 0.6, 0.4}, 0.12, -0.2, 1.0};
-    const Instrument bass{PLUCK, {0.005, 0.4, 0.2, 0.12}, 0.45, 0.0, 0.8};
-    const Instrument kit{{}, {}, 0.35, 0.0};
+    const Instrument marimba{MARIMBA, {0.003, 0.35, 0.0, 0.25}, 0.6, 0.15, 0.9};
+    const Instrument pad{PAD, {0.25, 0.8, 0.6, 0.4}, 0.14, -0.2, 1.0};
+    const Instrument bass{PLUCK, {0.005, 0.4, 0.2, 0.12}, 0.18, 0.0, 0.8};
+    const Instrument kit{{}, {}, 0.12, 0.0};
     song.parts.push_back({marimba, 2,
                           "E5 - D5 C5 D5 - E5 - | C5 - A4 - - - . . | F5 - E5 D5 C5 - A4 - | "
                           "G4 - - - . . . . | E5 - G5 - E5 D5 C5 - | A5 - G5 - E5 - . . | "
@@ -277,7 +280,7 @@ WavData main3() {
     song.parts.push_back({box, 1,
                           "E5 - G5 - C6 - | B5 - - - G5 - | A5 - C6 - E6 - | D6 - C6 - A5 - | "
                           "G5 - E5 - G5 - | A5 - F5 - C6 - | B5 - D6 - B5 G5 | C6 - - - . . | "
-                          "E6 - D6 - C6 - | A5 - C6 - F5 - | G5 - B5 - D6 - | D6 - B5 - G5 ."});
+                          "E6 - D6 - C6 - | A5 - C6 - F5 - | G5 - B5 - D6 - | D6 - B5 - G5 F5"});
     song.parts.push_back({accomp, 1,
                           ". . E4+G4 . E4+G4 . | . . D4+G4 . D4+G4 . | . . C4+E4 . C4+E4 . | "
                           ". . A3+C4 . A3+C4 . | . . E4+G4 . E4+G4 . | . . A3+C4 . A3+C4 . | "

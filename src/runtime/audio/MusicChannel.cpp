@@ -17,7 +17,7 @@ void MusicChannel::start(Track track, size_t startFrame, int passes, double volu
     // Entering a wave mid-swing (a start inside the track, or cutting the previous track)
     // fades in over one buffer; otherwise the track starts at its own volume.
     const bool inside = position_ > 0 && position_ < track.frames;
-    lastVolume_ = inside || cutting ? 0.0 : volume_;
+    lastVolume_ = inside || cutting || held_ ? 0.0 : volume_;
 }
 
 void MusicChannel::setVolume(double volume) {
@@ -30,6 +30,11 @@ void MusicChannel::stop() {
     stopping_ = passesLeft_ > 0;
 }
 
+void MusicChannel::hold(bool held) {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+}
+
 bool MusicChannel::playing() const {
     std::lock_guard lock(mutex_);
     return passesLeft_ > 0 && !stopping_;
@@ -39,7 +44,9 @@ void MusicChannel::mix(std::span<int16_t> out) {
     std::lock_guard lock(mutex_);
     const size_t step = static_cast<size_t>(channels_);
     const size_t totalFrames = out.size() / step;
-    const double target = stopping_ ? 0.0 : volume_;
+    // Held and faded out already: the track waits where it is.
+    if (held_ && lastVolume_ == 0.0 && !stopping_) return;
+    const double target = stopping_ || held_ ? 0.0 : volume_;
     const double slope =
         totalFrames ? (target - lastVolume_) / static_cast<double>(totalFrames) : 0.0;
     size_t done = 0;

@@ -4,7 +4,8 @@
 // volume can go above 1. The game thread calls start/setVolume/stop; the audio thread calls
 // mix. Each pass after the first starts at the track's beginning, so a seamless loop stays
 // seamless. A start inside the track and a stop fade over one device buffer instead of
-// cutting the wave mid-swing.
+// cutting the wave mid-swing. A held channel (the window lost focus) fades out over one
+// buffer and then stands still, to fade in where it was when let go.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,8 @@ class MusicChannel {
     void start(Track track, size_t startFrame, int passes, double volume);
     void setVolume(double volume);
     void stop();
+    // Still "playing" while held; a start or stop while held takes effect as usual.
+    void hold(bool held);
     bool playing() const;
 
     // Adds the next stretch of music into `out` (interleaved frames).
@@ -44,6 +47,7 @@ class MusicChannel {
     size_t position_ = 0;
     int passesLeft_ = 0;
     bool stopping_ = false;
+    bool held_ = false;
     double volume_ = 1.0;
     double lastVolume_ = 1.0;
 };

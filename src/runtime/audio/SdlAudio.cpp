@@ -179,6 +179,10 @@ void SdlAudio::stopMusic() {
     if (impl_) impl_->music.stop();
 }
 
+void SdlAudio::holdMusic(bool held) {
+    if (impl_) impl_->music.hold(held);
+}
+
 bool SdlAudio::musicPlaying() const {
     return impl_ && impl_->music.playing();
 }

@@ -27,6 +27,8 @@ class SdlAudio : public Audio {
     void setMusicVolume(double volume) override;
     void stopMusic() override;
     bool musicPlaying() const override;
+    // Pauses the music (it fades out and waits) until let go; the game notices nothing.
+    void holdMusic(bool held);
 
     // Whether a device is open (false: silent).
     bool active() const { return impl_ != nullptr; }

@@ -62,7 +62,7 @@ class WebViews;
 
 class SdlRenderer : public Renderer {
 public:
-    // The font the game's text is drawn in, from its Debian package.
+    // The font the game's text is drawn in, where its Debian package puts it.
     static const char* defaultFontFile();
 
     SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile = defaultFontFile());

@@ -326,8 +326,8 @@ struct ControlDriver::Impl {
         double waitMs = member(cmd, "timeout_ms") ? finiteNumber(cmd, "timeout_ms") : 5000;
         if (waitMs < 0 || waitMs > MAX_WAIT_MS)
             throw CommandError("\"timeout_ms\" must be 0 to 60000");
-        auto end = std::chrono::steady_clock::now() +
-                   std::chrono::duration<double, std::milli>(waitMs);
+        auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(waitMs);
         d.runtime_.pollNetwork();
         while (d.runtime_.pendingRequests() > 0 && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -344,26 +344,16 @@ struct ControlDriver::Impl {
     }
 
     static constexpr Command COMMANDS[] = {
-        {"frames", frames},
-        {"down", down},
-        {"move", move},
-        {"up", up},
-        {"leave", leave},
-        {"tap", tap},
-        {"find", find},
-        {"tree", tree},
-        {"clock", clock},
-        {"suspend", suspend},
-        {"resume", resume},
-        {"exit", exit},
-        {"state", state},
-        {"record", record},
-        {"log", log},
-        {"sounds", sounds},
-        {"browser", browser},
-        {"requests", requests},
-        {"network", network},
-        {"screenshot", screenshot},
+        {"frames", frames},   {"down", down},
+        {"move", move},       {"up", up},
+        {"leave", leave},     {"tap", tap},
+        {"find", find},       {"tree", tree},
+        {"clock", clock},     {"suspend", suspend},
+        {"resume", resume},   {"exit", exit},
+        {"state", state},     {"record", record},
+        {"log", log},         {"sounds", sounds},
+        {"browser", browser}, {"requests", requests},
+        {"network", network}, {"screenshot", screenshot},
     };
 
     static Handler handlerOf(const std::string& name) {

@@ -19,6 +19,7 @@
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/FixedSchemeProbe.hpp"
+#include "runtime/sys/FontLookup.hpp"
 #include "runtime/sys/RecordingBrowser.hpp"
 
 namespace rt {
@@ -29,6 +30,7 @@ constexpr int64_t MAX_SURFACE_PIXELS = 16LL * 1024 * 1024;
 
 void loadAssets(const RuntimeOptions& o, ImageLibrary& images, DesignLibrary& design, Log& log) {
     std::string imagesDir = (std::filesystem::path(o.assetDir) / "images").string();
+    log.debug("assets: images from " + imagesDir + ", design from " + o.designDir);
     if (!images.load(imagesDir, log)) throw std::runtime_error("cannot load the images of " + imagesDir);
     if (!design.load(o.designDir, images, log))
         throw std::runtime_error("the design data in " + o.designDir + " has errors: " +
@@ -60,6 +62,8 @@ struct OffscreenRuntime::Impl {
                    descriptor, *web} {
         for (const auto& scheme : options.installedSchemes) schemes.add(scheme);
         loadAssets(options, images, design, log);
+        if (options.fontFile.empty())
+            options.fontFile = FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
         stage->setViewport(options.device.screenWidth, options.device.screenHeight);
         makeSurface();
         ticker.setPhase(Ticker::Phase::Network, [this] {

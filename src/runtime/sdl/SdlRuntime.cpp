@@ -1,6 +1,7 @@
 #include "runtime/sdl/SdlRuntime.hpp"
 
 #include <SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,9 @@
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/DesktopDevice.hpp"
 #include "runtime/sys/DeviceFacts.hpp"
+#include "runtime/sys/FontLookup.hpp"
+#include "runtime/sys/GioSchemeProbe.hpp"
 #include "runtime/sys/SdlBrowser.hpp"
-#include "runtime/sys/XdgSchemeProbe.hpp"
 
 namespace rt {
 
@@ -77,10 +79,12 @@ struct SdlRuntime::Impl {
                                   SDL_WINDOWPOS_CENTERED, win.width, win.height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        setWindowIcon();
         sdlRenderer = createWindowRenderer(window, options.renderer, log);
         if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
 
         std::string imagesDir = (std::filesystem::path(options.assetDir) / "images").string();
+        log.debug("assets: images from " + imagesDir + ", design from " + options.designDir);
         if (!images.load(imagesDir, log)) throw std::runtime_error("cannot load the images of " + imagesDir);
         if (!design.load(options.designDir, images, log))
             throw std::runtime_error("the design data in " + options.designDir + " has errors");
@@ -89,7 +93,9 @@ struct SdlRuntime::Impl {
         audio = std::make_unique<SdlAudio>(std::filesystem::path(options.assetDir) / "sounds", log);
         http = std::make_unique<CurlHttp>(log);
         browser = std::make_unique<SdlBrowser>(log);
-        schemes = std::make_unique<XdgSchemeProbe>(log);
+        schemes = std::make_unique<GioSchemeProbe>(log);
+        if (options.fontFile.empty())
+            options.fontFile = FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
         notifier = std::make_unique<LocalNotifier>(
             log, options.saveDir.empty() ? defaultSaveDir() : options.saveDir,
             [this] { return askNotifications(); });
@@ -159,8 +165,13 @@ struct SdlRuntime::Impl {
             {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, ja ? "許可しない" : "Don't Allow"},
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, ja ? "許可" : "Allow"},
         };
-        SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, options.windowTitle.c_str(),
-                               message.c_str(), 2, buttons, nullptr};
+        SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                               window,
+                               options.windowTitle.c_str(),
+                               message.c_str(),
+                               2,
+                               buttons,
+                               nullptr};
         setActive(false);
         int chosen = -1;
         int status = SDL_ShowMessageBox(&box, &chosen);
@@ -201,8 +212,62 @@ struct SdlRuntime::Impl {
                 if (pressed) pointer(TouchType::Move, toStage(e.motion.x, e.motion.y));
                 break;
             case SDL_WINDOWEVENT: handleWindow(e.window); break;
+            case SDL_KEYDOWN:
+                handleKey(e.key);
+                break;
+            case SDL_MOUSEWHEEL:
+                handleWheel(e.wheel);
+                break;
             default: break;
         }
+    }
+
+    // The desktop's own keys: F11 and Alt+Enter toggle fullscreen, Ctrl+Q quits as closing
+    // the window does (the game saves on the way out).
+    void handleKey(const SDL_KeyboardEvent& k) {
+        if (k.repeat) return;
+        const SDL_Keycode key = k.keysym.sym;
+        const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+        const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+        if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))
+            toggleFullscreen();
+        else if (ctrl && key == SDLK_q)
+            quit = true;
+    }
+
+    void toggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            log.warn(std::string("window: cannot change fullscreen: ") + SDL_GetError());
+    }
+
+    // Wheels and touchpads scroll what lies under the mouse; a notch moves this far.
+    static constexpr double WHEEL_STEP_UNITS = 90.0;
+
+    void handleWheel(const SDL_MouseWheelEvent& w) {
+        // Touchpads send fractions of a notch; "natural" scrolling comes flipped.
+        double notches = w.preciseY;
+        if (w.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (notches == 0.0) return;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        // Wheel up (away from the player) shows what lies above.
+        stage->pointerWheel(toStage(x, y), -notches * WHEEL_STEP_UNITS);
+    }
+
+    void setWindowIcon() {
+        SDL_Surface* icon = IMG_Load(options.windowIcon.c_str());
+        if (!icon) {
+            log.warn("window: no icon at " + options.windowIcon + ": " + IMG_GetError());
+            return;
+        }
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+
+    // The music may rest while the player works in another window.
+    void holdMusicUnfocused(bool held) {
+        if (options.pauseMusicUnfocused && audio) audio->holdMusic(held);
     }
 
     // A shown web view takes the touches inside it, as a native view over the app would.
@@ -225,6 +290,12 @@ struct SdlRuntime::Impl {
             case SDL_WINDOWEVENT_HIDDEN: setActive(false); break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN: setActive(true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                holdMusicUnfocused(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                holdMusicUnfocused(false);
+                break;
             default: break;
         }
     }
@@ -254,7 +325,7 @@ struct SdlRuntime::Impl {
     std::unique_ptr<SdlAudio> audio;
     std::unique_ptr<CurlHttp> http;
     std::unique_ptr<SdlBrowser> browser;
-    std::unique_ptr<XdgSchemeProbe> schemes;
+    std::unique_ptr<GioSchemeProbe> schemes;
     std::unique_ptr<LocalNotifier> notifier;
     std::string descriptor;
     std::unique_ptr<WebViews> web;

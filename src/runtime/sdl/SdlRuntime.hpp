@@ -2,7 +2,9 @@
 // The desktop backend: one resizable SDL window showing the stage "show all", the real
 // clocks, mouse input as the single pointer, SDL_mixer sound, libcurl HTTP, the system
 // browser, and the window's life-cycle (minimise or hide: deactivate; restore or show:
-// activate; close: exiting).
+// activate; close or Ctrl+Q: exiting). F11 and Alt+Enter toggle fullscreen; the mouse wheel
+// and touchpad scrolling reach the stage as wheel events; the music may pause while the
+// window has lost focus (an option).
 
 #include <memory>
 

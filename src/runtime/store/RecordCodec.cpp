@@ -1,18 +1,25 @@
 #include "runtime/store/RecordCodec.hpp"
 
+#include <zlib.h>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "runtime/store/BodyReader.hpp"
-#include "runtime/store/Crc32.hpp"
 
 namespace rt {
 
 namespace {
 
 constexpr std::string_view MAGIC = "RTSTORE ";
+
+// CRC-32 of the body; bodies are far below zlib's 4 GB length limit.
+uint32_t checksum(std::string_view body) {
+    const auto* bytes = reinterpret_cast<const Bytef*>(body.data());
+    return static_cast<uint32_t>(
+        crc32(crc32(0L, Z_NULL, 0), bytes, static_cast<uInt>(body.size())));
+}
 
 // Length of the UTF-8 sequence starting at s[i], 0 when it is not a valid one (overlong forms
 // and surrogates included, as JSON readers refuse them).
@@ -141,7 +148,7 @@ size_t RecordCodec::encodeBody(const Record::Entries& entries, std::string& out)
 
 void RecordCodec::encodeHeader(std::string_view body, std::string& out) {
     char crc[9];
-    auto [crcEnd, crcError] = std::to_chars(crc, crc + 8, Crc32::of(body), 16);
+    auto [crcEnd, crcError] = std::to_chars(crc, crc + 8, checksum(body), 16);
     std::string_view crcText(crc, static_cast<size_t>(crcEnd - crc));
     out.assign(MAGIC);
     out += std::to_string(VERSION);
@@ -177,7 +184,7 @@ std::string RecordCodec::checkHeader(std::string_view file, std::string_view& bo
         return "it is cut short (" + std::to_string(body.size()) + " of " + std::to_string(length) +
                " body bytes)";
     if (body.size() > length) return "it has bytes past the body's length";
-    if (Crc32::of(body) != crc) return "the checksum does not match";
+    if (checksum(body) != crc) return "the checksum does not match";
     return "";
 }
 

@@ -178,3 +178,41 @@ TEST(ProgramOptions, FlagsOverrideTheSettingsHosts) {
 }
 
 }  // namespace
+
+TEST(ProgramOptions, MusicPausesUnfocusedByFlagElseThePlayersElseTheShippedSetting) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* player;
+        const char* shipped;
+        bool pauses;
+        bool warned;
+    };
+    const Case cases[] = {
+        {{}, "{}", "{}", false, false},
+        {{"--pause-music-unfocused"}, R"({"pause_music_unfocused":"off"})", "{}", true, false},
+        {{},
+         R"({"pause_music_unfocused":"on"})",
+         R"({"pause_music_unfocused":"off"})",
+         true,
+         false},
+        {{},
+         R"({"pause_music_unfocused":"off"})",
+         R"({"pause_music_unfocused":"on"})",
+         false,
+         false},
+        {{}, "{}", R"({"pause_music_unfocused":"on"})", true, false},
+        {{}, R"({"pause_music_unfocused":"yes"})", R"({"pause_music_unfocused":"on"})", true, true},
+        {{}, R"({"pause_music_unfocused":"ON"})", "{}", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.player) + " over " + c.shipped);
+        const auto parsed = parse(c.args);
+        ASSERT_TRUE(parsed.options);
+        std::string warning;
+        EXPECT_EQ(parsed.options->musicPausesUnfocused(rt::Settings::parse(c.shipped),
+                                                       rt::Settings::parse(c.player), warning),
+                  c.pauses);
+        EXPECT_EQ(!warning.empty(), c.warned) << warning;
+        EXPECT_EQ(parsed.options->runtimeOptions("t").pauseMusicUnfocused, c.args.size() == 1);
+    }
+}

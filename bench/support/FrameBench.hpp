@@ -1,0 +1,118 @@
+#pragma once
+// What the screens' frame benchmarks share: a started game on the offscreen runtime with a
+// save folder of its own, and the timing of its frames with the heap allocations they make.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AllocCounter.hpp"
+#include "app/Main.hpp"
+#include "runtime/offscreen/OffscreenRuntime.hpp"
+
+namespace benchsupport {
+
+// The time a frame may take at 24 fps.
+constexpr double FRAME_BUDGET_MS = 1000.0 / 24;
+
+// The game on the offscreen runtime, in an emptied folder under the temp folder that goes
+// again with it. The benchmark sets up the economy and enters its screen.
+class BenchGame {
+public:
+    BenchGame(const std::string& folderName, bool renderEveryFrame)
+        : saveDir_(makeSaveDir(folderName)), runtime_(options(saveDir_, renderEveryFrame)) {
+        main_ =
+            std::make_shared<Main>(runtime_.platform(), AppConfig{"portal.bench", "push.bench", 7});
+        runtime_.stage().addChild(main_);
+    }
+
+    ~BenchGame() {
+        runtime_.stage().removeChild(main_.get());
+        main_.reset();
+        // The last saves must land before their folder goes.
+        runtime_.store().waitIdle();
+        std::filesystem::remove_all(saveDir_);
+    }
+
+    BenchGame(const BenchGame&) = delete;
+    BenchGame& operator=(const BenchGame&) = delete;
+
+    Main& main() { return *main_; }
+    const Main& main() const { return *main_; }
+    rt::OffscreenRuntime& runtime() { return runtime_; }
+
+private:
+    static std::filesystem::path makeSaveDir(const std::string& folderName) {
+        auto dir = std::filesystem::temp_directory_path() / folderName;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+
+    static rt::RuntimeOptions options(const std::filesystem::path& dir, bool renderEveryFrame) {
+        rt::RuntimeOptions o;
+        o.saveDir = dir.string();
+        o.renderEveryFrame = renderEveryFrame;
+        o.logLevel = rt::LogLevel::Warn;
+        return o;
+    }
+
+    std::filesystem::path saveDir_;
+    rt::OffscreenRuntime runtime_;
+    std::shared_ptr<Main> main_;
+};
+
+// Times each frame of a benchmark's loop and counts the heap allocations from its start to
+// stop(), on all threads and on the game thread alone.
+class FrameTimes {
+public:
+    FrameTimes()
+        : allocs0_(testsupport::allocationCount()),
+          gameAllocs0_(testsupport::threadAllocationCount()) {
+        times_.reserve(1 << 16);
+    }
+
+    template <class Step>
+    void frame(Step&& step) {
+        auto t0 = std::chrono::steady_clock::now();
+        step();
+        auto t1 = std::chrono::steady_clock::now();
+        if (times_.size() < times_.capacity())
+            times_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        ++frames_;
+    }
+
+    // Ends the counting and sorts the times.
+    void stop() {
+        allocs_ = testsupport::allocationCount() - allocs0_;
+        gameAllocs_ = testsupport::threadAllocationCount() - gameAllocs0_;
+        std::sort(times_.begin(), times_.end());
+    }
+
+    double medianMs() const { return times_.empty() ? 0 : times_[times_.size() / 2]; }
+    double p99Ms() const {
+        return times_.empty() ? 0 : times_[std::min(times_.size() - 1, times_.size() * 99 / 100)];
+    }
+
+    void reportAllocations(benchmark::State& state) const {
+        double n = static_cast<double>(std::max<uint64_t>(frames_, 1));
+        // All threads, and the game thread alone (the save writer works on its own thread).
+        state.counters["allocs_per_frame"] = static_cast<double>(allocs_) / n;
+        state.counters["game_thread_allocs_per_frame"] = static_cast<double>(gameAllocs_) / n;
+    }
+
+private:
+    std::vector<double> times_;
+    uint64_t allocs0_;
+    uint64_t gameAllocs0_;
+    uint64_t allocs_ = 0;
+    uint64_t gameAllocs_ = 0;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace benchsupport
