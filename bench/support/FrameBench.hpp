@@ -2,12 +2,14 @@
 // What the screens' frame benchmarks share: a started game on the offscreen runtime with a
 // save folder of its own, and the timing of its frames with the heap allocations they make.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,9 @@ namespace benchsupport {
 // The time a frame may take at 24 fps.
 constexpr double FRAME_BUDGET_MS = 1000.0 / 24;
 
-// The game on the offscreen runtime, in an emptied folder under the temp folder that goes
-// again with it. The benchmark sets up the economy and enters its screen.
+// The game on the offscreen runtime, in a new folder of its own under the temp folder (so two
+// runs at once never share one) that goes again with it. The benchmark sets up the economy
+// and enters its screen.
 class BenchGame {
 public:
     BenchGame(const std::string& folderName, bool renderEveryFrame)
@@ -48,10 +51,11 @@ public:
 
 private:
     static std::filesystem::path makeSaveDir(const std::string& folderName) {
-        auto dir = std::filesystem::temp_directory_path() / folderName;
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        return dir;
+        std::string pattern = (std::filesystem::temp_directory_path() / folderName).string();
+        pattern += "-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a save folder like " + pattern);
+        return pattern;
     }
 
     static rt::RuntimeOptions options(const std::filesystem::path& dir, bool renderEveryFrame) {
