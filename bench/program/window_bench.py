@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The real morunda in a window under Xvfb, as a player runs it on a machine without a GPU.
 
-    bench/program/window_bench.py BUILD_DIR [--frames N] [--mode busy|rest|both] [-- FLAGS]
+    bench/program/window_bench.py BUILD_DIR [--frames N] [--mode busy|rest|both]
+                                  [--warmup N] [--perf FILE] [-- FLAGS]
 
 Prepares a save of a game under way (all thirteen floors open, 40 devices each, the tutorial
 done), starts Xvfb and the program with --frame-stats, and for N frames (default 10,000)
@@ -9,7 +10,8 @@ either plays (a tap on the chocolate bar every two frames, a drag of the floor l
 second, through the XTest extension) or leaves it at rest. Reports the frame CPU time (all
 threads, one frame's start to the next) as median and 99th percentile shares of the 41.7 ms a
 frame may take, the process CPU per second of wall time, and the resident memory with its
-growth over the measured frames. Needs Xvfb and python3-xlib (Debian).
+growth over the measured frames. Needs Xvfb and python3-xlib (Debian). --perf FILE attaches
+`perf record -g` (cpu-clock) to the program for the measured frames: `perf report -i FILE`.
 """
 import argparse, json, os, shutil, signal, subprocess, sys, tempfile, time, zlib
 
@@ -108,7 +110,7 @@ def percentile(sorted_values, p):
     return sorted_values[i]
 
 
-def run(build, mode, frames, extra, display_no):
+def run(build, mode, frames, extra, display_no, warmup, perf_file):
     program = os.path.join(build, "morunda")
     work = tempfile.mkdtemp(prefix="morunda-window-bench-")
     save_dir = os.path.join(work, "save")
@@ -126,7 +128,12 @@ def run(build, mode, frames, extra, display_no):
                                 env=env, stdout=log, stderr=subprocess.STDOUT)
         dpy = xdisplay.Display(":%d" % display_no)
         pointer = Pointer(dpy, find_window(dpy, game.pid))
-        time.sleep(WARMUP_FRAMES * FRAME_MS / 1000)
+        time.sleep(warmup * FRAME_MS / 1000)
+        perf = None
+        if perf_file:
+            perf = subprocess.Popen(["perf", "record", "-q", "-g", "-e", "cpu-clock", "-F", "2000",
+                                     "-o", "%s.%s" % (perf_file, mode), "-p", str(game.pid)],
+                                    stdout=subprocess.DEVNULL)
         cpu0, rss0, t0 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
         start = t0
         samples = []
@@ -143,6 +150,9 @@ def run(build, mode, frames, extra, display_no):
             if delay > 0:
                 time.sleep(delay)
         cpu1, rss1, t1 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
+        if perf:
+            perf.send_signal(signal.SIGINT)
+            perf.wait(timeout=60)
         game.send_signal(signal.SIGTERM)
         game.wait(timeout=30)
         log.close()
@@ -150,7 +160,7 @@ def run(build, mode, frames, extra, display_no):
             cpu = [float(line) / 1000.0 for line in f if line.strip()]
         with open(os.path.join(work, "log.txt")) as f:
             chosen = [l.strip() for l in f if "render:" in l]
-        measured = sorted(cpu[WARMUP_FRAMES:WARMUP_FRAMES + frames])
+        measured = sorted(cpu[warmup:warmup + frames])
         median, p99 = percentile(measured, 0.5), percentile(measured, 0.99)
         print("%s: %d frames measured, renderer: %s" % (mode, len(measured), chosen[0] if chosen else "?"))
         print("  frame CPU median %.2f ms = %.3f of the frame, p99 %.2f ms = %.3f" %
@@ -173,10 +183,13 @@ def main():
     parser.add_argument("--frames", type=int, default=10000)
     parser.add_argument("--mode", choices=["busy", "rest", "both"], default="both")
     parser.add_argument("--display", type=int, default=97)
+    parser.add_argument("--warmup", type=int, default=WARMUP_FRAMES,
+                        help="frames left to run before measuring (default %d)" % WARMUP_FRAMES)
+    parser.add_argument("--perf", metavar="FILE", help="perf record the measured frames into FILE.MODE")
     a, extra = parser.parse_known_args()
     a.extra = [x for x in extra if x != "--"]
     for mode in (["busy", "rest"] if a.mode == "both" else [a.mode]):
-        run(a.build, mode, a.frames, a.extra, a.display)
+        run(a.build, mode, a.frames, a.extra, a.display, a.warmup, a.perf)
 
 
 if __name__ == "__main__":
