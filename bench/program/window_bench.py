@@ -55,6 +55,56 @@ def rss_kb(pid):
     return 0
 
 
+def mappings_kb(pid):
+    """Resident KB per mapping of /proc/PID/smaps, summed by name ([heap], a library, or
+    [anon] for nameless ones), and the anonymous and file-backed totals."""
+    by_name, anon, file_kb, name = {}, 0, 0, "[anon]"
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            head = line.split()
+            if not head:
+                continue
+            if not head[0].endswith(":"):
+                name = head[5] if len(head) > 5 else "[anon]"
+                name = os.path.basename(name) if name.startswith("/") else name
+            elif head[0] == "Rss:":
+                by_name[name] = by_name.get(name, 0) + int(head[1])
+            elif head[0] == "Anonymous:":
+                anon += int(head[1])
+    file_kb = sum(by_name.values()) - anon
+    return by_name, anon, file_kb
+
+
+def report_mappings(before, after, top=8):
+    (b, banon, bfile), (a, aanon, afile) = before, after
+    print("  anonymous %d -> %d KB (%+d), file-backed %d -> %d KB (%+d)" %
+          (banon, aanon, aanon - banon, bfile, afile, afile - bfile))
+    grown = sorted(((a.get(k, 0) - b.get(k, 0), k) for k in set(a) | set(b)), reverse=True)
+    parts = ["%s %+d" % (k, d) for d, k in grown[:top] if d != 0]
+    if parts:
+        print("  grew most (KB): " + ", ".join(parts))
+
+
+def start_xvfb(display_no):
+    """Xvfb on the given display, or on a free one it picks itself; returns (process, number)."""
+    args = ["Xvfb", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"]
+    if display_no is not None:
+        xvfb = subprocess.Popen(["Xvfb", ":%d" % display_no] + args[1:],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+        return xvfb, display_no
+    # Two benchmarks at once (other worktrees) must not share one display.
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(args + ["-displayfd", str(w)], pass_fds=(w,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    with os.fdopen(r) as f:
+        number = f.readline().strip()
+    if not number:
+        raise RuntimeError("Xvfb did not start")
+    return xvfb, int(number)
+
+
 def find_window(dpy, pid, timeout=20):
     """The program's top-level window (by _NET_WM_PID), with its position and size."""
     atom = dpy.intern_atom("_NET_WM_PID")
@@ -110,19 +160,17 @@ def percentile(sorted_values, p):
     return sorted_values[i]
 
 
-def run(build, mode, frames, extra, display_no, warmup, perf_file):
+def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_file):
     program = os.path.join(build, "morunda")
     work = tempfile.mkdtemp(prefix="morunda-window-bench-")
     save_dir = os.path.join(work, "save")
     os.makedirs(save_dir)
     stats_file = os.path.join(work, "frames.txt")
     prepare_save(program, save_dir)
-    xvfb = subprocess.Popen(["Xvfb", ":%d" % display_no, "-screen", "0", "1280x1024x24", "-nolisten",
-                             "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb, display_no = start_xvfb(display_no)
     game = None
     try:
         env = dict(os.environ, DISPLAY=":%d" % display_no, SDL_AUDIODRIVER="dummy")
-        time.sleep(1.0)
         log = open(os.path.join(work, "log.txt"), "w")
         game = subprocess.Popen([program, "--save-dir", save_dir, "--frame-stats", stats_file] + extra,
                                 env=env, stdout=log, stderr=subprocess.STDOUT)
@@ -134,6 +182,14 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file):
             perf = subprocess.Popen(["perf", "record", "-q", "-g", "-e", "cpu-clock", "-F", "2000",
                                      "-o", "%s.%s" % (perf_file, mode), "-p", str(game.pid)],
                                     stdout=subprocess.DEVNULL)
+        maps0 = mappings_kb(game.pid)
+        heaptrack = None
+        if heaptrack_file:
+            # Attached after the warm-up: what is still held at exit was taken while measured.
+            heaptrack = subprocess.Popen(["heaptrack", "-o", "%s.%s" % (heaptrack_file, mode), "-p",
+                                          str(game.pid)], stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+            time.sleep(3.0)
         cpu0, rss0, t0 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
         start = t0
         samples = []
@@ -150,11 +206,14 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file):
             if delay > 0:
                 time.sleep(delay)
         cpu1, rss1, t1 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
+        maps1 = mappings_kb(game.pid)
         if perf:
             perf.send_signal(signal.SIGINT)
             perf.wait(timeout=60)
         game.send_signal(signal.SIGTERM)
         game.wait(timeout=30)
+        if heaptrack:
+            heaptrack.wait(timeout=120)
         log.close()
         with open(stats_file) as f:
             cpu = [float(line) / 1000.0 for line in f if line.strip()]
@@ -169,6 +228,7 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file):
               ((cpu1 - cpu0) / (t1 - t0), 100 * (cpu1 - cpu0) / (t1 - t0), t1 - t0))
         print("  RSS %d KB at start, %d KB at end: growth %+d KB" % (rss0, rss1, rss1 - rss0))
         print("  RSS through the run (KB): " + " ".join(str(k) for k in samples + [rss1]))
+        report_mappings(maps0, maps1)
     finally:
         if game and game.poll() is None:
             game.kill()
@@ -182,14 +242,16 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--frames", type=int, default=10000)
     parser.add_argument("--mode", choices=["busy", "rest", "both"], default="both")
-    parser.add_argument("--display", type=int, default=97)
+    parser.add_argument("--display", type=int, help="X display number (default: a free one)")
     parser.add_argument("--warmup", type=int, default=WARMUP_FRAMES,
                         help="frames left to run before measuring (default %d)" % WARMUP_FRAMES)
     parser.add_argument("--perf", metavar="FILE", help="perf record the measured frames into FILE.MODE")
+    parser.add_argument("--heaptrack", metavar="FILE",
+                        help="heaptrack the measured frames into FILE.MODE.zst (attached after the warm-up)")
     a, extra = parser.parse_known_args()
     a.extra = [x for x in extra if x != "--"]
     for mode in (["busy", "rest"] if a.mode == "both" else [a.mode]):
-        run(a.build, mode, a.frames, a.extra, a.display, a.warmup, a.perf)
+        run(a.build, mode, a.frames, a.extra, a.display, a.warmup, a.perf, a.heaptrack)
 
 
 if __name__ == "__main__":
