@@ -1,0 +1,146 @@
+#include "runtime/gfx/ImageVariants.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "GfxCanvas.hpp"
+#include "runtime/gfx/BlitClass.hpp"
+
+using gfxtest::SolidImages;
+
+namespace {
+
+constexpr uint32_t RED = 0xFFFF0000;
+constexpr uint32_t BLUE = 0xFF0000FF;
+
+// Stretched copies of one image, left half red and right half blue, on a software renderer.
+class Variants {
+public:
+    Variants() {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        variants = std::make_unique<rt::ImageVariants>(sdl_, log_, created);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, RED);
+        SDL_Rect right{4, 0, 4, 4};
+        SDL_FillRect(s, &right, BLUE);
+        std::string file = (images_.dir() / "halves.png").string();
+        IMG_SavePNG(s, file.c_str());
+        SDL_FreeSurface(s);
+        image = images_.library.add("halves", 8, 4, file);
+    }
+    ~Variants() {
+        variants.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+
+    SDL_Texture* draw(const void* owner, int w, int h, int blitClass = rt::BLIT_PLAIN,
+                      uint64_t frame = 1) {
+        int texW = 0, texH = 0;
+        return variants->stretched(owner, *image, w, h, blitClass, frame, texW, texH);
+    }
+
+    static uint32_t texel(SDL_Texture* t, int x, int y) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return 0;
+        uint32_t p =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + y * pitch)[x];
+        SDL_UnlockTexture(t);
+        return p;
+    }
+
+    uint64_t created = 0;
+    std::unique_ptr<rt::ImageVariants> variants;
+    const rt::ImageInfo* image = nullptr;
+
+private:
+    rt::Log log_{rt::LogLevel::Off};
+    SolidImages images_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+};
+
+struct ShareCase {
+    const char* what;
+    int w, h, blitClass;
+    bool shared;
+};
+
+}  // namespace
+
+// Objects drawing the same image at the same size in the same class hold one texture; a
+// texture drawn in two classes would have SDL rebuild its blit mapping at every switch.
+TEST(ImageVariants, ObjectsDrawingTheSameShareOneTexture) {
+    const ShareCase cases[] = {
+        {"same size and class", 20, 10, rt::BLIT_PLAIN, true},
+        {"wider", 21, 10, rt::BLIT_PLAIN, false},
+        {"taller", 20, 11, rt::BLIT_PLAIN, false},
+        {"faded", 20, 10, rt::BLIT_FADED, false},
+    };
+    for (const ShareCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Variants v;
+        int a = 0, b = 0;
+        SDL_Texture* first = v.draw(&a, 20, 10);
+        SDL_Texture* second = v.draw(&b, c.w, c.h, c.blitClass);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first == second, c.shared);
+        EXPECT_EQ(v.variants->stretchCount(), c.shared ? 1u : 2u);
+        EXPECT_EQ(v.variants->objectCount(), 2u);
+    }
+}
+
+// A wobbling object alone on its texture stretches again in place: no new texture while it
+// fits, and the pixels are those of the new size.
+TEST(ImageVariants, AnObjectAloneIsStretchedAgainInPlace) {
+    Variants v;
+    int a = 0;
+    SDL_Texture* t = v.draw(&a, 20, 10);
+    uint64_t created = v.created;
+    EXPECT_EQ(v.draw(&a, 22, 10), t);
+    EXPECT_EQ(v.draw(&a, 22, 10, rt::BLIT_TINTED), t);
+    EXPECT_EQ(v.created, created);
+    EXPECT_EQ(v.variants->stretchCount(), 1u);
+    // At 22 pixels wide pixel 9 is wholly red, at 20 it is partly blue.
+    EXPECT_EQ(Variants::texel(t, 9, 5), RED);
+    EXPECT_EQ(Variants::texel(t, 12, 5), BLUE);
+    // Too large for its texture: a larger one replaces it.
+    ASSERT_NE(v.draw(&a, 40, 20), nullptr);
+    EXPECT_EQ(v.variants->stretchCount(), 1u);
+}
+
+// One of two objects sharing a texture changes size: the other keeps its pixels.
+TEST(ImageVariants, AnObjectLeavingASharedTextureLeavesItsPixels) {
+    Variants v;
+    int a = 0, b = 0;
+    SDL_Texture* shared = v.draw(&a, 20, 10);
+    ASSERT_EQ(v.draw(&b, 20, 10), shared);
+    SDL_Texture* moved = v.draw(&a, 30, 10);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved, shared);
+    EXPECT_EQ(v.draw(&b, 20, 10), shared);
+    // Pixel 12 is blue at 20 wide, red at 30.
+    EXPECT_EQ(Variants::texel(shared, 12, 5), BLUE);
+    EXPECT_EQ(Variants::texel(moved, 12, 5), RED);
+}
+
+TEST(ImageVariants, TheSweepDropsWhatNoObjectDrewLately) {
+    Variants v;
+    int a = 0, b = 0;
+    v.draw(&a, 20, 10, rt::BLIT_PLAIN, 1);
+    v.draw(&b, 30, 10, rt::BLIT_PLAIN, 300);
+    v.variants->sweep(300, 240);
+    EXPECT_EQ(v.variants->objectCount(), 1u);
+    EXPECT_EQ(v.variants->stretchCount(), 1u);
+    v.variants->sweep(600, 240);
+    EXPECT_EQ(v.variants->objectCount(), 0u);
+    EXPECT_EQ(v.variants->stretchCount(), 0u);
+    EXPECT_EQ(v.variants->bytesHeld(), 0u);
+    // Drawn again later: decoded and stretched anew.
+    SDL_Texture* again = v.draw(&a, 20, 10, rt::BLIT_PLAIN, 601);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Variants::texel(again, 12, 5), BLUE);
+}
