@@ -64,6 +64,10 @@ public:
     std::function<void(LocationChange& change)> onLocationChanging;
 };
 
+inline bool sameRect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
 class WebViews {
 public:
     virtual ~WebViews() = default;
@@ -75,6 +79,10 @@ public:
     virtual void firstFrameShown() {}
     // Every live view, oldest first.
     virtual void forEachView(const std::function<void(WebView&)>& fn) = 0;
+    // The part of the stage the window shows, told by the renderer: a view wholly outside it
+    // (a hidden ad parked above the stage) is out of sight, and an engine stops painting it.
+    // Until told, every view with a viewport counts as in sight.
+    virtual void setVisibleArea(const Rect& area) { (void)area; }
 
     // The backend's pointer input in stage units: true when a shown view took it. A view that
     // took the touch-down also gets the moves and the touch-up.

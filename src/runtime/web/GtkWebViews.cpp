@@ -57,6 +57,7 @@ public:
     void setViewport(std::optional<Rect> viewport) override {
         viewport_ = viewport;
         applySize();
+        applyShown();
     }
     std::optional<Rect> viewport() const override { return viewport_; }
 
@@ -131,9 +132,13 @@ public:
     }
 
     void mapWindow() {
-        if (mapped_ || !window_) return;
-        mapped_ = true;
-        gtk_widget_show_all(window_);
+        committed_ = true;
+        applyShown();
+    }
+
+    void setVisibleArea(const Rect& area) {
+        visible_ = area;
+        applyShown();
     }
 
     // No engine: a load waiting for it fails, later ones are refused.
@@ -176,6 +181,22 @@ private:
     void startLoad() {
         ownLoad_ = wanted_;
         webkit_web_view_load_uri(view_, wanted_.c_str());
+    }
+
+    // The window is mapped while the view can be seen: an unmapped page does not paint, so a
+    // hidden ad retrying its load every few seconds makes no picture (and no backing store of
+    // the engine's, made and dropped each time) that nobody sees.
+    void applyShown() {
+        bool inSight =
+            viewport_ && !viewport_->empty() && (!visible_ || viewport_->intersects(*visible_));
+        bool want = committed_ && window_ && inSight;
+        if (want == mapped_) return;
+        mapped_ = want;
+        if (want)
+            gtk_widget_show_all(window_);
+        else
+            gtk_widget_hide(window_);
+        damaged_ = true;
     }
 
     void applySize() {
@@ -376,6 +397,8 @@ private:
     bool damaged_ = false;
     bool engineFailed_ = false;
     bool mapped_ = false;
+    bool committed_ = false;
+    std::optional<Rect> visible_;
     int width_ = 0;
     int height_ = 0;
     WebKitWebView* view_ = nullptr;
@@ -396,6 +419,7 @@ GtkWebViews::~GtkWebViews() {
 
 std::shared_ptr<WebView> GtkWebViews::create() {
     auto view = std::make_shared<GtkWebView>(log_);
+    if (visible_) view->setVisibleArea(*visible_);
     if (engine_->stage == Engine::Stage::Failed) view->engineUnavailable();
     views_.push_back(view);
     return view;
@@ -462,6 +486,14 @@ void GtkWebViews::pump() {
     }
     for (auto& view : live_) view->afterPump();
     live_.clear();
+}
+
+void GtkWebViews::setVisibleArea(const Rect& area) {
+    if (visible_ && sameRect(*visible_, area)) return;
+    visible_ = area;
+    for (auto& weak : views_) {
+        if (auto view = weak.lock()) view->setVisibleArea(area);
+    }
 }
 
 void GtkWebViews::forEachView(const std::function<void(WebView&)>& fn) {

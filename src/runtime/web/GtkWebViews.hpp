@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "runtime/WebView.hpp"
@@ -41,6 +42,7 @@ public:
     void pump() override;
     void firstFrameShown() override;
     void forEachView(const std::function<void(WebView&)>& fn) override;
+    void setVisibleArea(const Rect& area) override;
 
 private:
     struct Engine;
@@ -51,6 +53,7 @@ private:
     std::unique_ptr<Engine> engine_;
     std::vector<std::weak_ptr<GtkWebView>> views_;
     std::vector<std::shared_ptr<GtkWebView>> live_;
+    std::optional<Rect> visible_;
     bool startWanted_ = false;
 };
 

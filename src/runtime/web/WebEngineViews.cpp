@@ -132,6 +132,7 @@ void WebEngineViews::finishLoading() {
     if (!prepared_) return fail("GTK cannot start (no X display?)");
     engine_.reset(create(&sink_));
     engine_->firstFrameShown();
+    if (visible_) engine_->setVisibleArea(*visible_);
     for (auto& view : live()) view->attach(engine_->create());
 }
 
@@ -157,6 +158,12 @@ void WebEngineViews::forEachView(const std::function<void(WebView&)>& fn) {
     for (auto& weak : views_) {
         if (auto view = weak.lock()) fn(*view);
     }
+}
+
+void WebEngineViews::setVisibleArea(const Rect& area) {
+    if (visible_ && sameRect(*visible_, area)) return;
+    visible_ = area;
+    if (engine_) engine_->setVisibleArea(area);
 }
 
 std::vector<std::shared_ptr<EngineView>> WebEngineViews::live() {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@ public:
     void pump() override;
     void firstFrameShown() override;
     void forEachView(const std::function<void(WebView&)>& fn) override;
+    void setVisibleArea(const Rect& area) override;
 
     // The module is loaded and its views made (false before the first frame, or on failure).
     bool engineReady() const { return engine_ != nullptr; }
@@ -52,6 +54,7 @@ private:
     std::atomic<bool> loaded_{false};
     void* handle_ = nullptr;
     std::string loadError_;
+    std::optional<Rect> visible_;
     bool prepared_ = false;
     bool firstFrame_ = false;
     bool loading_ = false;
