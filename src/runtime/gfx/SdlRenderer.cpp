@@ -640,6 +640,8 @@ void SdlRenderer::digestWebViews() {
 
 void SdlRenderer::drawWebViews(const Rect& visible) {
     if (!webViews_) return;
+    // Views wholly outside what the window shows need not paint.
+    webViews_->setVisibleArea(visible);
     webViews_->forEachView([&](WebView& view) { drawWebView(view, visible); });
     // Textures of views that went away.
     for (auto it = webTextures_.begin(); it != webTextures_.end();) {
