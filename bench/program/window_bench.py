@@ -19,7 +19,13 @@ from Xlib import X, display as xdisplay
 from Xlib.ext import xtest
 
 FRAME_MS = 1000.0 / 24
-WARMUP_FRAMES = 96  # the frame-rate gate, the offline-earnings cycle, first textures
+# Frames played before measuring, as a player's game reaches them: the frame-rate gate and the
+# offline-earnings cycle (96), then, busy, the floor list dragged to its end once, so that every
+# floor has been seen and its art decoded; at rest, the minute without a touch after which the
+# idle popup opens with its large ad, and that ad's first load.
+GATE_FRAMES = 96
+WARMUP_FRAMES = {"busy": GATE_FRAMES + 12 * 24, "rest": GATE_FRAMES + 1440 + 10 * 24}
+SAMPLES = 16
 BAR = (320, 350)  # the chocolate bar's centre, stage units
 DRAG = ((320, 700), (320, 300))
 
@@ -176,26 +182,27 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_fil
                                 env=env, stdout=log, stderr=subprocess.STDOUT)
         dpy = xdisplay.Display(":%d" % display_no)
         pointer = Pointer(dpy, find_window(dpy, game.pid))
-        time.sleep(warmup * FRAME_MS / 1000)
-        perf = None
-        if perf_file:
-            perf = subprocess.Popen(["perf", "record", "-q", "-g", "-e", "cpu-clock", "-F", "2000",
-                                     "-o", "%s.%s" % (perf_file, mode), "-p", str(game.pid)],
-                                    stdout=subprocess.DEVNULL)
-        maps0 = mappings_kb(game.pid)
-        heaptrack = None
-        if heaptrack_file:
-            # Attached after the warm-up: what is still held at exit was taken while measured.
-            heaptrack = subprocess.Popen(["heaptrack", "-o", "%s.%s" % (heaptrack_file, mode), "-p",
-                                          str(game.pid)], stdout=subprocess.DEVNULL,
-                                         stderr=subprocess.DEVNULL)
-            time.sleep(3.0)
-        cpu0, rss0, t0 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
-        start = t0
+        start = time.monotonic()
+        perf = heaptrack = None
         samples = []
-        for frame in range(frames):
-            if frame % max(1, frames // 8) == 0:
+        for frame in range(warmup + frames):
+            measured_frame = frame - warmup
+            if measured_frame == 0:
+                if perf_file:
+                    perf = subprocess.Popen(["perf", "record", "-q", "-g", "-e", "cpu-clock", "-F",
+                                             "2000", "-o", "%s.%s" % (perf_file, mode), "-p",
+                                             str(game.pid)], stdout=subprocess.DEVNULL)
+                if heaptrack_file:
+                    # Attached after the warm-up: what is still held at exit was taken while
+                    # measured (it takes a few seconds to attach).
+                    heaptrack = subprocess.Popen(["heaptrack", "-o", "%s.%s" % (heaptrack_file, mode),
+                                                  "-p", str(game.pid)], stdout=subprocess.DEVNULL,
+                                                 stderr=subprocess.DEVNULL)
+                maps0 = mappings_kb(game.pid)
+                cpu0, rss0, t0 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
+            if measured_frame >= 0 and measured_frame % max(1, frames // SAMPLES) == 0:
                 samples.append(rss_kb(game.pid))
+            # The warm-up plays as the measured frames do.
             if mode == "busy":
                 if frame % 2 == 0:
                     pointer.tap(*BAR)
@@ -243,15 +250,17 @@ def main():
     parser.add_argument("--frames", type=int, default=10000)
     parser.add_argument("--mode", choices=["busy", "rest", "both"], default="both")
     parser.add_argument("--display", type=int, help="X display number (default: a free one)")
-    parser.add_argument("--warmup", type=int, default=WARMUP_FRAMES,
-                        help="frames left to run before measuring (default %d)" % WARMUP_FRAMES)
+    parser.add_argument("--warmup", type=int,
+                        help="frames played before measuring (default: busy %(busy)d, rest %(rest)d)"
+                        % WARMUP_FRAMES)
     parser.add_argument("--perf", metavar="FILE", help="perf record the measured frames into FILE.MODE")
     parser.add_argument("--heaptrack", metavar="FILE",
                         help="heaptrack the measured frames into FILE.MODE.zst (attached after the warm-up)")
     a, extra = parser.parse_known_args()
     a.extra = [x for x in extra if x != "--"]
     for mode in (["busy", "rest"] if a.mode == "both" else [a.mode]):
-        run(a.build, mode, a.frames, a.extra, a.display, a.warmup, a.perf, a.heaptrack)
+        warmup = WARMUP_FRAMES[mode] if a.warmup is None else a.warmup
+        run(a.build, mode, a.frames, a.extra, a.display, warmup, a.perf, a.heaptrack)
 
 
 if __name__ == "__main__":
