@@ -103,7 +103,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
       images_(renderer, log, stats_.texturesCreated),
       variants_(renderer, log, stats_.texturesCreated),
       atlas_(renderer, log, std::move(fontFile), stats_.texturesCreated),
-      scaledGlyphs_(renderer, atlas_, stats_.texturesCreated) {
+      scaledGlyphs_(renderer, atlas_, stats_.texturesCreated),
+      presenter_(renderer, log) {
     // Room for the leaves of a busy screen, so that steady frames allocate nothing.
     leaves_.reserve(4096);
     lastLeaves_.reserve(4096);
@@ -173,10 +174,19 @@ bool SdlRenderer::beginFrame(const Stage& stage) {
     return true;
 }
 
-void SdlRenderer::endFrame(const Stage& stage) {
+void SdlRenderer::endFrame(const Stage& stage, bool whole) {
     batch_.flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     stats_.drawCalls = batch_.drawCalls();
+    haveFrame_ = true;
+    // A software window shows only what changed, by nearest pixels.
+    if (presenter_.applies() && quality_ == RenderQuality::Low &&
+        presenter_.present(direct_ ? nullptr : target_, frameW_, frameH_, stage.pixelScale(),
+                           dirty_, whole)) {
+        // Between frames the output is the window, whose size the next frame asks for.
+        SDL_SetRenderTarget(renderer_, nullptr);
+        return;
+    }
     if (!direct_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -187,7 +197,6 @@ void SdlRenderer::endFrame(const Stage& stage) {
         SDL_RenderCopyF(renderer_, target_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
-    haveFrame_ = true;
 }
 
 void SdlRenderer::render(const Stage& stage) {
@@ -249,7 +258,7 @@ void SdlRenderer::render(const Stage& stage) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Web views lie over the whole stage; a drawn frame puts them back over what changed.
     drawWebViews(vis);
-    endFrame(stage);
+    endFrame(stage, whole);
     if (frame_ % LAYOUT_KEEP_FRAMES == 0) {
         sweepLayouts();
         variants_.sweep(frame_, LAYOUT_KEEP_FRAMES);

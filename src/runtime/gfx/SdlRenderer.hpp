@@ -8,7 +8,8 @@
 // windows of another shape) into a target of that size, one stage unit to one pixel, then copies
 // the target once, scaled, onto the output so that it fills the window as the stage's scale says.
 // A software renderer whose output already has the target's size (the offscreen backend)
-// is drawn into directly.
+// is drawn into directly. A software renderer on a window copies and shows only the changed
+// regions (RegionPresenter.hpp).
 //
 // Quality:
 //   Low   the final scaled copy uses nearest pixels; bitmaps are filtered as their
@@ -44,6 +45,7 @@
 #include "runtime/gfx/ImageTextures.hpp"
 #include "runtime/gfx/ImageVariants.hpp"
 #include "runtime/gfx/QuadBatch.hpp"
+#include "runtime/gfx/RegionPresenter.hpp"
 #include "runtime/gfx/ScaledGlyphs.hpp"
 #include "runtime/gfx/TextLayout.hpp"
 
@@ -92,7 +94,7 @@ public:
 
 private:
     bool beginFrame(const Stage& stage);
-    void endFrame(const Stage& stage);
+    void endFrame(const Stage& stage, bool whole);
     bool ensureTarget(int w, int h);
     void drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited);
     void drawChildren(const Container& c, const Affine& m, const Color& color);
@@ -163,6 +165,7 @@ private:
     ImageVariants variants_;
     GlyphAtlas atlas_;
     ScaledGlyphs scaledGlyphs_;
+    RegionPresenter presenter_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
     struct WebTexture {
         SDL_Texture* texture = nullptr;
