@@ -60,7 +60,8 @@ protected:
             for (int x = 0; x < s->w; ++x)
                 out[static_cast<size_t>(y * s->w + x)] =
                     reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                      y * s->pitch)[x] & 0xFFFFFFu;
+                                                      y * s->pitch)[x] &
+                    0xFFFFFFu;
         return out;
     }
 
@@ -86,8 +87,7 @@ TEST_F(DummyWindow, RegionsShownAloneGiveTheWholeCopysPixels) {
         ASSERT_TRUE(presenter.present(t, c.frameW, c.frameH, scale, {}, true));
         // Some pixels change; only their regions are shown.
         std::vector<rt::Rect> regions{{13, 7, 100, 41}, {0, 900, 640, 60}, {300, 300, 1, 1}};
-        for (const rt::Rect& r : regions)
-            paint(t, {int(r.x), int(r.y), int(r.w), int(r.h)}, 99);
+        for (const rt::Rect& r : regions) paint(t, {int(r.x), int(r.y), int(r.w), int(r.h)}, 99);
         uint64_t before = presenter.pixelsShown();
         ASSERT_TRUE(presenter.present(t, c.frameW, c.frameH, scale, regions, false));
         uint64_t shown = presenter.pixelsShown() - before;
@@ -102,7 +102,8 @@ TEST_F(DummyWindow, RegionsShownAloneGiveTheWholeCopysPixels) {
         for (size_t i = 0; i < whole.size(); ++i) differing += pieces[i] != whole[i];
         EXPECT_EQ(differing, 0u);
         // Each window pixel shows the frame pixel under its centre.
-        for (auto [x, y] : {std::pair{0, 0}, std::pair{c.winW - 1, c.winH - 1}, std::pair{57, 30}}) {
+        for (auto [x, y] :
+             {std::pair{0, 0}, std::pair{c.winW - 1, c.winH - 1}, std::pair{57, 30}}) {
             int fx = static_cast<int>(std::floor((x + 0.5) / scale));
             int fy = static_cast<int>(std::floor((y + 0.5) / scale));
             bool inRegion = fx >= 13 && fx < 113 && fy >= 7 && fy < 48;

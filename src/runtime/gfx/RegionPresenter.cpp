@@ -75,7 +75,8 @@ void RegionPresenter::copyScaled(const SDL_Rect& src, const SDL_Rect& out, SDL_S
     bool straight = cols[out.w - 1] - cols[0] == out.w - 1;
     const uint32_t* lastRow = nullptr;
     for (int y = out.y; y < out.y + out.h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * surface->pitch) + out.x;
+        auto* row =
+            reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * surface->pitch) + out.x;
         if (lastRow && rows_[static_cast<size_t>(y)] == rows_[static_cast<size_t>(y) - 1]) {
             std::memcpy(row, lastRow, static_cast<size_t>(out.w) * 4);
             lastRow = row;
@@ -92,8 +93,10 @@ void RegionPresenter::copyScaled(const SDL_Rect& src, const SDL_Rect& out, SDL_S
 }
 
 void RegionPresenter::blackOutside(SDL_Surface* surface) {
-    int firstCol = static_cast<int>(std::lower_bound(cols_.begin(), cols_.end(), INT_MAX) - cols_.begin());
-    int firstRow = static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), INT_MAX) - rows_.begin());
+    int firstCol =
+        static_cast<int>(std::lower_bound(cols_.begin(), cols_.end(), INT_MAX) - cols_.begin());
+    int firstRow =
+        static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), INT_MAX) - rows_.begin());
     SDL_Rect right{firstCol, 0, surface->w - firstCol, surface->h};
     SDL_Rect below{0, firstRow, firstCol, surface->h - firstRow};
     if (right.w > 0) SDL_FillRect(surface, &right, 0);
@@ -147,7 +150,8 @@ bool RegionPresenter::present(SDL_Texture* target, int frameW, int frameH, doubl
         } else {
             for (const Rect& r : regions)
                 copy(static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
-                     static_cast<int>(std::ceil(r.x + r.w)), static_cast<int>(std::ceil(r.y + r.h)));
+                     static_cast<int>(std::ceil(r.x + r.w)),
+                     static_cast<int>(std::ceil(r.y + r.h)));
         }
         if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
         if (whole) {
@@ -155,9 +159,11 @@ bool RegionPresenter::present(SDL_Texture* target, int frameW, int frameH, doubl
             shown_.push_back(all);
         }
     }
-    for (const SDL_Rect& r : shown_) pixelsShown_ += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
+    for (const SDL_Rect& r : shown_)
+        pixelsShown_ += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
     if (shown_.empty()) return true;
-    if (SDL_UpdateWindowSurfaceRects(window_, shown_.data(), static_cast<int>(shown_.size())) != 0) {
+    if (SDL_UpdateWindowSurfaceRects(window_, shown_.data(), static_cast<int>(shown_.size())) !=
+        0) {
         log_.error(std::string("render: cannot show the frame: ") + SDL_GetError());
     }
     return true;

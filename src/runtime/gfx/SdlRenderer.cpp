@@ -478,13 +478,16 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     SDL_ScaleMode filter = filterFor(bmp.smoothing);
     bool opaque = images_.opaque(image);
     UvRect uv{0, 0, 1, 1};
+    bool stable = !reference_;  // the library's own texture
     if (software_ && !reference_ && upright(m)) {
-        if (SDL_Texture* ready = readyVariant(bmp, m, local, filter, color, opaque, uv))
+        if (SDL_Texture* ready = readyVariant(bmp, m, local, filter, color, opaque, uv)) {
             tex = ready;
+            stable = false;
+        }
     }
     // An opaque image drawn plainly replaces what lies below: no blending needed.
     bool blend = reference_ || !opaque || blitClassOf(color) != BLIT_PLAIN;
-    batch_.add(tex, filter, m, local, uv, color, false, blend);
+    batch_.add(tex, filter, m, local, uv, color, false, blend, stable);
     ++stats_.objectsDrawn;
 }
 
