@@ -65,9 +65,13 @@ public:
     // Draws what is pending, then cuts what follows to the rectangle (null: no cut).
     void clip(const SDL_Rect* rect);
 
+    // The cut in force (null: none).
+    const SDL_Rect* clipRect() const { return clipped_ ? &clip_ : nullptr; }
     // Batches drawn since the last reset.
     uint32_t drawCalls() const { return drawCalls_; }
     void resetDrawCalls() { drawCalls_ = 0; }
+    // A draw made beside the batch (a text run) counts as one.
+    void countDrawCall() { ++drawCalls_; }
     // Appends a copy of every SDL call issued from now on (null stops).
     void setRecorder(std::vector<DrawCall>* out) { recorder_ = out; }
 

@@ -41,6 +41,7 @@
 #include "runtime/Geometry.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/gfx/BlitClass.hpp"
+#include "runtime/gfx/FramePatch.hpp"
 #include "runtime/gfx/GlyphAtlas.hpp"
 #include "runtime/gfx/ImageTextures.hpp"
 #include "runtime/gfx/ImageVariants.hpp"
@@ -113,6 +114,7 @@ private:
     void drawRect(const RectShape& rect, const Affine& m, const Color& inherited);
     void drawText(const TextField& field, const Affine& m, const Color& color);
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
+    bool drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color outline, SDL_Color fill);
     bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
     void sweepLayouts();
     void digestWebViews();
@@ -166,6 +168,15 @@ private:
     GlyphAtlas atlas_;
     ScaledGlyphs scaledGlyphs_;
     RegionPresenter presenter_;
+    // Upright text at its own size on the software renderer: its glyphs blended in one patch.
+    struct RunPiece {
+        SDL_Rect dst;
+        SDL_Rect src;
+        int page;
+        SDL_Color color;
+    };
+    std::vector<RunPiece> runPieces_;
+    FramePatch textPatch_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
     struct WebTexture {
         SDL_Texture* texture = nullptr;

@@ -1,5 +1,7 @@
 #include "runtime/gfx/TurnedQuads.hpp"
 
+#include "runtime/gfx/SoftBlend.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,23 +16,6 @@ uint32_t packColor(SDL_Color c) {
            static_cast<uint32_t>(c.b) << 8 | c.a;
 }
 
-// SDL's blend of a straight-alpha source pixel onto the frame (its triangle path).
-inline uint32_t blendPixel(uint32_t src, uint32_t dst) {
-    uint32_t sa = src >> 24, sr = src >> 16 & 0xFF, sg = src >> 8 & 0xFF, sb = src & 0xFF;
-    if (sa < 255) {
-        sr = sr * sa / 255;
-        sg = sg * sa / 255;
-        sb = sb * sa / 255;
-    }
-    uint32_t inv = 255 - sa;
-    uint32_t da = dst >> 24, dr = dst >> 16 & 0xFF, dg = dst >> 8 & 0xFF, db = dst & 0xFF;
-    dr = sr + inv * dr / 255;
-    dg = sg + inv * dg / 255;
-    db = sb + inv * db / 255;
-    da = sa + inv * da / 255;
-    return da << 24 | dr << 16 | dg << 8 | db;
-}
-
 }  // namespace
 
 size_t TurnedQuads::KeyHash::operator()(const Key& k) const {
@@ -40,11 +25,10 @@ size_t TurnedQuads::KeyHash::operator()(const Key& k) const {
     return static_cast<size_t>(h ^ (h >> 31));
 }
 
-TurnedQuads::TurnedQuads(SDL_Renderer* renderer) : renderer_(renderer) {}
+TurnedQuads::TurnedQuads(SDL_Renderer* renderer) : renderer_(renderer), patch_(renderer) {}
 
 TurnedQuads::~TurnedQuads() {
     if (scratchTarget_) SDL_DestroyTexture(scratchTarget_);
-    if (scratchUpload_) SDL_DestroyTexture(scratchUpload_);
 }
 
 bool TurnedQuads::qualifies(const SDL_Vertex* v) {
@@ -165,24 +149,17 @@ bool TurnedQuads::draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect
         found != prepared_.end() ? &found->second : prepare(key, texture, v, x0, y0, w, h, clip);
     if (!p) return false;
     p->lastUse = ++uses_;
-    size_t n = static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h);
-    if (frame_.size() < n) frame_.resize(n);
-    if (!ensureScratch(scratchUpload_, uploadW_, uploadH_, dst.w, dst.h,
-                       SDL_TEXTUREACCESS_STREAMING) ||
-        SDL_RenderReadPixels(renderer_, &dst, SDL_PIXELFORMAT_ARGB8888, frame_.data(), dst.w * 4) !=
-            0)
-        return false;
+    if (!patch_.read(dst)) return false;
+    constexpr SDL_Color NONE{255, 255, 255, 255};  // the texels are tinted already
     for (int y = 0; y < dst.h; ++y) {
         const uint32_t* src = p->texels.data() +
                               static_cast<size_t>(dst.y - y0 + y) * static_cast<size_t>(p->w) +
                               (dst.x - x0);
-        uint32_t* row = frame_.data() + static_cast<size_t>(y) * static_cast<size_t>(dst.w);
+        uint32_t* row = patch_.row(y);
         for (int x = 0; x < dst.w; ++x)
-            if (src[x] >> 24) row[x] = blendPixel(src[x], row[x]);
+            if (src[x] >> 24) row[x] = blendModulated(src[x], row[x], NONE);
     }
-    SDL_Rect part{0, 0, dst.w, dst.h};
-    if (SDL_UpdateTexture(scratchUpload_, &part, frame_.data(), dst.w * 4) != 0) return false;
-    return SDL_RenderCopy(renderer_, scratchUpload_, &part, &dst) == 0;
+    return patch_.write();
 }
 
 }  // namespace rt

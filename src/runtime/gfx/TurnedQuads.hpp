@@ -23,6 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/gfx/FramePatch.hpp"
+
 namespace rt {
 
 class TurnedQuads {
@@ -68,9 +70,7 @@ private:
     uint64_t uses_ = 0;
     SDL_Texture* scratchTarget_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
-    SDL_Texture* scratchUpload_ = nullptr;
-    int uploadW_ = 0, uploadH_ = 0;
-    std::vector<uint32_t> frame_;
+    FramePatch patch_;
 };
 
 }  // namespace rt
