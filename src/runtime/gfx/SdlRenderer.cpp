@@ -572,7 +572,7 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
                               SDL_Color fill) {
     runPieces_.clear();
     SDL_Rect box{0, 0, 0, 0};
-    auto collect = [&](const std::vector<PlacedGlyph>& glyphs, SDL_Color c) {
+    auto collect = [&](const std::vector<PlacedGlyph>& glyphs, SDL_Color c, bool isFill) {
         if (c.a == 0) return true;  // blends to nothing
         for (const PlacedGlyph& p : glyphs) {
             const Glyph& g = *p.glyph;
@@ -591,11 +591,12 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
                 box = d;
             else
                 SDL_UnionRect(&box, &d, &box);
-            runPieces_.push_back({d, g.src, g.page, c});
+            runPieces_.push_back({d, g.src, g.page, isFill});
         }
         return true;
     };
-    if (!collect(layout.outline(), outline) || !collect(layout.fill(), fill)) return false;
+    if (!collect(layout.outline(), outline, false) || !collect(layout.fill(), fill, true))
+        return false;
     batch_.flush();  // what lies below first
     SDL_Rect frame{0, 0, frameW_, frameH_}, area;
     if (runPieces_.empty() || !SDL_IntersectRect(&box, &frame, &area)) return true;
@@ -603,21 +604,19 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
         return true;
     if (!textPatch_.read(area)) return false;
     batch_.countDrawCall();
+    outlineBlend_.set(outline);
+    fillBlend_.set(fill);
     for (const RunPiece& piece : runPieces_) {
         SDL_Rect cut;
         if (!SDL_IntersectRect(&piece.dst, &area, &cut)) continue;
         const uint32_t* page = atlas_.pagePixels(piece.page);
-        bool plain = blitClassOf(piece.color) == BLIT_PLAIN;
+        const WhiteBlend& blend = piece.fill ? fillBlend_ : outlineBlend_;
         for (int y = cut.y; y < cut.y + cut.h; ++y) {
             const uint32_t* src =
                 page + static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIZE +
                 (piece.src.x + cut.x - piece.dst.x);
             uint32_t* row = textPatch_.row(y - area.y) + (cut.x - area.x);
-            if (plain)
-                for (int x = 0; x < cut.w; ++x) row[x] = blendPlain(src[x], row[x]);
-            else
-                for (int x = 0; x < cut.w; ++x)
-                    row[x] = blendModulated(src[x], row[x], piece.color);
+            for (int x = 0; x < cut.w; ++x) row[x] = blend(src[x], row[x]);
         }
     }
     return textPatch_.write();

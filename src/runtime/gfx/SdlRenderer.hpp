@@ -48,6 +48,7 @@
 #include "runtime/gfx/QuadBatch.hpp"
 #include "runtime/gfx/RegionPresenter.hpp"
 #include "runtime/gfx/ScaledGlyphs.hpp"
+#include "runtime/gfx/SoftBlend.hpp"
 #include "runtime/gfx/TextLayout.hpp"
 
 namespace rt {
@@ -173,9 +174,10 @@ private:
         SDL_Rect dst;
         SDL_Rect src;
         int page;
-        SDL_Color color;
+        bool fill;
     };
     std::vector<RunPiece> runPieces_;
+    WhiteBlend outlineBlend_, fillBlend_;
     FramePatch textPatch_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
     struct WebTexture {
