@@ -50,6 +50,27 @@ TEST_F(EngineTest, APageAnswering404IsHiddenAndAskedForAgainTenSecondsLater) {
     EXPECT_EQ(portal->requestsTo("/ad/morunda/morunda_fotter.php").size(), 2u);
 }
 
+// A slot whose page keeps failing lies parked above the stage and asks again every ten seconds:
+// out of sight, the engine paints none of those pages.
+TEST_F(EngineTest, AHiddenSlotRetryingItsLoadPaintsNothing) {
+    startFactory({"--fault", "/ad/morunda/morunda_fotter.php=404"});
+    Ad& slot = *main->ad_fotter;
+    ASSERT_TRUE(runUntil([&] { return slot.ngFlg == 1; }));
+    // A drawn frame tells the views what the window shows.
+    screenshot("ads-hidden-footer.png");
+    runtime->runFrames(2);
+    auto painted = [&] {
+        const rt::WebPixels* px = slot.webView->pixels();
+        return px ? px->version : 0;
+    };
+    uint64_t before = painted();
+    ASSERT_TRUE(runUntil(
+        [&] { return portal->requestsTo("/ad/morunda/morunda_fotter.php").size() >= 2; }, 24 * 14));
+    ASSERT_TRUE(runUntil([&] { return slot.ngFlg == 1; }));
+    runtime->runFrames(24);
+    EXPECT_EQ(painted(), before);
+}
+
 TEST_F(EngineTest, FullScreenAdOpensAfterStartUpAndTheSlotsResumeWhenItCloses) {
     startFactory({}, true);
     Zengamen& panel = *main->ad_zengamen;

@@ -192,10 +192,11 @@ private:
         bool want = committed_ && window_ && inSight;
         if (want == mapped_) return;
         mapped_ = want;
-        if (want)
-            gtk_widget_show_all(window_);
-        else
+        if (!want) {
             gtk_widget_hide(window_);
+            return;
+        }
+        gtk_widget_show_all(window_);
         damaged_ = true;
     }
 
