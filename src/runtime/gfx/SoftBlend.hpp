@@ -39,6 +39,9 @@ inline uint32_t blendModulated(uint32_t src, uint32_t dst, SDL_Color tint) {
            (sb + inv * db / 255);
 }
 
+// blendPlain over a row of n pixels (four at a time where the processor allows).
+void blendPlainRow(uint32_t* dst, const uint32_t* src, int n);
+
 // Blends white source pixels of any alpha (glyphs) in one colour by tables: the same results
 // as blendPlain and blendModulated, without their per-pixel arithmetic.
 class WhiteBlend {
