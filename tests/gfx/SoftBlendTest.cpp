@@ -51,7 +51,7 @@ TEST(SoftBlend, DrawsBlendedHereMatchSdlsOwnPixelForPixel) {
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 64; ++x)
                 static_cast<uint32_t*>(g->pixels)[y * g->pitch / 4 + x] =
-                    static_cast<uint32_t>((x * 4 + y) % 256) << 24 | 0xE0C040u + x * 3;
+                    static_cast<uint32_t>((x * 4 + y) % 256) << 24 | (0xE0C040u + x * 3);
         std::string file = (images.dir() / "glass.png").string();
         ASSERT_EQ(IMG_SavePNG(g, file.c_str()), 0);
         SDL_FreeSurface(g);
