@@ -549,7 +549,7 @@ SDL_Texture* SdlRenderer::readyVariant(const Bitmap& bmp, const Affine& m, const
 // its texels read back once. False: not so drawn (nothing was).
 bool SdlRenderer::drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m,
                                const Rect& local) {
-    constexpr int LEAST_PIXELS = 2048;  // below, SDL's own blit costs less than the patch
+    constexpr int LEAST_PIXELS = 256;  // below, SDL's own blit costs less
     if (image.width * image.height < LEAST_PIXELS || local.x != 0 || local.y != 0 ||
         local.w != image.width || local.h != image.height)
         return false;
@@ -704,7 +704,7 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
                 page + static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIZE +
                 (piece.src.x + cut.x - piece.dst.x);
             uint32_t* row = textPatch_.row(y - area.y) + (cut.x - area.x);
-            for (int x = 0; x < cut.w; ++x) row[x] = blend(src[x], row[x]);
+            blend.blendRow(row, src, cut.w);
         }
     }
     return textPatch_.write();
