@@ -269,7 +269,7 @@ void SdlRenderer::render(const Stage& stage) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_FRect clear{static_cast<float>(area.x), static_cast<float>(area.y),
                         static_cast<float>(area.w), static_cast<float>(area.h)};
-        SDL_RenderFillRectF(renderer_, &clear);
+        if (!coveredFirst(area)) SDL_RenderFillRectF(renderer_, &clear);
         leaf_ = 0;
         drawNode(stage, toTarget, Color{1, 1, 1, 1});
         batch_.flush();
@@ -362,7 +362,40 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
     }
     Rect r = m.mapRect(box);
     r = wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
-    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}});
+    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}, solidPart(obj, m, c)});
+}
+
+// The pixels a leaf surely replaces outright: an opaque image drawn plainly at its own size,
+// upright, inside the scissor (empty for any other leaf). SDL truncates the corner, so only
+// whole pixels inside both truncations count.
+Rect SdlRenderer::solidPart(const DisplayObject& obj, const Affine& m, const Color& c) const {
+    if (obj.kind() != DisplayObject::Kind::Bitmap || c.r < 1 || c.g < 1 || c.b < 1 || c.a < 1 ||
+        !upright(m) || m.a != 1 || m.d != 1)
+        return {};
+    const auto& b = static_cast<const Bitmap&>(obj);
+    if (!b.image() || !images_.opaque(*b.image())) return {};
+    Rect local = b.contentRect();
+    if (local.w != b.image()->width || local.h != b.image()->height) return {};
+    Point p = m.apply({local.x, local.y});
+    auto x0 = static_cast<float>(p.x), y0 = static_cast<float>(p.y);
+    double left = std::ceil(x0), top = std::ceil(y0);
+    double right = std::floor(x0) + local.w, bottom = std::floor(y0) + local.h;
+    if (right <= left || bottom <= top) return {};
+    return Rect{left, top, right - left, bottom - top}.intersected(scissor_);
+}
+
+// Whether the first leaf to put pixels in the region covers all of it opaquely, so that the
+// region need not be cleared first.
+bool SdlRenderer::coveredFirst(const Rect& area) const {
+    size_t first = coverLeaf_ > 0 ? static_cast<size_t>(coverLeaf_ - 1) : 0;
+    for (size_t i = first; i < lastLeaves_.size(); ++i) {
+        const LeafRecord& leaf = lastLeaves_[i];
+        if (leaf.bounds.w >= 0 && !leaf.bounds.intersects(area)) continue;
+        const Rect& s = leaf.solid;
+        return !s.empty() && s.x <= area.x && s.y <= area.y && s.x + s.w >= area.x + area.w &&
+               s.y + s.h >= area.y + area.h;
+    }
+    return false;
 }
 
 // Compares this frame's leaves with the last drawn frame's; false when the whole picture must
