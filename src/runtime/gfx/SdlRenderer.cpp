@@ -126,6 +126,12 @@ SdlRenderer::~SdlRenderer() {
     }
 }
 
+void SdlRenderer::setCanvas(SDL_Surface* canvas, SDL_Window* window) {
+    canvas_ = canvas && canvas->format->format == SDL_PIXELFORMAT_ARGB8888 ? canvas : nullptr;
+    if (canvas_ && window) presenter_.useCanvas(window, canvas_);
+    mustDraw_ = true;
+}
+
 void SdlRenderer::setQuality(RenderQuality quality) {
     quality_ = quality;
     if (target_) SDL_SetTextureScaleMode(target_, filterFor(false));
@@ -162,9 +168,16 @@ bool SdlRenderer::beginFrame(const Stage& stage) {
     int w = frameSide(vis.w), h = frameSide(vis.h);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    direct_ = software_ && outW == w && outH == h;
+    bool onCanvas = canvas_ && w <= canvas_->w && h <= canvas_->h;
+    direct_ = software_ && (onCanvas || (outW == w && outH == h));
     bool ready = direct_ ? SDL_SetRenderTarget(renderer_, nullptr) == 0
                          : ensureTarget(w, h) && SDL_SetRenderTarget(renderer_, target_) == 0;
+    // A frame smaller than its canvas is confined to the canvas's top-left corner.
+    SDL_Rect area{0, 0, w, h};
+    if (ready && onCanvas) ready = SDL_RenderSetViewport(renderer_, &area) == 0;
+    SDL_Surface* inPlace = onCanvas && direct_ ? canvas_ : nullptr;
+    textPatch_.setSurface(inPlace);
+    batch_.setCanvas(inPlace);
     if (!ready) {
         if (haveFrame_) log_.error(std::string("render: frame skipped: ") + SDL_GetError());
         haveFrame_ = false;
@@ -182,6 +195,11 @@ void SdlRenderer::endFrame(const Stage& stage, bool whole) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     stats_.drawCalls = batch_.drawCalls();
     haveFrame_ = true;
+    // A canvas in a window is shown by the presenter alone.
+    if (canvas_ && direct_ && presenter_.applies() && quality_ == RenderQuality::High) {
+        presenter_.presentSmooth(frameW_, frameH_, stage.pixelScale());
+        return;
+    }
     // A software window shows only what changed, by nearest pixels.
     if (presenter_.applies() && quality_ == RenderQuality::Low &&
         presenter_.present(direct_ ? nullptr : target_, frameW_, frameH_, stage.pixelScale(),
@@ -251,7 +269,7 @@ void SdlRenderer::render(const Stage& stage) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_FRect clear{static_cast<float>(area.x), static_cast<float>(area.y),
                         static_cast<float>(area.w), static_cast<float>(area.h)};
-        SDL_RenderFillRectF(renderer_, &clear);
+        if (!coveredFirst(area)) SDL_RenderFillRectF(renderer_, &clear);
         leaf_ = 0;
         drawNode(stage, toTarget, Color{1, 1, 1, 1});
         batch_.flush();
@@ -344,7 +362,40 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
     }
     Rect r = m.mapRect(box);
     r = wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
-    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}});
+    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}, solidPart(obj, m, c)});
+}
+
+// The pixels a leaf surely replaces outright: an opaque image drawn plainly at its own size,
+// upright, inside the scissor (empty for any other leaf). SDL truncates the corner, so only
+// whole pixels inside both truncations count.
+Rect SdlRenderer::solidPart(const DisplayObject& obj, const Affine& m, const Color& c) const {
+    if (obj.kind() != DisplayObject::Kind::Bitmap || c.r < 1 || c.g < 1 || c.b < 1 || c.a < 1 ||
+        !upright(m) || m.a != 1 || m.d != 1)
+        return {};
+    const auto& b = static_cast<const Bitmap&>(obj);
+    if (!b.image() || !images_.opaque(*b.image())) return {};
+    Rect local = b.contentRect();
+    if (local.w != b.image()->width || local.h != b.image()->height) return {};
+    Point p = m.apply({local.x, local.y});
+    auto x0 = static_cast<float>(p.x), y0 = static_cast<float>(p.y);
+    double left = std::ceil(x0), top = std::ceil(y0);
+    double right = std::floor(x0) + local.w, bottom = std::floor(y0) + local.h;
+    if (right <= left || bottom <= top) return {};
+    return Rect{left, top, right - left, bottom - top}.intersected(scissor_);
+}
+
+// Whether the first leaf to put pixels in the region covers all of it opaquely, so that the
+// region need not be cleared first.
+bool SdlRenderer::coveredFirst(const Rect& area) const {
+    size_t first = coverLeaf_ > 0 ? static_cast<size_t>(coverLeaf_ - 1) : 0;
+    for (size_t i = first; i < lastLeaves_.size(); ++i) {
+        const LeafRecord& leaf = lastLeaves_[i];
+        if (leaf.bounds.w >= 0 && !leaf.bounds.intersects(area)) continue;
+        const Rect& s = leaf.solid;
+        return !s.empty() && s.x <= area.x && s.y <= area.y && s.x + s.w >= area.x + area.w &&
+               s.y + s.h >= area.y + area.h;
+    }
+    return false;
 }
 
 // Compares this frame's leaves with the last drawn frame's; false when the whole picture must
@@ -490,6 +541,9 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     }
     // An opaque image drawn plainly replaces what lies below: no blending needed.
     bool blend = reference_ || !opaque || blitClassOf(color) != BLIT_PLAIN;
+    if (software_ && stable && blend && blitClassOf(color) == BLIT_PLAIN && upright(m) &&
+        drawImageRun(tex, image, m, local))
+        return;
     batch_.add(tex, filter, m, local, uv, color, false, blend, stable);
     ++stats_.objectsDrawn;
 }
@@ -521,6 +575,73 @@ SDL_Texture* SdlRenderer::readyVariant(const Bitmap& bmp, const Affine& m, const
           static_cast<float>(h) / static_cast<float>(texH)};
     opaque = false;
     return tex;
+}
+
+// A large translucent image at its own size, drawn plainly: blended here with SDL's plain
+// blit arithmetic (SoftBlend.hpp) on the whole pixels SDL's blit would cover, from a copy of
+// its texels read back once. False: not so drawn (nothing was).
+bool SdlRenderer::drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m,
+                               const Rect& local) {
+    constexpr int LEAST_PIXELS = 256;  // below, SDL's own blit costs less
+    if (image.width * image.height < LEAST_PIXELS || local.x != 0 || local.y != 0 ||
+        local.w != image.width || local.h != image.height)
+        return false;
+    // As the batch puts the quad's corners, and SDL truncates them.
+    Point a = m.apply({local.x, local.y});
+    Point b = m.apply({local.x + local.w, local.y + local.h});
+    auto x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+    float w = blitSide(static_cast<float>(b.x) - x0, image.width);
+    float h = blitSide(static_cast<float>(b.y) - y0, image.height);
+    if (static_cast<int>(w) != image.width || static_cast<int>(h) != image.height) return false;
+    const std::vector<uint32_t>* texels = imageTexels(tex, image);
+    if (!texels) return false;
+    batch_.flush();  // what lies below first
+    SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), image.width, image.height};
+    SDL_Rect frame{0, 0, frameW_, frameH_}, area;
+    ++stats_.objectsDrawn;
+    if (!SDL_IntersectRect(&dst, &frame, &area)) return true;
+    if (const SDL_Rect* clip = batch_.clipRect(); clip && !SDL_IntersectRect(&area, clip, &area))
+        return true;
+    if (!textPatch_.read(area)) return false;
+    batch_.countDrawCall();
+    for (int y = 0; y < area.h; ++y) {
+        const uint32_t* src =
+            texels->data() +
+            static_cast<size_t>(area.y - dst.y + y) * static_cast<size_t>(image.width) +
+            (area.x - dst.x);
+        blendPlainRow(textPatch_.row(y), src, area.w);
+    }
+    return textPatch_.write();
+}
+
+// The texels of an image's texture, read back through a scratch target on first need.
+const std::vector<uint32_t>* SdlRenderer::imageTexels(SDL_Texture* tex, const ImageInfo& image) {
+    ImageTexels& entry = imageTexels_[tex];
+    if (entry.image == &image) return entry.ready ? &entry.texels : nullptr;  // not retried
+    entry = ImageTexels{};
+    entry.image = &image;
+    SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, image.width, image.height);
+    if (!scratch) return nullptr;
+    ++stats_.texturesCreated;
+    batch_.flush();
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode blend;
+    SDL_GetTextureBlendMode(tex, &blend);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    entry.texels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    SDL_Rect all{0, 0, image.width, image.height};
+    entry.ready = SDL_SetRenderTarget(renderer_, scratch) == 0 &&
+                  SDL_RenderCopy(renderer_, tex, &all, &all) == 0 &&
+                  SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888,
+                                       entry.texels.data(), image.width * 4) == 0;
+    SDL_SetTextureBlendMode(tex, blend);
+    SDL_SetRenderTarget(renderer_, frame);
+    SDL_RenderSetClipRect(renderer_, batch_.clipRect());
+    SDL_DestroyTexture(scratch);
+    return entry.ready ? &entry.texels : nullptr;
 }
 
 void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, const Color& inherited) {
@@ -616,7 +737,7 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
                 page + static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIZE +
                 (piece.src.x + cut.x - piece.dst.x);
             uint32_t* row = textPatch_.row(y - area.y) + (cut.x - area.x);
-            for (int x = 0; x < cut.w; ++x) row[x] = blend(src[x], row[x]);
+            blend.blendRow(row, src, cut.w);
         }
     }
     return textPatch_.write();

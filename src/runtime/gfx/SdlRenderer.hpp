@@ -88,6 +88,10 @@ public:
     void setWebViews(WebViews* views) { webViews_ = views; }
     // Uploads of web view pixels since start.
     uint64_t webUploads() const { return webUploads_; }
+    // The surface `renderer` was made on (SDL_CreateSoftwareRenderer): frames are drawn into
+    // its top-left corner while they fit, and blended in place. With a window, the changed
+    // regions are copied from it to the window.
+    void setCanvas(SDL_Surface* canvas, SDL_Window* window = nullptr);
     // Whether the last frame was drawn straight into the output (no scaled copy).
     bool drewDirectly() const { return direct_; }
     // Reference drawing: every shortcut of the software path off (images scaled, tinted and
@@ -105,6 +109,8 @@ private:
     void digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c);
     void digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
     bool findChanges();
+    Rect solidPart(const DisplayObject& obj, const Affine& m, const Color& c) const;
+    bool coveredFirst(const Rect& area) const;
     void addDirty(Rect r);
     void mix(uint64_t v) { digest_ = (digest_ ^ v) * 0x100000001B3ull + (digest_ >> 29); }
     void mix(double v);
@@ -116,6 +122,8 @@ private:
     void drawText(const TextField& field, const Affine& m, const Color& color);
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
     bool drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color outline, SDL_Color fill);
+    bool drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m, const Rect& local);
+    const std::vector<uint32_t>* imageTexels(SDL_Texture* tex, const ImageInfo& image);
     bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
     void sweepLayouts();
     void digestWebViews();
@@ -129,6 +137,7 @@ private:
     RenderQuality quality_ = RenderQuality::Low;
     bool software_ = false;
     bool direct_ = false;
+    SDL_Surface* canvas_ = nullptr;
     bool reference_ = false;
     bool haveFrame_ = false;
     int frameW_ = 0;
@@ -152,6 +161,7 @@ private:
         const DisplayObject* obj;
         uint64_t digest;
         Rect bounds;
+        Rect solid;  // pixels it replaces outright (see solidPart)
     };
     std::vector<LeafRecord> leaves_;
     std::vector<LeafRecord> lastLeaves_;
@@ -178,6 +188,13 @@ private:
     };
     std::vector<RunPiece> runPieces_;
     WhiteBlend outlineBlend_, fillBlend_;
+    // Texels of the library's translucent images blended here, by texture.
+    struct ImageTexels {
+        const ImageInfo* image = nullptr;
+        bool ready = false;
+        std::vector<uint32_t> texels;
+    };
+    std::unordered_map<const SDL_Texture*, ImageTexels> imageTexels_;
     FramePatch textPatch_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
     struct WebTexture {
