@@ -63,39 +63,11 @@ private:
     SDL_Renderer* sdl_ = nullptr;
 };
 
-struct ShareCase {
-    const char* what;
-    int w, h, blitClass;
-    bool shared;
-};
-
 }  // namespace
 
-// Objects drawing the same image at the same size in the same class hold one texture; a
-// texture drawn in two classes would have SDL rebuild its blit mapping at every switch.
-TEST(ImageVariants, ObjectsDrawingTheSameShareOneTexture) {
-    const ShareCase cases[] = {
-        {"same size and class", 20, 10, rt::BLIT_PLAIN, true},
-        {"wider", 21, 10, rt::BLIT_PLAIN, false},
-        {"taller", 20, 11, rt::BLIT_PLAIN, false},
-        {"faded", 20, 10, rt::BLIT_FADED, false},
-    };
-    for (const ShareCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        Variants v;
-        int a = 0, b = 0;
-        SDL_Texture* first = v.draw(&a, 20, 10);
-        SDL_Texture* second = v.draw(&b, c.w, c.h, c.blitClass);
-        ASSERT_TRUE(first && second);
-        EXPECT_EQ(first == second, c.shared);
-        EXPECT_EQ(v.variants->stretchCount(), c.shared ? 1u : 2u);
-        EXPECT_EQ(v.variants->objectCount(), 2u);
-    }
-}
-
-// A wobbling object alone on its texture stretches again in place: no new texture while it
-// fits, and the pixels are those of the new size.
-TEST(ImageVariants, AnObjectAloneIsStretchedAgainInPlace) {
+// A wobbling object stretches again in place: no new texture while it fits, and the pixels are
+// those of the new size.
+TEST(ImageVariants, AnObjectIsStretchedAgainInPlace) {
     Variants v;
     int a = 0;
     SDL_Texture* t = v.draw(&a, 20, 10);
@@ -103,28 +75,14 @@ TEST(ImageVariants, AnObjectAloneIsStretchedAgainInPlace) {
     EXPECT_EQ(v.draw(&a, 22, 10), t);
     EXPECT_EQ(v.draw(&a, 22, 10, rt::BLIT_TINTED), t);
     EXPECT_EQ(v.created, created);
-    EXPECT_EQ(v.variants->stretchCount(), 1u);
     // At 22 pixels wide pixel 9 is wholly red, at 20 it is partly blue.
     EXPECT_EQ(Variants::texel(t, 9, 5), RED);
     EXPECT_EQ(Variants::texel(t, 12, 5), BLUE);
     // Too large for its texture: a larger one replaces it.
-    ASSERT_NE(v.draw(&a, 40, 20), nullptr);
-    EXPECT_EQ(v.variants->stretchCount(), 1u);
-}
-
-// One of two objects sharing a texture changes size: the other keeps its pixels.
-TEST(ImageVariants, AnObjectLeavingASharedTextureLeavesItsPixels) {
-    Variants v;
-    int a = 0, b = 0;
-    SDL_Texture* shared = v.draw(&a, 20, 10);
-    ASSERT_EQ(v.draw(&b, 20, 10), shared);
-    SDL_Texture* moved = v.draw(&a, 30, 10);
-    ASSERT_NE(moved, nullptr);
-    EXPECT_NE(moved, shared);
-    EXPECT_EQ(v.draw(&b, 20, 10), shared);
-    // Pixel 12 is blue at 20 wide, red at 30.
-    EXPECT_EQ(Variants::texel(shared, 12, 5), BLUE);
-    EXPECT_EQ(Variants::texel(moved, 12, 5), RED);
+    SDL_Texture* larger = v.draw(&a, 40, 20);
+    ASSERT_NE(larger, nullptr);
+    EXPECT_EQ(Variants::texel(larger, 24, 10), BLUE);
+    EXPECT_EQ(v.variants->objectCount(), 1u);
 }
 
 TEST(ImageVariants, TheSweepDropsWhatNoObjectDrewLately) {
@@ -132,12 +90,12 @@ TEST(ImageVariants, TheSweepDropsWhatNoObjectDrewLately) {
     int a = 0, b = 0;
     v.draw(&a, 20, 10, rt::BLIT_PLAIN, 1);
     v.draw(&b, 30, 10, rt::BLIT_PLAIN, 300);
+    size_t both = v.variants->bytesHeld();
     v.variants->sweep(300, 240);
     EXPECT_EQ(v.variants->objectCount(), 1u);
-    EXPECT_EQ(v.variants->stretchCount(), 1u);
+    EXPECT_LT(v.variants->bytesHeld(), both);
     v.variants->sweep(600, 240);
     EXPECT_EQ(v.variants->objectCount(), 0u);
-    EXPECT_EQ(v.variants->stretchCount(), 0u);
     EXPECT_EQ(v.variants->bytesHeld(), 0u);
     // Drawn again later: decoded and stretched anew.
     SDL_Texture* again = v.draw(&a, 20, 10, rt::BLIT_PLAIN, 601);

@@ -44,7 +44,8 @@ ImageVariants::ImageVariants(SDL_Renderer* renderer, Log& log, uint64_t& texture
 ImageVariants::~ImageVariants() {
     for (Twin& t : twins_) SDL_DestroyTexture(t.texture);
     for (Source& s : sources_) SDL_FreeSurface(s.surface);
-    for (Stretch& s : stretches_) release(s);
+    for (auto& [owner, s] : objects_) release(s);
+    SDL_FreeSurface(scratch_);
 }
 
 SDL_Texture* ImageVariants::twin(const ImageInfo& image, int blitClass, bool& opaque) {
@@ -83,7 +84,6 @@ SDL_Surface* ImageVariants::source(const ImageInfo& image, uint64_t frame) {
 }
 
 void ImageVariants::release(Stretch& s) {
-    SDL_FreeSurface(s.target);
     SDL_DestroyTexture(s.texture);
     s = Stretch{};
 }
@@ -91,9 +91,7 @@ void ImageVariants::release(Stretch& s) {
 bool ImageVariants::grow(Stretch& s, int w, int h) {
     if (s.texture && s.texW >= w && s.texH >= h) return true;
     int tw = std::max(s.texW, w + SLACK), th = std::max(s.texH, h + SLACK);
-    SDL_FreeSurface(s.target);
     SDL_DestroyTexture(s.texture);
-    s.target = nullptr;
     s.texW = s.texH = 0;
     s.image = -1;
     s.texture =
@@ -101,90 +99,45 @@ bool ImageVariants::grow(Stretch& s, int w, int h) {
     if (!s.texture) return false;
     ++texturesCreated_;
     SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) != 0) return false;
-    s.target =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, tw, th, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
-    SDL_UnlockTexture(s.texture);
-    if (!s.target) return false;
     s.texW = tw;
     s.texH = th;
     return true;
 }
 
-// Stretches the image into the slot's texture, growing it first when it is too small.
+// The one surface every stretch is made in before it is copied into its object's texture.
+SDL_Surface* ImageVariants::scratch(int w, int h, uint64_t frame) {
+    scratchFrame_ = frame;
+    if (scratch_ && scratch_->w >= w && scratch_->h >= h) return scratch_;
+    int sw = std::max(scratch_ ? scratch_->w : 0, w), sh = std::max(scratch_ ? scratch_->h : 0, h);
+    SDL_FreeSurface(scratch_);
+    scratch_ = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+    return scratch_;
+}
+
+// Stretches the image into the object's texture, growing it first when it is too small.
 bool ImageVariants::fill(Stretch& s, const ImageInfo& image, int w, int h, uint64_t frame) {
     SDL_Surface* src = source(image, frame);
     if (!src || !grow(s, w, h)) return false;
     s.image = -1;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) != 0) return false;
-    bool ok = pitch == s.target->pitch;
-    if (ok) {
-        s.target->pixels = pixels;
-        SDL_Rect area{0, 0, w, h};
-        ok = SDL_SoftStretchLinear(src, nullptr, s.target, &area) == 0;
-    }
-    SDL_UnlockTexture(s.texture);
-    if (!ok) return false;
+    SDL_Surface* dst = scratch(w, h, frame);
+    SDL_Rect area{0, 0, w, h};
+    if (!dst || SDL_SoftStretchLinear(src, nullptr, dst, &area) != 0 ||
+        SDL_UpdateTexture(s.texture, &area, dst->pixels, dst->pitch) != 0)
+        return false;
     s.image = image.id;
     s.w = w;
     s.h = h;
     return true;
 }
 
-int ImageVariants::findStretch(int image, int w, int h, int blitClass) const {
-    for (size_t i = 0; i < stretches_.size(); ++i) {
-        const Stretch& s = stretches_[i];
-        if (s.texture && s.image == image && s.w == w && s.h == h && s.blitClass == blitClass)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-// A slot no object uses: the one just let go when nothing else uses it (a wobbling object
-// stretches again in place), else an unused one large enough, else an empty or a new one.
-int ImageVariants::freeStretch(int preferred, int w, int h) {
-    if (preferred >= 0 && stretches_[preferred].users == 0) return preferred;
-    int empty = -1;
-    for (size_t i = 0; i < stretches_.size(); ++i) {
-        const Stretch& s = stretches_[i];
-        if (s.users != 0) continue;
-        if (s.texture && s.texW >= w && s.texH >= h) return static_cast<int>(i);
-        if (!s.texture && empty < 0) empty = static_cast<int>(i);
-    }
-    if (empty >= 0) return empty;
-    stretches_.emplace_back();
-    return static_cast<int>(stretches_.size() - 1);
-}
-
 SDL_Texture* ImageVariants::stretched(const void* owner, const ImageInfo& image, int w, int h,
                                       int blitClass, uint64_t frame, int& texW, int& texH) {
     if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE || image.id < 0) return nullptr;
-    Owner& o = owners_[owner];
-    o.lastFrame = frame;
-    int at = o.stretch;
-    if (at < 0 || stretches_[at].image != image.id || stretches_[at].w != w ||
-        stretches_[at].h != h || stretches_[at].blitClass != blitClass) {
-        if (at >= 0) --stretches_[at].users;
-        o.stretch = -1;
-        int shared = findStretch(image.id, w, h, blitClass);
-        if (shared < 0) {
-            shared = freeStretch(at, w, h);
-            Stretch& s = stretches_[shared];
-            // Only the class differs: the pixels are right already.
-            bool ready = s.texture && s.image == image.id && s.w == w && s.h == h;
-            if (!ready && !fill(s, image, w, h, frame)) return nullptr;
-            s.blitClass = blitClass;
-        }
-        at = shared;
-        ++stretches_[at].users;
-        o.stretch = at;
-    }
-    Stretch& s = stretches_[at];
+    Stretch& s = objects_[owner];
     s.lastFrame = frame;
+    bool same = s.texture && s.image == image.id && s.w == w && s.h == h;
+    if (!same && !fill(s, image, w, h, frame)) return nullptr;
+    s.blitClass = blitClass;
     texW = s.texW;
     texH = s.texH;
     return s.texture;
@@ -192,13 +145,17 @@ SDL_Texture* ImageVariants::stretched(const void* owner, const ImageInfo& image,
 
 void ImageVariants::sweep(uint64_t frame, uint64_t keepFrames) {
     auto stale = [&](uint64_t lastFrame) { return lastFrame + keepFrames < frame; };
-    std::erase_if(owners_, [&](const auto& entry) {
-        if (!stale(entry.second.lastFrame)) return false;
-        if (entry.second.stretch >= 0) --stretches_[entry.second.stretch].users;
-        return true;
-    });
-    for (Stretch& s : stretches_) {
-        if (s.users == 0 && s.texture && stale(s.lastFrame)) release(s);
+    for (auto it = objects_.begin(); it != objects_.end();) {
+        if (!stale(it->second.lastFrame)) {
+            ++it;
+            continue;
+        }
+        release(it->second);
+        it = objects_.erase(it);
+    }
+    if (scratch_ && stale(scratchFrame_)) {
+        SDL_FreeSurface(scratch_);
+        scratch_ = nullptr;
     }
     std::erase_if(sources_, [&](const Source& s) {
         if (!stale(s.lastFrame)) return false;
@@ -207,15 +164,10 @@ void ImageVariants::sweep(uint64_t frame, uint64_t keepFrames) {
     });
 }
 
-size_t ImageVariants::stretchCount() const {
-    size_t n = 0;
-    for (const Stretch& s : stretches_) n += s.texture != nullptr;
-    return n;
-}
-
 size_t ImageVariants::bytesHeld() const {
     size_t bytes = 0;
-    for (const Stretch& s : stretches_) bytes += size_t(s.texW) * size_t(s.texH) * 4;
+    for (const auto& [owner, s] : objects_) bytes += size_t(s.texW) * size_t(s.texH) * 4;
+    if (scratch_) bytes += size_t(scratch_->h) * size_t(scratch_->pitch);
     for (const Source& s : sources_) {
         if (s.surface) bytes += size_t(s.surface->h) * size_t(s.surface->pitch);
     }

@@ -3,16 +3,18 @@
 // copy makes SDL stretch the image into two temporary surfaces on every draw (allocating each
 // time), and a texture drawn first plainly, then tinted or faded, makes SDL rebuild (and
 // allocate) its blit mapping (see BlitClass.hpp). So:
-//   - an image drawn scaled is stretched once into a texture holding it at the pixels it
-//     covers; every object drawing that image at that size in that class shares the one
-//     texture. An object whose size or picture changes (a wobbling bar every frame, a device
-//     strip when its picture changes) takes another shared texture, or, when nothing else uses
-//     its old one, has that one stretched again in place (once it is large enough);
+//   - each object drawn scaled gets a texture of its own holding its image stretched to the
+//     pixels it covers, stretched again only when its image or size changes (a wobbling bar
+//     every frame, a device strip when its picture changes), in place once the texture is large
+//     enough. Objects are not made to share one: in the factory no two draw the same image at
+//     the same size, and a row moving by part of a pixel changes its size by one, so a shared
+//     texture would have to be left for a new one (allocating) where an own one is stretched
+//     again in place;
 //   - an image drawn at its own size in a class other than plain gets one twin a class.
 // The stretch is SDL's own linear one, the one it makes on the fly, so the pixels drawn stay
-// the same; it is written straight into the texture's pixels, with no second copy kept. What
-// no object has drawn for a while is dropped by the sweep: the stretched textures and the
-// decoded images they were stretched from.
+// the same; it is made in one scratch surface shared by all, not in a copy kept per object. What
+// no object has drawn for a while is dropped by the sweep: the objects' textures, the decoded
+// images they were stretched from and the scratch surface.
 
 #include <SDL2/SDL.h>
 
@@ -35,17 +37,16 @@ public:
     // The image's twin for draws of that class, made on first use; null when it cannot be.
     // `opaque` says whether it has no translucent pixel.
     SDL_Texture* twin(const ImageInfo& image, int blitClass, bool& opaque);
-    // The texture the object `owner` draws from, holding `image` stretched to w x h in its
-    // top-left corner (the texture is `texW` x `texH`); null when it cannot be made.
+    // The texture of the object `owner`, holding `image` stretched to w x h in its top-left
+    // corner (the texture is `texW` x `texH`); null when it cannot be made.
     SDL_Texture* stretched(const void* owner, const ImageInfo& image, int w, int h, int blitClass,
                            uint64_t frame, int& texW, int& texH);
-    // Forgets the objects not drawn since `frame - keepFrames`, and drops the stretched textures
-    // and decoded images none of the others has used since.
+    // Drops the textures of objects not drawn since `frame - keepFrames`, and the decoded
+    // images no object has been stretched from since.
     void sweep(uint64_t frame, uint64_t keepFrames);
 
-    size_t objectCount() const { return owners_.size(); }
-    // Stretched textures held, and their pixels and the decoded images' in bytes.
-    size_t stretchCount() const;
+    size_t objectCount() const { return objects_.size(); }
+    // The pixels held, in bytes: the objects' textures, the decoded images and the scratch.
     size_t bytesHeld() const;
 
 private:
@@ -55,18 +56,10 @@ private:
         SDL_Texture* texture;
         bool opaque;
     };
-    // One image stretched to one size, drawn in one class, by `users` objects.
     struct Stretch {
         SDL_Texture* texture = nullptr;
-        // A header over the texture's own pixels, pointed at them while locked.
-        SDL_Surface* target = nullptr;
         int texW = 0, texH = 0;
         int image = -1, w = 0, h = 0, blitClass = -1;
-        int users = 0;
-        uint64_t lastFrame = 0;
-    };
-    struct Owner {
-        int stretch = -1;  // index into stretches_
         uint64_t lastFrame = 0;
     };
     struct Source {
@@ -75,10 +68,9 @@ private:
         uint64_t lastFrame;
     };
     SDL_Surface* source(const ImageInfo& image, uint64_t frame);
-    int findStretch(int image, int w, int h, int blitClass) const;
-    int freeStretch(int preferred, int w, int h);
     bool fill(Stretch& s, const ImageInfo& image, int w, int h, uint64_t frame);
     bool grow(Stretch& s, int w, int h);
+    SDL_Surface* scratch(int w, int h, uint64_t frame);
     static void release(Stretch& s);
 
     SDL_Renderer* renderer_;
@@ -86,9 +78,9 @@ private:
     uint64_t& texturesCreated_;
     std::vector<Twin> twins_;
     std::vector<Source> sources_;
-    // Slots are reused, never erased, so that the owners' indices hold.
-    std::vector<Stretch> stretches_;
-    std::unordered_map<const void*, Owner> owners_;
+    std::unordered_map<const void*, Stretch> objects_;
+    SDL_Surface* scratch_ = nullptr;
+    uint64_t scratchFrame_ = 0;
 };
 
 // Whether every pixel of the surface (ARGB8888) is opaque.
