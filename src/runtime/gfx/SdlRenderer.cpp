@@ -111,7 +111,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
     // Room for the leaves of a busy screen, so that steady frames allocate nothing.
     leaves_.reserve(4096);
     lastLeaves_.reserve(4096);
-    dirty_.reserve(16);
+    dirty_.reserve(64);
     shape_ = makeShapeTexture(renderer_);
     ++stats_.texturesCreated;
     if (!shape_)
@@ -419,19 +419,41 @@ bool SdlRenderer::findChanges() {
     return area < 0.6 * frameW_ * frameH_;
 }
 
-void SdlRenderer::addDirty(Rect r) {
-    constexpr size_t MAX_REGIONS = 8;
-    // Regions that touch are merged, so none overlaps another.
+// Regions that overlap, or touch with little to gain from keeping them apart, become one;
+// where their union would draw much more than both (a wave across a bar), the new one keeps
+// only its part outside the other. `split` false: always the union.
+void SdlRenderer::addDirty(Rect r, bool split) {
+    constexpr size_t MAX_REGIONS = 16;
+    // Pixels a union may add before two regions are kept apart: about one tree walk's cost.
+    constexpr double SMALL_WASTE = 8192;
     for (size_t i = 0; i < dirty_.size();) {
-        const Rect& d = dirty_[i];
+        const Rect d = dirty_[i];
         bool touch = r.x <= d.x + d.w && d.x <= r.x + r.w && r.y <= d.y + d.h && d.y <= r.y + r.h;
         if (!touch) {
             ++i;
             continue;
         }
-        r = r.united(d);
-        dirty_.erase(dirty_.begin() + static_cast<long>(i));
-        i = 0;
+        Rect u = r.united(d), o = r.intersected(d);
+        double overlap = o.empty() ? 0 : o.w * o.h;
+        double waste = u.w * u.h - (r.w * r.h + d.w * d.h - overlap);
+        if (!split || waste <= SMALL_WASTE) {
+            r = u;
+            dirty_.erase(dirty_.begin() + static_cast<long>(i));
+            i = 0;
+            continue;
+        }
+        if (overlap > 0) {
+            // What lies outside d: bands above and below, then its sides between them.
+            double top = std::max(r.y, d.y), bottom = std::min(r.y + r.h, d.y + d.h);
+            const Rect pieces[4] = {{r.x, r.y, r.w, d.y - r.y},
+                                    {r.x, d.y + d.h, r.w, r.y + r.h - (d.y + d.h)},
+                                    {r.x, top, d.x - r.x, bottom - top},
+                                    {d.x + d.w, top, r.x + r.w - (d.x + d.w), bottom - top}};
+            for (const Rect& piece : pieces)
+                if (!piece.empty()) addDirty(piece, true);
+            return;
+        }
+        ++i;  // beside it, kept apart
     }
     if (dirty_.size() < MAX_REGIONS) {
         dirty_.push_back(r);
@@ -450,7 +472,7 @@ void SdlRenderer::addDirty(Rect r) {
     }
     Rect joined = dirty_[best].united(r);
     dirty_.erase(dirty_.begin() + static_cast<long>(best));
-    addDirty(joined);
+    addDirty(joined, false);
 }
 
 void SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, const Color& c) {
