@@ -48,8 +48,9 @@ public:
     FactoryFrame(const FactoryFrame&) = delete;
     FactoryFrame& operator=(const FactoryFrame&) = delete;
 
-    // One frame of play: input between frames as a player gives it, then the frame.
-    void step() {
+    // One frame of play: input between frames as a player gives it, then the frame. Kept out
+    // of line so that callgrind can count it alone (--toggle-collect='*FactoryFrame::step*').
+    [[gnu::noinline]] void step() {
         ++frame_;
         if ((input_ & TAPS) && scene_ && frame_ % 2 == 0) tapBar();
         if ((input_ & DRAGS) && frame_ % DRAG_PERIOD == 0) drag();
