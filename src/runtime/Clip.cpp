@@ -54,7 +54,12 @@ Clip::Clip(int32_t frames) : Container(Kind::Clip), frames_(std::max<int32_t>(1,
 
 Clip::Clip(std::shared_ptr<const Timeline> timeline,
            std::vector<std::weak_ptr<DisplayObject>> tracked)
-    : Container(Kind::Clip), timeline_(std::move(timeline)), tracked_(std::move(tracked)) {
+    : Container(Kind::Clip), timeline_(std::move(timeline)) {
+    tracked_.reserve(tracked.size());
+    for (auto& child : tracked) {
+        DisplayObject* object = child.lock().get();
+        tracked_.push_back({std::move(child), object});
+    }
     frames_ = timeline_ ? std::max<int32_t>(1, timeline_->totalFrames) : 1;
     scripts_.resize(static_cast<size_t>(frames_));
     applyLook();
@@ -137,8 +142,10 @@ void Clip::applyLook() {
         if (track.keys.empty() || (track.keys.size() == 1 && track.keys.front().frame <= 1))
             continue;
         if (track.child >= tracked_.size()) continue;
-        auto child = tracked_[track.child].lock();
-        if (!child || child->parent() != this) continue;
+        const Tracked& tracked = tracked_[track.child];
+        if (tracked.life.expired()) continue;
+        DisplayObject* child = tracked.object;
+        if (child->parent() != this) continue;
         Keyframe k = sampleTrack(track, frame_);
         child->x = k.x;
         child->y = k.y;

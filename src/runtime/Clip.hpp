@@ -64,7 +64,13 @@ private:
     bool canMove() const { return !entered_ || (playing_ && totalFrames() > 1); }
 
     std::shared_ptr<const Timeline> timeline_;
-    std::vector<std::weak_ptr<DisplayObject>> tracked_;
+    // A tracked child and whether it still lives: its look is set through the plain pointer
+    // while the handle has not expired, without taking a share each frame (two atomics).
+    struct Tracked {
+        std::weak_ptr<DisplayObject> life;
+        DisplayObject* object;
+    };
+    std::vector<Tracked> tracked_;
     std::vector<std::shared_ptr<std::function<void()>>> scripts_;  // index frame - 1
     int32_t frames_ = 1;
     int32_t frame_ = 1;
