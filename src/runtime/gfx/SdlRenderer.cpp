@@ -12,6 +12,7 @@
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/WebView.hpp"
+#include "runtime/gfx/SoftBlend.hpp"
 
 #ifndef MORUNDA_FONT_FILE
 #define MORUNDA_FONT_FILE "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"
@@ -103,7 +104,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
       images_(renderer, log, stats_.texturesCreated),
       variants_(renderer, log, stats_.texturesCreated),
       atlas_(renderer, log, std::move(fontFile), stats_.texturesCreated),
-      scaledGlyphs_(renderer, atlas_, stats_.texturesCreated) {
+      scaledGlyphs_(renderer, atlas_, stats_.texturesCreated),
+      presenter_(renderer, log),
+      textPatch_(renderer) {
+    runPieces_.reserve(512);
     // Room for the leaves of a busy screen, so that steady frames allocate nothing.
     leaves_.reserve(4096);
     lastLeaves_.reserve(4096);
@@ -173,10 +177,19 @@ bool SdlRenderer::beginFrame(const Stage& stage) {
     return true;
 }
 
-void SdlRenderer::endFrame(const Stage& stage) {
+void SdlRenderer::endFrame(const Stage& stage, bool whole) {
     batch_.flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     stats_.drawCalls = batch_.drawCalls();
+    haveFrame_ = true;
+    // A software window shows only what changed, by nearest pixels.
+    if (presenter_.applies() && quality_ == RenderQuality::Low &&
+        presenter_.present(direct_ ? nullptr : target_, frameW_, frameH_, stage.pixelScale(),
+                           dirty_, whole)) {
+        // Between frames the output is the window, whose size the next frame asks for.
+        SDL_SetRenderTarget(renderer_, nullptr);
+        return;
+    }
     if (!direct_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -187,7 +200,6 @@ void SdlRenderer::endFrame(const Stage& stage) {
         SDL_RenderCopyF(renderer_, target_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
-    haveFrame_ = true;
 }
 
 void SdlRenderer::render(const Stage& stage) {
@@ -249,7 +261,7 @@ void SdlRenderer::render(const Stage& stage) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Web views lie over the whole stage; a drawn frame puts them back over what changed.
     drawWebViews(vis);
-    endFrame(stage);
+    endFrame(stage, whole);
     if (frame_ % LAYOUT_KEEP_FRAMES == 0) {
         sweepLayouts();
         variants_.sweep(frame_, LAYOUT_KEEP_FRAMES);
@@ -469,13 +481,19 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     SDL_ScaleMode filter = filterFor(bmp.smoothing);
     bool opaque = images_.opaque(image);
     UvRect uv{0, 0, 1, 1};
+    bool stable = !reference_;  // the library's own texture
     if (software_ && !reference_ && upright(m)) {
-        if (SDL_Texture* ready = readyVariant(bmp, m, local, filter, color, opaque, uv))
+        if (SDL_Texture* ready = readyVariant(bmp, m, local, filter, color, opaque, uv)) {
             tex = ready;
+            stable = false;
+        }
     }
     // An opaque image drawn plainly replaces what lies below: no blending needed.
     bool blend = reference_ || !opaque || blitClassOf(color) != BLIT_PLAIN;
-    batch_.add(tex, filter, m, local, uv, color, false, blend);
+    if (software_ && stable && blend && blitClassOf(color) == BLIT_PLAIN && upright(m) &&
+        drawImageRun(tex, image, m, local))
+        return;
+    batch_.add(tex, filter, m, local, uv, color, false, blend, stable);
     ++stats_.objectsDrawn;
 }
 
@@ -506,6 +524,73 @@ SDL_Texture* SdlRenderer::readyVariant(const Bitmap& bmp, const Affine& m, const
           static_cast<float>(h) / static_cast<float>(texH)};
     opaque = false;
     return tex;
+}
+
+// A large translucent image at its own size, drawn plainly: blended here with SDL's plain
+// blit arithmetic (SoftBlend.hpp) on the whole pixels SDL's blit would cover, from a copy of
+// its texels read back once. False: not so drawn (nothing was).
+bool SdlRenderer::drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m,
+                               const Rect& local) {
+    constexpr int LEAST_PIXELS = 2048;  // below, SDL's own blit costs less than the patch
+    if (image.width * image.height < LEAST_PIXELS || local.x != 0 || local.y != 0 ||
+        local.w != image.width || local.h != image.height)
+        return false;
+    // As the batch puts the quad's corners, and SDL truncates them.
+    Point a = m.apply({local.x, local.y});
+    Point b = m.apply({local.x + local.w, local.y + local.h});
+    auto x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+    float w = blitSide(static_cast<float>(b.x) - x0, image.width);
+    float h = blitSide(static_cast<float>(b.y) - y0, image.height);
+    if (static_cast<int>(w) != image.width || static_cast<int>(h) != image.height) return false;
+    const std::vector<uint32_t>* texels = imageTexels(tex, image);
+    if (!texels) return false;
+    batch_.flush();  // what lies below first
+    SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), image.width, image.height};
+    SDL_Rect frame{0, 0, frameW_, frameH_}, area;
+    ++stats_.objectsDrawn;
+    if (!SDL_IntersectRect(&dst, &frame, &area)) return true;
+    if (const SDL_Rect* clip = batch_.clipRect(); clip && !SDL_IntersectRect(&area, clip, &area))
+        return true;
+    if (!textPatch_.read(area)) return false;
+    batch_.countDrawCall();
+    for (int y = 0; y < area.h; ++y) {
+        const uint32_t* src =
+            texels->data() +
+            static_cast<size_t>(area.y - dst.y + y) * static_cast<size_t>(image.width) +
+            (area.x - dst.x);
+        blendPlainRow(textPatch_.row(y), src, area.w);
+    }
+    return textPatch_.write();
+}
+
+// The texels of an image's texture, read back through a scratch target on first need.
+const std::vector<uint32_t>* SdlRenderer::imageTexels(SDL_Texture* tex, const ImageInfo& image) {
+    ImageTexels& entry = imageTexels_[tex];
+    if (entry.image == &image) return entry.ready ? &entry.texels : nullptr;  // not retried
+    entry = ImageTexels{};
+    entry.image = &image;
+    SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, image.width, image.height);
+    if (!scratch) return nullptr;
+    ++stats_.texturesCreated;
+    batch_.flush();
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode blend;
+    SDL_GetTextureBlendMode(tex, &blend);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    entry.texels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    SDL_Rect all{0, 0, image.width, image.height};
+    entry.ready = SDL_SetRenderTarget(renderer_, scratch) == 0 &&
+                  SDL_RenderCopy(renderer_, tex, &all, &all) == 0 &&
+                  SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888,
+                                       entry.texels.data(), image.width * 4) == 0;
+    SDL_SetTextureBlendMode(tex, blend);
+    SDL_SetRenderTarget(renderer_, frame);
+    SDL_RenderSetClipRect(renderer_, batch_.clipRect());
+    SDL_DestroyTexture(scratch);
+    return entry.ready ? &entry.texels : nullptr;
 }
 
 void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, const Color& inherited) {
@@ -540,9 +625,71 @@ void SdlRenderer::drawText(const TextField& field, const Affine& m, const Color&
     if (layout.fill().empty() || !onScreen(m, field.contentRect().united(layout.inkBounds())))
         return;
     const TextStyle& style = *field.style();
-    drawGlyphs(layout.outline(), m, toSdl(style.outlineColor * color));
-    drawGlyphs(layout.fill(), m, toSdl(style.color * color));
+    SDL_Color outline = toSdl(style.outlineColor * color), fill = toSdl(style.color * color);
     ++stats_.objectsDrawn;
+    if (software_ && !reference_ && upright(m) && m.a == 1 && m.d == 1 &&
+        drawTextRun(layout, m, outline, fill))
+        return;
+    drawGlyphs(layout.outline(), m, outline);
+    drawGlyphs(layout.fill(), m, fill);
+}
+
+// The glyphs of an upright text at its own size, outline then fill, blended in one read of the
+// frame with SDL's blit arithmetic (SoftBlend.hpp) on the whole pixels SDL's blits would
+// cover: the same pixels as one blit a glyph, without SDL's cost a blit. False: not so drawn
+// (nothing was).
+bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color outline,
+                              SDL_Color fill) {
+    runPieces_.clear();
+    SDL_Rect box{0, 0, 0, 0};
+    auto collect = [&](const std::vector<PlacedGlyph>& glyphs, SDL_Color c, bool isFill) {
+        if (c.a == 0) return true;  // blends to nothing
+        for (const PlacedGlyph& p : glyphs) {
+            const Glyph& g = *p.glyph;
+            if (g.page < 0 || g.src.w <= 0 || g.src.h <= 0 || !atlas_.pagePixels(g.page))
+                return false;
+            // As the batch puts the quad's corners, and SDL truncates them.
+            Point a = m.apply({p.x, p.y});
+            Point b =
+                m.apply({static_cast<double>(p.x) + g.src.w, static_cast<double>(p.y) + g.src.h});
+            auto x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+            float w = blitSide(static_cast<float>(b.x) - x0, g.src.w);
+            float h = blitSide(static_cast<float>(b.y) - y0, g.src.h);
+            if (static_cast<int>(w) != g.src.w || static_cast<int>(h) != g.src.h) return false;
+            SDL_Rect d{static_cast<int>(x0), static_cast<int>(y0), g.src.w, g.src.h};
+            if (runPieces_.empty())
+                box = d;
+            else
+                SDL_UnionRect(&box, &d, &box);
+            runPieces_.push_back({d, g.src, g.page, isFill});
+        }
+        return true;
+    };
+    if (!collect(layout.outline(), outline, false) || !collect(layout.fill(), fill, true))
+        return false;
+    batch_.flush();  // what lies below first
+    SDL_Rect frame{0, 0, frameW_, frameH_}, area;
+    if (runPieces_.empty() || !SDL_IntersectRect(&box, &frame, &area)) return true;
+    if (const SDL_Rect* clip = batch_.clipRect(); clip && !SDL_IntersectRect(&area, clip, &area))
+        return true;
+    if (!textPatch_.read(area)) return false;
+    batch_.countDrawCall();
+    outlineBlend_.set(outline);
+    fillBlend_.set(fill);
+    for (const RunPiece& piece : runPieces_) {
+        SDL_Rect cut;
+        if (!SDL_IntersectRect(&piece.dst, &area, &cut)) continue;
+        const uint32_t* page = atlas_.pagePixels(piece.page);
+        const WhiteBlend& blend = piece.fill ? fillBlend_ : outlineBlend_;
+        for (int y = cut.y; y < cut.y + cut.h; ++y) {
+            const uint32_t* src =
+                page + static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIZE +
+                (piece.src.x + cut.x - piece.dst.x);
+            uint32_t* row = textPatch_.row(y - area.y) + (cut.x - area.x);
+            for (int x = 0; x < cut.w; ++x) row[x] = blend(src[x], row[x]);
+        }
+    }
+    return textPatch_.write();
 }
 
 void SdlRenderer::drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m,
