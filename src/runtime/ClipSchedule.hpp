@@ -27,9 +27,6 @@ public:
     // A clip of the last walk is being destroyed.
     void forget(Clip& clip);
 
-    // Clips waiting for their next step (the tests watch what comes to rest leave).
-    size_t dueCount() const { return due_.size(); }
-
 private:
     struct Due {
         uint32_t order;  // place in the last walk

@@ -49,7 +49,6 @@ public:
 
     // Steps every clip on the stage once (parents before children, back to front).
     void advanceTimelines();
-    const ClipSchedule& clipSchedule() const { return *clips_; }
 
     // Keeps a removed subtree alive until the current dispatch or tick ends.
     void keepUntilSafe(DisplayPtr obj);
