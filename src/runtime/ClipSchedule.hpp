@@ -5,9 +5,9 @@
 // children, back to front. Walking a tree of thousands of objects every tick to find the few
 // clips that move costs more than the rest of the frame, so the walk is redone only after
 // the tree changed, and a tick steps only the clips that can move (playing more than one
-// frame, or not yet on their first). A clip of the last walk that starts to play is woken: it steps from
-// then on, on this very tick when its turn in the order is still to come, exactly as if
-// every clip of the walk had been stepped.
+// frame, or not yet on their first). A clip of the last walk that starts to play is woken:
+// it steps from then on, on this very tick when its turn in the order is still to come,
+// exactly as if every clip of the walk had been stepped.
 
 #include <cstdint>
 #include <memory>
