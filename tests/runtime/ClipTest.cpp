@@ -158,17 +158,15 @@ TEST_F(ClipOnStage, ClipsAddedOrMovedBetweenTicksStepInTheNewTreeOrder) {
 TEST_F(ClipOnStage, AClipDroppedByAnEarlierScriptDiesWithoutStepping) {
     Clip* first = addClip(3);
     auto* box = stage->addChild(std::make_shared<Container>());
-    std::weak_ptr<Clip> dropped = std::make_shared<Clip>(3);
-    {
-        auto owner = dropped.lock();
-        box->addChild(owner);
-    }
+    std::weak_ptr<DisplayObject> dropped =
+        box->addChild(std::make_shared<Clip>(3))->weak_from_this();
     first->addFrameScript(2, [&] {
         stage->removeChild(box);
         box->removeChild(dropped.lock().get());  // its last owner: gone at once
     });
     ticks(1);
-    ticks(1);
+    ASSERT_FALSE(dropped.expired());
+    ticks(1);  // the script drops it before its turn
     EXPECT_TRUE(dropped.expired());
     ticks(1);
 }
