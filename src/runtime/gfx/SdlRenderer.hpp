@@ -88,6 +88,10 @@ public:
     void setWebViews(WebViews* views) { webViews_ = views; }
     // Uploads of web view pixels since start.
     uint64_t webUploads() const { return webUploads_; }
+    // The surface `renderer` was made on (SDL_CreateSoftwareRenderer): frames are drawn into
+    // its top-left corner while they fit, and blended in place. With a window, the changed
+    // regions are copied from it to the window.
+    void setCanvas(SDL_Surface* canvas, SDL_Window* window = nullptr);
     // Whether the last frame was drawn straight into the output (no scaled copy).
     bool drewDirectly() const { return direct_; }
     // Reference drawing: every shortcut of the software path off (images scaled, tinted and
@@ -105,7 +109,9 @@ private:
     void digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c);
     void digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
     bool findChanges();
-    void addDirty(Rect r);
+    Rect solidPart(const DisplayObject& obj, const Affine& m, const Color& c) const;
+    bool coveredFirst(const Rect& area) const;
+    void addDirty(Rect r, bool split = true);
     void mix(uint64_t v) { digest_ = (digest_ ^ v) * 0x100000001B3ull + (digest_ >> 29); }
     void mix(double v);
     bool onScreen(const Affine& m, const Rect& local) const;
@@ -131,6 +137,7 @@ private:
     RenderQuality quality_ = RenderQuality::Low;
     bool software_ = false;
     bool direct_ = false;
+    SDL_Surface* canvas_ = nullptr;
     bool reference_ = false;
     bool haveFrame_ = false;
     int frameW_ = 0;
@@ -154,6 +161,7 @@ private:
         const DisplayObject* obj;
         uint64_t digest;
         Rect bounds;
+        Rect solid;  // pixels it replaces outright (see solidPart)
     };
     std::vector<LeafRecord> leaves_;
     std::vector<LeafRecord> lastLeaves_;

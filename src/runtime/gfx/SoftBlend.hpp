@@ -42,12 +42,30 @@ inline uint32_t blendModulated(uint32_t src, uint32_t dst, SDL_Color tint) {
 // blendPlain over a row of n pixels (four at a time where the processor allows).
 void blendPlainRow(uint32_t* dst, const uint32_t* src, int n);
 
+// A straight-alpha pixel tinted by nothing, premultiplied as SDL's generated blitters do
+// before they blend: ARGB with the colour already multiplied by the alpha.
+inline uint32_t premultiplied(uint32_t src) {
+    uint32_t sa = src >> 24, sr = src >> 16 & 0xFF, sg = src >> 8 & 0xFF, sb = src & 0xFF;
+    if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+    }
+    return sa << 24 | sr << 16 | sg << 8 | sb;
+}
+
+// blendModulated (untinted) over a row, from sources premultiplied above: the frame pixel
+// takes source + (255 - alpha) * frame / 255 in each lane.
+void blendPremultipliedRow(uint32_t* dst, const uint32_t* src, int n);
+
 // Blends white source pixels of any alpha (glyphs) in one colour by tables: the same results
 // as blendPlain and blendModulated, without their per-pixel arithmetic.
 class WhiteBlend {
 public:
     // For pixels of `tint` (plain: SDL's plain blit, see above).
     void set(SDL_Color tint);
+    // The same over a row of n pixels, four at a time where the processor allows.
+    void blendRow(uint32_t* dst, const uint32_t* src, int n) const;
     // Blends a source pixel onto a frame pixel; any source not white goes the long way.
     uint32_t operator()(uint32_t src, uint32_t dst) const {
         uint32_t a = src >> 24;
@@ -56,7 +74,7 @@ public:
             return plain_ ? blendPlain(src, dst) : blendModulated(src, dst, tint_);
         uint32_t s = source_[a], inv = inverse_[a];
         if (inv == 0) return s;
-        const uint8_t* part = (plain_ ? plainPart() : modPart()) + inv * 256;
+        const uint8_t* part = part_ + inv * 256;
         return ((s >> 24) + part[dst >> 24]) << 24 |
                ((s >> 16 & 0xFF) + part[dst >> 16 & 0xFF]) << 16 |
                ((s >> 8 & 0xFF) + part[dst >> 8 & 0xFF]) << 8 | ((s & 0xFF) + part[dst & 0xFF]);
@@ -69,6 +87,7 @@ private:
 
     SDL_Color tint_{255, 255, 255, 255};
     bool plain_ = true;
+    const uint8_t* part_ = plainPart();
     uint32_t source_[256] = {};   // by source alpha: the source's share, packed ARGB
     uint32_t inverse_[256] = {};  // by source alpha: what is left of the frame pixel
 };
