@@ -111,7 +111,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
     // Room for the leaves of a busy screen, so that steady frames allocate nothing.
     leaves_.reserve(4096);
     lastLeaves_.reserve(4096);
-    dirty_.reserve(16);
+    dirty_.reserve(64);
     shape_ = makeShapeTexture(renderer_);
     ++stats_.texturesCreated;
     if (!shape_)
@@ -419,19 +419,44 @@ bool SdlRenderer::findChanges() {
     return area < 0.6 * frameW_ * frameH_;
 }
 
-void SdlRenderer::addDirty(Rect r) {
-    constexpr size_t MAX_REGIONS = 8;
-    // Regions that touch are merged, so none overlaps another.
+// Regions that overlap, or touch with little to gain from keeping them apart, become one;
+// where their union would draw much more than both (a wave across a bar), the new one keeps
+// only its part outside the other. Pieces are cut at most a few times over (`cuts` so far);
+// past that regions only join, which always ends.
+void SdlRenderer::addDirty(Rect r, int cuts) {
+    constexpr int MAX_CUTS = 3;
+    bool split = cuts < MAX_CUTS;
+    constexpr size_t MAX_REGIONS = 16;
+    // Pixels a union may add before two regions are kept apart: about one tree walk's cost.
+    constexpr double SMALL_WASTE = 8192;
     for (size_t i = 0; i < dirty_.size();) {
-        const Rect& d = dirty_[i];
+        const Rect d = dirty_[i];
         bool touch = r.x <= d.x + d.w && d.x <= r.x + r.w && r.y <= d.y + d.h && d.y <= r.y + r.h;
         if (!touch) {
             ++i;
             continue;
         }
-        r = r.united(d);
-        dirty_.erase(dirty_.begin() + static_cast<long>(i));
-        i = 0;
+        Rect u = r.united(d), o = r.intersected(d);
+        double overlap = o.empty() ? 0 : o.w * o.h;
+        double waste = u.w * u.h - (r.w * r.h + d.w * d.h - overlap);
+        if (!split || waste <= SMALL_WASTE) {
+            r = u;
+            dirty_.erase(dirty_.begin() + static_cast<long>(i));
+            i = 0;
+            continue;
+        }
+        if (overlap > 0) {
+            // What lies outside d: bands above and below, then its sides between them.
+            double top = std::max(r.y, d.y), bottom = std::min(r.y + r.h, d.y + d.h);
+            const Rect pieces[4] = {{r.x, r.y, r.w, d.y - r.y},
+                                    {r.x, d.y + d.h, r.w, r.y + r.h - (d.y + d.h)},
+                                    {r.x, top, d.x - r.x, bottom - top},
+                                    {d.x + d.w, top, r.x + r.w - (d.x + d.w), bottom - top}};
+            for (const Rect& piece : pieces)
+                if (!piece.empty()) addDirty(piece, cuts + 1);
+            return;
+        }
+        ++i;  // beside it, kept apart
     }
     if (dirty_.size() < MAX_REGIONS) {
         dirty_.push_back(r);
@@ -450,7 +475,7 @@ void SdlRenderer::addDirty(Rect r) {
     }
     Rect joined = dirty_[best].united(r);
     dirty_.erase(dirty_.begin() + static_cast<long>(best));
-    addDirty(joined);
+    addDirty(joined, MAX_CUTS);
 }
 
 void SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, const Color& c) {
@@ -535,6 +560,10 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     bool stable = !reference_;  // the library's own texture
     if (software_ && !reference_ && upright(m)) {
         if (SDL_Texture* ready = readyVariant(bmp, m, local, filter, color, opaque, uv)) {
+            // Stretched art drawn plainly: blended here, as the library's own images are.
+            if (!opaque && blitClassOf(color) == BLIT_PLAIN &&
+                drawStretchedRun(ready, m, local, uv))
+                return;
             tex = ready;
             stable = false;
         }
@@ -612,6 +641,52 @@ bool SdlRenderer::drawImageRun(SDL_Texture* tex, const ImageInfo& image, const A
         blendPlainRow(textPatch_.row(y), src, area.w);
     }
     return textPatch_.write();
+}
+
+// Stretched art (ImageVariants) drawn plainly at the size it was stretched to, blended here
+// from the texture's own pixels: on SDL's software renderer a streaming texture's lock hands
+// out the pixels it holds. False: not so drawn (nothing was).
+bool SdlRenderer::drawStretchedRun(SDL_Texture* tex, const Affine& m, const Rect& local,
+                                   const UvRect& uv) {
+    Uint32 format = 0;
+    int access = 0, texW = 0, texH = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING || uv.u0 != 0 ||
+        uv.v0 != 0)
+        return false;
+    int w = static_cast<int>(std::lround(uv.u1 * static_cast<float>(texW)));
+    int h = static_cast<int>(std::lround(uv.v1 * static_cast<float>(texH)));
+    if (w * h < 256) return false;  // SDL's own blit costs less
+    // As the batch puts the quad's corners, and SDL truncates them.
+    Point a = m.apply({local.x, local.y});
+    Point b = m.apply({local.x + local.w, local.y + local.h});
+    auto x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+    if (static_cast<int>(blitSide(static_cast<float>(b.x) - x0, w)) != w ||
+        static_cast<int>(blitSide(static_cast<float>(b.y) - y0, h)) != h)
+        return false;
+    batch_.flush();  // what lies below first
+    SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), w, h};
+    SDL_Rect frame{0, 0, frameW_, frameH_}, area;
+    ++stats_.objectsDrawn;
+    if (!SDL_IntersectRect(&dst, &frame, &area)) return true;
+    if (const SDL_Rect* clip = batch_.clipRect(); clip && !SDL_IntersectRect(&area, clip, &area))
+        return true;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    bool ok = textPatch_.read(area);
+    if (ok) {
+        batch_.countDrawCall();
+        for (int y = 0; y < area.h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(pixels) +
+                static_cast<ptrdiff_t>(area.y - dst.y + y) * pitch);
+            blendPlainRow(textPatch_.row(y), row + (area.x - dst.x), area.w);
+        }
+        ok = textPatch_.write();
+    }
+    SDL_UnlockTexture(tex);
+    return ok;
 }
 
 // The texels of an image's texture, read back through a scratch target on first need.

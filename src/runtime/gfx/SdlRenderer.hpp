@@ -111,7 +111,7 @@ private:
     bool findChanges();
     Rect solidPart(const DisplayObject& obj, const Affine& m, const Color& c) const;
     bool coveredFirst(const Rect& area) const;
-    void addDirty(Rect r);
+    void addDirty(Rect r, int cuts = 0);
     void mix(uint64_t v) { digest_ = (digest_ ^ v) * 0x100000001B3ull + (digest_ >> 29); }
     void mix(double v);
     bool onScreen(const Affine& m, const Rect& local) const;
@@ -123,6 +123,7 @@ private:
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
     bool drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color outline, SDL_Color fill);
     bool drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m, const Rect& local);
+    bool drawStretchedRun(SDL_Texture* tex, const Affine& m, const Rect& local, const UvRect& uv);
     const std::vector<uint32_t>* imageTexels(SDL_Texture* tex, const ImageInfo& image);
     bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
     void sweepLayouts();
