@@ -2,16 +2,20 @@
 """The real morunda in a window under Xvfb, as a player runs it on a machine without a GPU.
 
     bench/program/window_bench.py BUILD_DIR [--frames N] [--mode busy|rest|both]
-                                  [--warmup N] [--perf FILE] [-- FLAGS]
+                                  [--warmup N] [--perf FILE] [--heaptrack FILE]
+                                  [--display N] [-- FLAGS]
 
 Prepares a save of a game under way (all thirteen floors open, 40 devices each, the tutorial
 done), starts Xvfb and the program with --frame-stats, and for N frames (default 10,000)
 either plays (a tap on the chocolate bar every two frames, a drag of the floor list every
-second, through the XTest extension) or leaves it at rest. Reports the frame CPU time (all
-threads, one frame's start to the next) as median and 99th percentile shares of the 41.7 ms a
-frame may take, the process CPU per second of wall time, and the resident memory with its
-growth over the measured frames. Needs Xvfb and python3-xlib (Debian). --perf FILE attaches
-`perf record -g` (cpu-clock) to the program for the measured frames: `perf report -i FILE`.
+second, through the XTest extension) or leaves it at rest, after a warm-up that plays the
+same way (see WARMUP_FRAMES). Reports the frame CPU time (all threads, one frame's start to
+the next) as median and 99th percentile shares of the 41.7 ms a frame may take, the process
+CPU per second of wall time, and the resident memory with its growth over the measured
+frames, anonymous and file-backed, and the mappings that grew most. Needs Xvfb (on a free
+display unless --display says) and python3-xlib (Debian). --perf FILE attaches `perf record
+-g` (cpu-clock) to the program for the measured frames: `perf report -i FILE.MODE`;
+--heaptrack FILE attaches heaptrack: `heaptrack_print -f FILE.MODE.zst`.
 """
 import argparse, json, os, shutil, signal, subprocess, sys, tempfile, time, zlib
 
@@ -22,9 +26,12 @@ FRAME_MS = 1000.0 / 24
 # Frames played before measuring, as a player's game reaches them: the frame-rate gate and the
 # offline-earnings cycle (96), then, busy, the floor list dragged to its end once, so that every
 # floor has been seen and its art decoded; at rest, the minute without a touch after which the
-# idle popup opens with its large ad, and that ad's first load.
+# idle popup opens with its large ad. Both run for the first two minutes at least: the web
+# engine pages in the last of its code once, about 110 s after the program starts.
 GATE_FRAMES = 96
-WARMUP_FRAMES = {"busy": GATE_FRAMES + 12 * 24, "rest": GATE_FRAMES + 1440 + 10 * 24}
+FIRST_MINUTES_FRAMES = 24 * 120
+WARMUP_FRAMES = {"busy": max(GATE_FRAMES + 12 * 24, FIRST_MINUTES_FRAMES),
+                 "rest": max(GATE_FRAMES + 1440 + 10 * 24, FIRST_MINUTES_FRAMES)}
 SAMPLES = 16
 BAR = (320, 350)  # the chocolate bar's centre, stage units
 DRAG = ((320, 700), (320, 300))
