@@ -363,6 +363,10 @@ struct SdlRuntime::Impl {
         }
     }
 
+    // Between frames the loop wakes at least this often for timers, answers and the web
+    // engine (input wakes it at once); each wake costs an event pump and an engine pump.
+    static constexpr double IDLE_WAKE_MS = 20;
+
     void step() {
         double now = clock.monotonicMs();
         if (ticker.takeFrameIfDue(now)) {
@@ -371,7 +375,7 @@ struct SdlRuntime::Impl {
             return;
         }
         ticker.idle();
-        double wait = std::min(10.0, ticker.msUntilNextFrame(clock.monotonicMs()));
+        double wait = std::min(IDLE_WAKE_MS, ticker.msUntilNextFrame(clock.monotonicMs()));
         if (wait >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
     }
 
