@@ -10,6 +10,7 @@
 
 #include "Clip.hpp"
 #include "Container.hpp"
+#include "TextPrep.hpp"
 
 namespace rt {
 
@@ -54,6 +55,10 @@ public:
     void beginTick() { ++busy_; }
     void endTick();
 
+    // Texts to be shown later, whose glyphs the renderer prepares ahead (see TextPrep.hpp).
+    // The renderer, which only reads the stage, takes the requests: hence const.
+    TextPrep& textPrep() const { return textPrep_; }
+
 private:
     void dispatchTouch(TouchType type, Point p, double wheelY = 0);
     // Roll-outs and roll-overs between the last path and the one under `target` (null: none).
@@ -77,6 +82,7 @@ private:
     std::vector<std::weak_ptr<DisplayObject>> hover_;
     std::vector<DisplayPtr> hoverNew_;
     std::vector<std::shared_ptr<Clip>> clips_;
+    mutable TextPrep textPrep_;
 };
 
 }  // namespace rt
