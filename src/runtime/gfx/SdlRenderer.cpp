@@ -192,6 +192,10 @@ void SdlRenderer::endFrame(const Stage& stage) {
 
 void SdlRenderer::render(const Stage& stage) {
     ++frame_;
+    // Glyphs of texts shown later, a few a frame after the first (see TextPrep.hpp).
+    for (const TextPrep::Request& r : stage.textPrep().take())
+        atlas_.prepare(r.size, r.outline, r.text);
+    if (frame_ > 1) atlas_.preparePending(GlyphAtlas::PREPARED_PER_FRAME);
     if (!beginFrame(stage)) return;
     Rect vis = stage.visibleArea();
     // Target pixel (0, 0) is the visible area's top-left corner.
