@@ -199,6 +199,8 @@ void Main::switchTo(ScreenKind kind) {
             break;
     }
     addChild(screen_);
+    // The glyphs of every text of the screen and the panels, hidden popups' too, ahead of need.
+    platform.stage.textPrep().addTree(*this);
     armGate();
 }
 
