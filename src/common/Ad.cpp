@@ -1,5 +1,7 @@
 #include "common/Ad.hpp"
 
+#include <charconv>
+
 #include <cmath>
 #include <limits>
 
@@ -73,7 +75,12 @@ void Ad::_reload() {
     timerCnt = 0;
     ngFlg = 0;
     compFlg = 0;
-    adUrl_ram = adUrl + "&xram=" + std::to_string(env_.util.xGetRandom(1, CACHE_BUSTER_MAX));
+    // Built in place: the address keeps its buffer from one reload to the next.
+    char ram[16];
+    auto end = std::to_chars(ram, ram + sizeof ram, env_.util.xGetRandom(1, CACHE_BUSTER_MAX)).ptr;
+    adUrl_ram.assign(adUrl);
+    adUrl_ram += "&xram=";
+    adUrl_ram.append(ram, end);
     // The page shown stays where it is until the new one has loaded.
     if (webView->loadURL(adUrl_ram)) return;
     hide();
