@@ -53,8 +53,6 @@ public:
         ++frame_;
         if ((input_ & TAPS) && scene_ && frame_ % 2 == 0) tapBar();
         if ((input_ & DRAGS) && frame_ % DRAG_PERIOD == 0) drag();
-        // The offscreen recorder keeps every sound played; it is left to grow (its growth is
-        // amortised over the run), since taking the events out would drop its buffer each time.
         runtime_.runFrames(1);
     }
 

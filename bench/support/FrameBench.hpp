@@ -15,7 +15,9 @@
 
 #include "AllocCounter.hpp"
 #include "app/Main.hpp"
+#include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
+#include "runtime/offscreen/ScriptedWebViews.hpp"
 
 namespace benchsupport {
 
@@ -29,9 +31,13 @@ class BenchGame {
 public:
     BenchGame(const std::string& folderName, bool renderEveryFrame)
         : saveDir_(makeSaveDir(folderName)), runtime_(options(saveDir_, renderEveryFrame)) {
+        // The offscreen recorders of sounds and ad addresses are the tests' instruments, not
+        // the game's work: nobody reads them here, so they keep nothing that would grow.
+        if (rt::ScriptedWebViews* web = runtime_.scriptedWeb()) web->keepLoads(false);
         main_ =
             std::make_shared<Main>(runtime_.platform(), AppConfig{"portal.bench", "push.bench", 7});
         runtime_.stage().addChild(main_);
+        runtime_.ticker().addEnterFrame([this] { runtime_.audio().clearEvents(); });
     }
 
     ~BenchGame() {
