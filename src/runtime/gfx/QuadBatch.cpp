@@ -50,19 +50,20 @@ void issueFill(SDL_Renderer* r, const SDL_FRect& dst, SDL_Color c) {
 }  // namespace
 
 QuadBatch::QuadBatch(SDL_Renderer* renderer, bool software)
-    : renderer_(renderer), software_(software) {
+    : renderer_(renderer), software_(software), turned_(renderer) {
     vertices_.reserve(RESERVED_QUADS * 4);
     indices_.reserve(RESERVED_QUADS * 6);
     solid_.reserve(RESERVED_QUADS);
 }
 
 void QuadBatch::add(SDL_Texture* texture, SDL_ScaleMode mode, const Affine& m, const Rect& r,
-                    const UvRect& uv, SDL_Color color, bool solid, bool blend) {
+                    const UvRect& uv, SDL_Color color, bool solid, bool blend, bool stable) {
     if (texture != texture_ || mode != mode_ || blend != blend_) {
         flush();
         texture_ = texture;
         mode_ = mode;
         blend_ = blend;
+        stable_ = stable;
         SDL_QueryTexture(texture, nullptr, nullptr, &textureW_, &textureH_);
     }
     int base = static_cast<int>(vertices_.size());
@@ -144,11 +145,28 @@ void QuadBatch::flushSoftware() {
     SDL_FRect dst;
     for (size_t q = 0; q < quads; ++q) {
         if (!blitRect(q, src, dst)) continue;
-        drawGeometry(run, q);
+        drawTurned(run, q);
         blit(src, dst, vertices_[q * 4].color, solid_[q]);
         run = q + 1;
     }
-    drawGeometry(run, quads);
+    drawTurned(run, quads);
+}
+
+// Turned quads: those that qualify from prepared pixels, the others as SDL geometry, in order.
+void QuadBatch::drawTurned(size_t firstQuad, size_t endQuad) {
+    if (!stable_ || !blend_ || recorder_) {
+        drawGeometry(firstQuad, endQuad);
+        return;
+    }
+    size_t run = firstQuad;
+    for (size_t q = firstQuad; q < endQuad; ++q) {
+        const SDL_Vertex* v = vertices_.data() + q * 4;
+        if (!TurnedQuads::qualifies(v)) continue;
+        drawGeometry(run, q);
+        if (!turned_.draw(texture_, v, clipped_ ? &clip_ : nullptr)) drawGeometry(q, q + 1);
+        run = q + 1;
+    }
+    drawGeometry(run, endQuad);
 }
 
 void QuadBatch::flush() {
@@ -166,6 +184,8 @@ void QuadBatch::flush() {
 
 void QuadBatch::clip(const SDL_Rect* rect) {
     flush();
+    clipped_ = rect != nullptr;
+    if (rect) clip_ = *rect;
     SDL_RenderSetClipRect(renderer_, rect);
     if (recorder_)
         recorder_->push_back(

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/Geometry.hpp"
+#include "runtime/gfx/TurnedQuads.hpp"
 
 namespace rt {
 
@@ -54,22 +55,30 @@ public:
     // A quad covering `local` in the space of `m`. `solid`: every texel it samples is opaque
     // white, so the quad is a plain fill in its colour. `blend` false: the texture has no
     // translucent texel and the colour is opaque, so its texels replace what lies below.
+    // `stable`: the texture's pixels never change, so a turned quad of it may be drawn from
+    // prepared pixels (TurnedQuads.hpp) on a software renderer.
     void add(SDL_Texture* texture, SDL_ScaleMode mode, const Affine& m, const Rect& local,
-             const UvRect& uv, SDL_Color color, bool solid = false, bool blend = true);
+             const UvRect& uv, SDL_Color color, bool solid = false, bool blend = true,
+             bool stable = false);
     // Draws what is pending.
     void flush();
     // Draws what is pending, then cuts what follows to the rectangle (null: no cut).
     void clip(const SDL_Rect* rect);
 
+    // The cut in force (null: none).
+    const SDL_Rect* clipRect() const { return clipped_ ? &clip_ : nullptr; }
     // Batches drawn since the last reset.
     uint32_t drawCalls() const { return drawCalls_; }
     void resetDrawCalls() { drawCalls_ = 0; }
+    // A draw made beside the batch (a text run) counts as one.
+    void countDrawCall() { ++drawCalls_; }
     // Appends a copy of every SDL call issued from now on (null stops).
     void setRecorder(std::vector<DrawCall>* out) { recorder_ = out; }
 
 private:
     void applyTextureState();
     void drawGeometry(size_t firstQuad, size_t endQuad);
+    void drawTurned(size_t firstQuad, size_t endQuad);
     bool blitRect(size_t quad, SDL_Rect& src, SDL_FRect& dst) const;
     void blit(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color, bool solid);
     void flushSoftware();
@@ -79,6 +88,10 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_ScaleMode mode_ = SDL_ScaleModeLinear;
     bool blend_ = true;
+    bool stable_ = false;
+    SDL_Rect clip_{};
+    bool clipped_ = false;
+    TurnedQuads turned_;
     int textureW_ = 0;
     int textureH_ = 0;
     std::vector<SDL_Vertex> vertices_;

@@ -12,6 +12,7 @@
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/WebView.hpp"
+#include "runtime/gfx/SoftBlend.hpp"
 
 #ifndef MORUNDA_FONT_FILE
 #define MORUNDA_FONT_FILE "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"
@@ -103,7 +104,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
       images_(renderer, log, stats_.texturesCreated),
       variants_(renderer, log, stats_.texturesCreated),
       atlas_(renderer, log, std::move(fontFile), stats_.texturesCreated),
-      scaledGlyphs_(renderer, atlas_, stats_.texturesCreated) {
+      scaledGlyphs_(renderer, atlas_, stats_.texturesCreated),
+      presenter_(renderer, log),
+      textPatch_(renderer) {
+    runPieces_.reserve(512);
     // Room for the leaves of a busy screen, so that steady frames allocate nothing.
     leaves_.reserve(4096);
     lastLeaves_.reserve(4096);
@@ -173,10 +177,19 @@ bool SdlRenderer::beginFrame(const Stage& stage) {
     return true;
 }
 
-void SdlRenderer::endFrame(const Stage& stage) {
+void SdlRenderer::endFrame(const Stage& stage, bool whole) {
     batch_.flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     stats_.drawCalls = batch_.drawCalls();
+    haveFrame_ = true;
+    // A software window shows only what changed, by nearest pixels.
+    if (presenter_.applies() && quality_ == RenderQuality::Low &&
+        presenter_.present(direct_ ? nullptr : target_, frameW_, frameH_, stage.pixelScale(),
+                           dirty_, whole)) {
+        // Between frames the output is the window, whose size the next frame asks for.
+        SDL_SetRenderTarget(renderer_, nullptr);
+        return;
+    }
     if (!direct_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -187,7 +200,6 @@ void SdlRenderer::endFrame(const Stage& stage) {
         SDL_RenderCopyF(renderer_, target_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
-    haveFrame_ = true;
 }
 
 void SdlRenderer::render(const Stage& stage) {
@@ -253,7 +265,7 @@ void SdlRenderer::render(const Stage& stage) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Web views lie over the whole stage; a drawn frame puts them back over what changed.
     drawWebViews(vis);
-    endFrame(stage);
+    endFrame(stage, whole);
     if (frame_ % LAYOUT_KEEP_FRAMES == 0) {
         sweepLayouts();
         variants_.sweep(frame_, LAYOUT_KEEP_FRAMES);
@@ -473,13 +485,16 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     SDL_ScaleMode filter = filterFor(bmp.smoothing);
     bool opaque = images_.opaque(image);
     UvRect uv{0, 0, 1, 1};
+    bool stable = !reference_;  // the library's own texture
     if (software_ && !reference_ && upright(m)) {
-        if (SDL_Texture* ready = readyVariant(bmp, m, local, filter, color, opaque, uv))
+        if (SDL_Texture* ready = readyVariant(bmp, m, local, filter, color, opaque, uv)) {
             tex = ready;
+            stable = false;
+        }
     }
     // An opaque image drawn plainly replaces what lies below: no blending needed.
     bool blend = reference_ || !opaque || blitClassOf(color) != BLIT_PLAIN;
-    batch_.add(tex, filter, m, local, uv, color, false, blend);
+    batch_.add(tex, filter, m, local, uv, color, false, blend, stable);
     ++stats_.objectsDrawn;
 }
 
@@ -544,9 +559,72 @@ void SdlRenderer::drawText(const TextField& field, const Affine& m, const Color&
     if (layout.fill().empty() || !onScreen(m, field.contentRect().united(layout.inkBounds())))
         return;
     const TextStyle& style = *field.style();
-    drawGlyphs(layout.outline(), m, toSdl(style.outlineColor * color));
-    drawGlyphs(layout.fill(), m, toSdl(style.color * color));
+    SDL_Color outline = toSdl(style.outlineColor * color), fill = toSdl(style.color * color);
     ++stats_.objectsDrawn;
+    if (software_ && !reference_ && upright(m) && m.a == 1 && m.d == 1 &&
+        drawTextRun(layout, m, outline, fill))
+        return;
+    drawGlyphs(layout.outline(), m, outline);
+    drawGlyphs(layout.fill(), m, fill);
+}
+
+// The glyphs of an upright text at its own size, outline then fill, blended in one read of the
+// frame with SDL's blit arithmetic (SoftBlend.hpp) on the whole pixels SDL's blits would
+// cover: the same pixels as one blit a glyph, without SDL's cost a blit. False: not so drawn
+// (nothing was).
+bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color outline,
+                              SDL_Color fill) {
+    runPieces_.clear();
+    SDL_Rect box{0, 0, 0, 0};
+    auto collect = [&](const std::vector<PlacedGlyph>& glyphs, SDL_Color c) {
+        if (c.a == 0) return true;  // blends to nothing
+        for (const PlacedGlyph& p : glyphs) {
+            const Glyph& g = *p.glyph;
+            if (g.page < 0 || g.src.w <= 0 || g.src.h <= 0 || !atlas_.pagePixels(g.page))
+                return false;
+            // As the batch puts the quad's corners, and SDL truncates them.
+            Point a = m.apply({p.x, p.y});
+            Point b =
+                m.apply({static_cast<double>(p.x) + g.src.w, static_cast<double>(p.y) + g.src.h});
+            auto x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+            float w = blitSide(static_cast<float>(b.x) - x0, g.src.w);
+            float h = blitSide(static_cast<float>(b.y) - y0, g.src.h);
+            if (static_cast<int>(w) != g.src.w || static_cast<int>(h) != g.src.h) return false;
+            SDL_Rect d{static_cast<int>(x0), static_cast<int>(y0), g.src.w, g.src.h};
+            if (runPieces_.empty())
+                box = d;
+            else
+                SDL_UnionRect(&box, &d, &box);
+            runPieces_.push_back({d, g.src, g.page, c});
+        }
+        return true;
+    };
+    if (!collect(layout.outline(), outline) || !collect(layout.fill(), fill)) return false;
+    batch_.flush();  // what lies below first
+    SDL_Rect frame{0, 0, frameW_, frameH_}, area;
+    if (runPieces_.empty() || !SDL_IntersectRect(&box, &frame, &area)) return true;
+    if (const SDL_Rect* clip = batch_.clipRect(); clip && !SDL_IntersectRect(&area, clip, &area))
+        return true;
+    if (!textPatch_.read(area)) return false;
+    batch_.countDrawCall();
+    for (const RunPiece& piece : runPieces_) {
+        SDL_Rect cut;
+        if (!SDL_IntersectRect(&piece.dst, &area, &cut)) continue;
+        const uint32_t* page = atlas_.pagePixels(piece.page);
+        bool plain = blitClassOf(piece.color) == BLIT_PLAIN;
+        for (int y = cut.y; y < cut.y + cut.h; ++y) {
+            const uint32_t* src =
+                page + static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIZE +
+                (piece.src.x + cut.x - piece.dst.x);
+            uint32_t* row = textPatch_.row(y - area.y) + (cut.x - area.x);
+            if (plain)
+                for (int x = 0; x < cut.w; ++x) row[x] = blendPlain(src[x], row[x]);
+            else
+                for (int x = 0; x < cut.w; ++x)
+                    row[x] = blendModulated(src[x], row[x], piece.color);
+        }
+    }
+    return textPatch_.write();
 }
 
 void SdlRenderer::drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m,

@@ -8,7 +8,8 @@
 // windows of another shape) into a target of that size, one stage unit to one pixel, then copies
 // the target once, scaled, onto the output so that it fills the window as the stage's scale says.
 // A software renderer whose output already has the target's size (the offscreen backend)
-// is drawn into directly.
+// is drawn into directly. A software renderer on a window copies and shows only the changed
+// regions (RegionPresenter.hpp).
 //
 // Quality:
 //   Low   the final scaled copy uses nearest pixels; bitmaps are filtered as their
@@ -40,10 +41,12 @@
 #include "runtime/Geometry.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/gfx/BlitClass.hpp"
+#include "runtime/gfx/FramePatch.hpp"
 #include "runtime/gfx/GlyphAtlas.hpp"
 #include "runtime/gfx/ImageTextures.hpp"
 #include "runtime/gfx/ImageVariants.hpp"
 #include "runtime/gfx/QuadBatch.hpp"
+#include "runtime/gfx/RegionPresenter.hpp"
 #include "runtime/gfx/ScaledGlyphs.hpp"
 #include "runtime/gfx/TextLayout.hpp"
 
@@ -92,7 +95,7 @@ public:
 
 private:
     bool beginFrame(const Stage& stage);
-    void endFrame(const Stage& stage);
+    void endFrame(const Stage& stage, bool whole);
     bool ensureTarget(int w, int h);
     void drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited);
     void drawChildren(const Container& c, const Affine& m, const Color& color);
@@ -111,6 +114,7 @@ private:
     void drawRect(const RectShape& rect, const Affine& m, const Color& inherited);
     void drawText(const TextField& field, const Affine& m, const Color& color);
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
+    bool drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color outline, SDL_Color fill);
     bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
     void sweepLayouts();
     void digestWebViews();
@@ -163,6 +167,16 @@ private:
     ImageVariants variants_;
     GlyphAtlas atlas_;
     ScaledGlyphs scaledGlyphs_;
+    RegionPresenter presenter_;
+    // Upright text at its own size on the software renderer: its glyphs blended in one patch.
+    struct RunPiece {
+        SDL_Rect dst;
+        SDL_Rect src;
+        int page;
+        SDL_Color color;
+    };
+    std::vector<RunPiece> runPieces_;
+    FramePatch textPatch_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
     struct WebTexture {
         SDL_Texture* texture = nullptr;

@@ -1,0 +1,172 @@
+#include "runtime/gfx/RegionPresenter.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "runtime/Log.hpp"
+
+namespace rt {
+
+namespace {
+
+bool softwareOnWindow(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+           SDL_RenderGetWindow(r) != nullptr;
+}
+
+}  // namespace
+
+RegionPresenter::RegionPresenter(SDL_Renderer* renderer, Log& log)
+    : renderer_(renderer), log_(log) {
+    if (softwareOnWindow(renderer)) {
+        window_ = SDL_RenderGetWindow(renderer);
+        log_.debug("render: the window is shown by the regions that change");
+    }
+    shown_.reserve(16);
+}
+
+bool RegionPresenter::surfaceFits(SDL_Surface* out) {
+    Uint32 f = out->format->format;
+    bool fits = f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888;
+    if (!fits && !warned_) {
+        warned_ = true;
+        log_.info(std::string("render: the window's surface is ") + SDL_GetPixelFormatName(f) +
+                  ": frames are shown whole");
+    }
+    return fits;
+}
+
+void RegionPresenter::buildMaps(int frameW, int frameH, int outW, int outH, double scale) {
+    if (frameW == mapFrameW_ && frameH == mapFrameH_ && outW == mapOutW_ && outH == mapOutH_ &&
+        scale == mapScale_)
+        return;
+    // A window pixel shows the frame pixel under its centre; past the frame's scaled size,
+    // black (INT_MAX keeps the maps sorted).
+    auto build = [scale](std::vector<int>& map, int out, int frame) {
+        map.resize(static_cast<size_t>(out));
+        for (int i = 0; i < out; ++i) {
+            auto at = static_cast<long>(std::floor((i + 0.5) / scale));
+            map[static_cast<size_t>(i)] = at < frame ? static_cast<int>(at) : INT_MAX;
+        }
+    };
+    build(cols_, outW, frameW);
+    build(rows_, outH, frameH);
+    mapFrameW_ = frameW;
+    mapFrameH_ = frameH;
+    mapOutW_ = outW;
+    mapOutH_ = outH;
+    mapScale_ = scale;
+}
+
+void RegionPresenter::span(const std::vector<int>& map, int from, int to, int& first, int& last) {
+    first = static_cast<int>(std::lower_bound(map.begin(), map.end(), from) - map.begin());
+    last = static_cast<int>(std::lower_bound(map.begin(), map.end(), to) - map.begin());
+}
+
+void RegionPresenter::copyScaled(const SDL_Rect& src, const SDL_Rect& out, SDL_Surface* surface) {
+    const uint32_t* from = staging_.data();
+    auto* base = static_cast<uint8_t*>(surface->pixels);
+    const int* cols = cols_.data() + out.x;
+    // One to one along the row: a row is a plain copy.
+    bool straight = cols[out.w - 1] - cols[0] == out.w - 1;
+    const uint32_t* lastRow = nullptr;
+    for (int y = out.y; y < out.y + out.h; ++y) {
+        auto* row =
+            reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * surface->pitch) + out.x;
+        if (lastRow && rows_[static_cast<size_t>(y)] == rows_[static_cast<size_t>(y) - 1]) {
+            std::memcpy(row, lastRow, static_cast<size_t>(out.w) * 4);
+            lastRow = row;
+            continue;
+        }
+        const uint32_t* line =
+            from + static_cast<ptrdiff_t>(rows_[static_cast<size_t>(y)] - src.y) * src.w - src.x;
+        if (straight)
+            std::memcpy(row, line + cols[0], static_cast<size_t>(out.w) * 4);
+        else
+            for (int i = 0; i < out.w; ++i) row[i] = line[cols[i]];
+        lastRow = row;
+    }
+}
+
+void RegionPresenter::blackOutside(SDL_Surface* surface) {
+    int firstCol =
+        static_cast<int>(std::lower_bound(cols_.begin(), cols_.end(), INT_MAX) - cols_.begin());
+    int firstRow =
+        static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), INT_MAX) - rows_.begin());
+    SDL_Rect right{firstCol, 0, surface->w - firstCol, surface->h};
+    SDL_Rect below{0, firstRow, firstCol, surface->h - firstRow};
+    if (right.w > 0) SDL_FillRect(surface, &right, 0);
+    if (below.h > 0 && below.w > 0) SDL_FillRect(surface, &below, 0);
+}
+
+bool RegionPresenter::present(SDL_Texture* target, int frameW, int frameH, double scale,
+                              const std::vector<Rect>& regions, bool whole) {
+    if (!window_ || scale <= 0) return false;
+    SDL_Surface* out = SDL_GetWindowSurface(window_);
+    if (!out || !surfaceFits(out)) return false;
+    shown_.clear();
+    SDL_Rect all{0, 0, out->w, out->h};
+    if (!target) {
+        // Drawn into the window surface itself: the regions are window pixels already.
+        if (whole) {
+            shown_.push_back(all);
+        } else {
+            for (const Rect& r : regions) {
+                SDL_Rect px{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                            static_cast<int>(std::ceil(r.x + r.w) - std::floor(r.x)),
+                            static_cast<int>(std::ceil(r.y + r.h) - std::floor(r.y))};
+                SDL_Rect cut;
+                if (SDL_IntersectRect(&px, &all, &cut)) shown_.push_back(cut);
+            }
+        }
+    } else {
+        buildMaps(frameW, frameH, out->w, out->h, scale);
+        if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
+        if (whole) blackOutside(out);
+        if (SDL_SetRenderTarget(renderer_, target) != 0) return false;
+        auto copy = [&](int x0, int y0, int x1, int y1) {
+            int c0, c1, r0, r1;
+            span(cols_, std::max(0, x0), std::min(frameW, x1), c0, c1);
+            span(rows_, std::max(0, y0), std::min(frameH, y1), r0, r1);
+            if (c0 >= c1 || r0 >= r1) return;
+            SDL_Rect src{cols_[static_cast<size_t>(c0)], rows_[static_cast<size_t>(r0)], 0, 0};
+            src.w = cols_[static_cast<size_t>(c1) - 1] + 1 - src.x;
+            src.h = rows_[static_cast<size_t>(r1) - 1] + 1 - src.y;
+            size_t need = static_cast<size_t>(src.w) * static_cast<size_t>(src.h);
+            if (staging_.size() < need) staging_.resize(need);
+            if (SDL_RenderReadPixels(renderer_, &src, SDL_PIXELFORMAT_ARGB8888, staging_.data(),
+                                     src.w * 4) != 0)
+                return;
+            SDL_Rect dst{c0, r0, c1 - c0, r1 - r0};
+            copyScaled(src, dst, out);
+            shown_.push_back(dst);
+        };
+        if (whole) {
+            copy(0, 0, frameW, frameH);
+        } else {
+            for (const Rect& r : regions)
+                copy(static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                     static_cast<int>(std::ceil(r.x + r.w)),
+                     static_cast<int>(std::ceil(r.y + r.h)));
+        }
+        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+        if (whole) {
+            shown_.clear();
+            shown_.push_back(all);
+        }
+    }
+    for (const SDL_Rect& r : shown_)
+        pixelsShown_ += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
+    if (shown_.empty()) return true;
+    if (SDL_UpdateWindowSurfaceRects(window_, shown_.data(), static_cast<int>(shown_.size())) !=
+        0) {
+        log_.error(std::string("render: cannot show the frame: ") + SDL_GetError());
+    }
+    return true;
+}
+
+}  // namespace rt

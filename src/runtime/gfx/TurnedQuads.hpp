@@ -1,0 +1,76 @@
+#pragma once
+// Turned (rotated) image quads on SDL's software renderer, drawn from prepared pixels.
+//
+// SDL 2.26 rasterises a turned quad as two triangles, testing every pixel of their bounding
+// boxes and dividing per pixel: a gear 54 pixels wide costs as much as a whole floor of plain
+// images. But what it draws depends only on whole numbers: it truncates each corner to a whole
+// pixel and each texture coordinate to a whole texel, then blends each covered pixel with the
+// texel (tinted by the vertex colour) it picks. So for one set of those numbers, relative to
+// the quad's top-left pixel, the texel of every pixel is the same wherever the quad stands.
+// The first draw of such a set lets SDL itself draw the quad, unblended, onto a clear scratch
+// target; the texels read back are kept, and every draw then blends them onto the frame with
+// the very arithmetic SDL's triangle blend uses (x / 255 with truncation), so the pixels come
+// out exactly as SDL's own.
+//
+// Only quads SDL draws as triangles qualify (no two corners on one row or column), of a
+// texture whose pixels never change (the image library's), blended, on corners at
+// non-negative coordinates (where truncating is flooring). Others go to SDL unchanged.
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/gfx/FramePatch.hpp"
+
+namespace rt {
+
+class TurnedQuads {
+public:
+    explicit TurnedQuads(SDL_Renderer* renderer);
+    ~TurnedQuads();
+    TurnedQuads(const TurnedQuads&) = delete;
+    TurnedQuads& operator=(const TurnedQuads&) = delete;
+
+    // Whether the quad (4 corners, drawn as triangles 0-1-2 and 2-1-3) qualifies.
+    static bool qualifies(const SDL_Vertex* v);
+    // Draws the quad of `texture` (blended) onto the current target, cut by `clip` (null: no
+    // cut). False when it could not; nothing was drawn then.
+    bool draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect* clip);
+
+    // Prepared quads dropped when their pixels exceed this many.
+    static constexpr size_t MAX_PIXELS = 1u << 20;
+    size_t preparedPixels() const { return pixels_; }
+
+private:
+    struct Key {
+        SDL_Texture* texture;
+        std::array<int, 16> ints;  // corners relative to the box, then texels
+        uint32_t color;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct Prepared {
+        int w = 0, h = 0;
+        std::vector<uint32_t> texels;  // ARGB, tinted; alpha 0 where no triangle covers
+        uint64_t lastUse = 0;
+    };
+    Prepared* prepare(const Key& key, SDL_Texture* texture, const SDL_Vertex* v, int x0, int y0,
+                      int w, int h, const SDL_Rect* clip);
+    bool ensureScratch(SDL_Texture*& tex, int& texW, int& texH, int w, int h, int access);
+    void evict();
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<Key, Prepared, KeyHash> prepared_;
+    size_t pixels_ = 0;
+    uint64_t uses_ = 0;
+    SDL_Texture* scratchTarget_ = nullptr;
+    int targetW_ = 0, targetH_ = 0;
+    FramePatch patch_;
+};
+
+}  // namespace rt

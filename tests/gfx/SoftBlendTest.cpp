@@ -1,0 +1,76 @@
+// The software path blends some draws itself (upright text at its own size, turned images);
+// each must leave exactly the pixels SDL's own drawing of the same scene leaves.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "GfxCanvas.hpp"
+#include "runtime/TextField.hpp"
+#include "runtime/TextStyle.hpp"
+
+namespace {
+
+using gfxtest::Canvas;
+using gfxtest::SolidImages;
+
+struct Scene {
+    const char* name;
+    rt::Color text;    // fill colour, with its alpha
+    double textAlpha;  // the field's own alpha
+    double turn;       // degrees the image is turned (0: none)
+    double imageAlpha;
+};
+
+void build(Canvas& c, SolidImages& images, const Scene& s, rt::TextStyle& st) {
+    c.addBitmap(images.library.find("backdrop"), 0, 0);
+    auto img = std::make_shared<rt::Bitmap>(images.library.find("glass"));
+    img->x = 61.3;
+    img->y = 17.8;
+    img->rotation = s.turn;
+    img->alpha = s.imageAlpha;
+    c.add(img, img->x, img->y);
+    st.size = 28;
+    st.color = s.text;
+    st.outline = 3;
+    st.outlineColor = rt::Color::rgb(0x402010);
+    auto field = std::make_shared<rt::TextField>(&st, 200, 60);
+    field->setText("板チョコ 1,234粒");
+    field->alpha = s.textAlpha;
+    c.add(field, 7.4, 41.6);
+}
+
+TEST(SoftBlend, DrawsBlendedHereMatchSdlsOwnPixelForPixel) {
+    SolidImages images;
+    images.make("backdrop", 220, 120, 0xFF3A7F9Cu);
+    images.make("glass", 48, 30, 0x99E0C040u);
+    const Scene scenes[] = {
+        {"plain white text, upright image", rt::Color::rgb(0xFFFFFF), 1.0, 0, 1.0},
+        {"tinted text, turned image", rt::Color::rgb(0xE03020), 1.0, 33, 1.0},
+        {"faded text, turned and faded image", rt::Color::rgb(0xFFFFFF), 0.55, 127, 0.6},
+        {"tinted and faded text, a quarter turn", rt::Color::rgb(0x20C0F0), 0.3, 90.5, 1.0},
+    };
+    for (const Scene& s : scenes) {
+        SCOPED_TRACE(s.name);
+        Canvas fast(220, 120, 220, 120), reference(220, 120, 220, 120);
+        reference.renderer->setReference(true);
+        rt::TextStyle a, b;
+        build(fast, images, s, a);
+        build(reference, images, s, b);
+        for (int frame = 0; frame < 2; ++frame) {  // the second draws from what was prepared
+            fast.render();
+            reference.render();
+            fast.renderer->invalidate();
+            reference.renderer->invalidate();
+        }
+        int differing = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 220; ++x) {
+                gfxtest::Rgb p = fast.pixel(x, y), q = reference.pixel(x, y);
+                differing += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+}  // namespace
