@@ -10,7 +10,7 @@
 
 #include "Clip.hpp"
 #include "Container.hpp"
-#include "TextPrep.hpp"
+#include "DrawAhead.hpp"
 
 namespace rt {
 
@@ -55,9 +55,9 @@ public:
     void beginTick() { ++busy_; }
     void endTick();
 
-    // Texts to be shown later, whose glyphs the renderer prepares ahead (see TextPrep.hpp).
+    // What the game will draw later, which the renderer prepares ahead (see DrawAhead.hpp).
     // The renderer, which only reads the stage, takes the requests: hence const.
-    TextPrep& textPrep() const { return textPrep_; }
+    DrawAhead& drawAhead() const { return drawAhead_; }
 
 private:
     void dispatchTouch(TouchType type, Point p, double wheelY = 0);
@@ -82,7 +82,7 @@ private:
     std::vector<std::weak_ptr<DisplayObject>> hover_;
     std::vector<DisplayPtr> hoverNew_;
     std::vector<std::shared_ptr<Clip>> clips_;
-    mutable TextPrep textPrep_;
+    mutable DrawAhead drawAhead_;
 };
 
 }  // namespace rt
