@@ -199,8 +199,11 @@ void Main::switchTo(ScreenKind kind) {
             break;
     }
     addChild(screen_);
-    // The glyphs of every text of the screen and the panels, hidden popups' too, ahead of need.
-    platform.stage.textPrep().addTree(*this);
+    // Ahead of need: the glyphs of every text of the screen and the panels, hidden popups' too,
+    // and the images of the idle popup, which opens by itself after a minute without a touch.
+    rt::DrawAhead& ahead = platform.stage.drawAhead();
+    ahead.addTexts(*this);
+    if (const auto* houchi = screen_->find<rt::Container>("houchi_pop")) ahead.addImages(*houchi);
     armGate();
 }
 

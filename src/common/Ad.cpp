@@ -30,6 +30,8 @@ bool has(const std::string& text, std::string_view part) {
 
 Ad::Ad(AdOwner& oyaIn, AdEnv& env, std::string url, int32_t adNo)
     : webView(env.web.create()), oya(oyaIn), AdNo(adNo), adUrl(std::move(url)), env_(env) {
+    // Room for the address with the longest cache buster, so that no reload grows it.
+    adUrl_ram.reserve(adUrl.size() + 16);
     webView->onComplete = [this] { onComplete(); };
     webView->onError = [this](const std::string&) { onError(); };
     webView->onLocationChanging = [this](rt::LocationChange& change) {

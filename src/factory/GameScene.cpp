@@ -128,6 +128,8 @@ GameScene::GameScene(int32_t sceneNoIn, Main& owner)
     reloadMps();
     reloadMoney();
     setNewsLook();
+    // The fever button comes up by itself when the fever is due: its images ahead of need.
+    parentMC.platform.stage.drawAhead().addImages(chara_field.feverBtn());
 }
 
 GameScene::~GameScene() {
@@ -223,7 +225,7 @@ void GameScene::setNewsLook() {
     // its frame nothing.
     size_t longest = 0;
     for (std::string_view msg : MsgPro::FLOOR_MSG_ARRAY) {
-        if (newsText_.style()) parentMC.platform.stage.textPrep().add(*newsText_.style(), msg);
+        if (newsText_.style()) parentMC.platform.stage.drawAhead().addText(*newsText_.style(), msg);
         longest = std::max(longest, msg.size());
     }
     newsText_.reserveText(longest);
