@@ -41,8 +41,10 @@ public:
         main_.toGame();
         runtime_.runFrames(12);  // the frame-rate gate and the offline-earnings cycle
         scene_ = dynamic_cast<GameScene*>(main_.currentScreen());
-        // Warm-up: glyphs of every digit, textures, the effect pools and the recorders grown.
-        for (int i = 0; i < 480; ++i) step();
+        // Warm-up: glyphs of every digit, textures, the effect pools grown; left alone, the
+        // idle popup opened.
+        int warmup = (input_ & (TAPS | DRAGS)) ? 480 : benchsupport::REST_WARMUP_FRAMES;
+        for (int i = 0; i < warmup; ++i) step();
     }
 
     FactoryFrame(const FactoryFrame&) = delete;

@@ -24,6 +24,11 @@ namespace benchsupport {
 // The time a frame may take at 24 fps.
 constexpr double FRAME_BUDGET_MS = 1000.0 / 24;
 
+// Warm-up of a game left without a touch: past the frame the idle popup opens by itself and
+// its opening animation, as in any game left alone that long, so that what is measured is the
+// screen at rest as it stays.
+constexpr int REST_WARMUP_FRAMES = Main::HOUCHI_FRAME_MAX + 72;
+
 // The game on the offscreen runtime, in a new folder of its own under the temp folder (so two
 // runs at once never share one) that goes again with it. The benchmark sets up the economy
 // and enters its screen.
@@ -81,10 +86,11 @@ private:
 // stop(), on all threads and on the game thread alone.
 class FrameTimes {
 public:
-    FrameTimes()
-        : allocs0_(testsupport::allocationCount()),
-          gameAllocs0_(testsupport::threadAllocationCount()) {
+    // The counts start after the times' own buffer is made.
+    FrameTimes() {
         times_.reserve(1 << 16);
+        allocs0_ = testsupport::allocationCount();
+        gameAllocs0_ = testsupport::threadAllocationCount();
     }
 
     template <class Step>
@@ -118,8 +124,8 @@ public:
 
 private:
     std::vector<double> times_;
-    uint64_t allocs0_;
-    uint64_t gameAllocs0_;
+    uint64_t allocs0_ = 0;
+    uint64_t gameAllocs0_ = 0;
     uint64_t allocs_ = 0;
     uint64_t gameAllocs_ = 0;
     uint64_t frames_ = 0;
