@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <SDL2/SDL_image.h>
+
 #include "GfxCanvas.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/TextStyle.hpp"
@@ -43,7 +45,18 @@ void build(Canvas& c, SolidImages& images, const Scene& s, rt::TextStyle& st) {
 TEST(SoftBlend, DrawsBlendedHereMatchSdlsOwnPixelForPixel) {
     SolidImages images;
     images.make("backdrop", 220, 120, 0xFF3A7F9Cu);
-    images.make("glass", 48, 30, 0x99E0C040u);
+    // Large enough to be blended here; every alpha from clear to opaque.
+    {
+        SDL_Surface* g = SDL_CreateRGBSurfaceWithFormat(0, 64, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x)
+                static_cast<uint32_t*>(g->pixels)[y * g->pitch / 4 + x] =
+                    static_cast<uint32_t>((x * 4 + y) % 256) << 24 | (0xE0C040u + x * 3);
+        std::string file = (images.dir() / "glass.png").string();
+        ASSERT_EQ(IMG_SavePNG(g, file.c_str()), 0);
+        SDL_FreeSurface(g);
+        images.library.add("glass", 64, 40, file);
+    }
     const Scene scenes[] = {
         {"plain white text, upright image", rt::Color::rgb(0xFFFFFF), 1.0, 0, 1.0},
         {"tinted text, turned image", rt::Color::rgb(0xE03020), 1.0, 33, 1.0},

@@ -27,6 +27,7 @@ RegionPresenter::RegionPresenter(SDL_Renderer* renderer, Log& log)
         log_.debug("render: the window is shown by the regions that change");
     }
     shown_.reserve(16);
+    runs_.reserve(512);
 }
 
 bool RegionPresenter::surfaceFits(SDL_Surface* out) {
@@ -71,8 +72,16 @@ void RegionPresenter::copyScaled(const SDL_Rect& src, const SDL_Rect& out, SDL_S
     const uint32_t* from = staging_.data();
     auto* base = static_cast<uint8_t*>(surface->pixels);
     const int* cols = cols_.data() + out.x;
-    // One to one along the row: a row is a plain copy.
-    bool straight = cols[out.w - 1] - cols[0] == out.w - 1;
+    // The row as runs of neighbouring frame pixels, each a plain copy (a shrunk window skips a
+    // column now and then; an enlarged one repeats them, and is copied pixel by pixel).
+    runs_.clear();
+    for (int i = 0; i < out.w;) {
+        int start = i;
+        while (i + 1 < out.w && cols[i + 1] == cols[i] + 1) ++i;
+        ++i;
+        runs_.push_back({start, cols[start], i - start});
+    }
+    bool byRuns = runs_.size() * 4 <= static_cast<size_t>(out.w);
     const uint32_t* lastRow = nullptr;
     for (int y = out.y; y < out.y + out.h; ++y) {
         auto* row =
@@ -84,8 +93,9 @@ void RegionPresenter::copyScaled(const SDL_Rect& src, const SDL_Rect& out, SDL_S
         }
         const uint32_t* line =
             from + static_cast<ptrdiff_t>(rows_[static_cast<size_t>(y)] - src.y) * src.w - src.x;
-        if (straight)
-            std::memcpy(row, line + cols[0], static_cast<size_t>(out.w) * 4);
+        if (byRuns)
+            for (const Run& r : runs_)
+                std::memcpy(row + r.out, line + r.from, static_cast<size_t>(r.length) * 4);
         else
             for (int i = 0; i < out.w; ++i) row[i] = line[cols[i]];
         lastRow = row;

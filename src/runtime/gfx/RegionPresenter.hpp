@@ -59,6 +59,10 @@ private:
     double mapScale_ = 0;
     std::vector<uint32_t> staging_;
     std::vector<SDL_Rect> shown_;
+    struct Run {
+        int out, from, length;
+    };
+    std::vector<Run> runs_;
     uint64_t pixelsShown_ = 0;
 };
 

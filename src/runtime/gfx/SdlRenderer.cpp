@@ -496,6 +496,9 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     }
     // An opaque image drawn plainly replaces what lies below: no blending needed.
     bool blend = reference_ || !opaque || blitClassOf(color) != BLIT_PLAIN;
+    if (software_ && stable && blend && blitClassOf(color) == BLIT_PLAIN && upright(m) &&
+        drawImageRun(tex, image, m, local))
+        return;
     batch_.add(tex, filter, m, local, uv, color, false, blend, stable);
     ++stats_.objectsDrawn;
 }
@@ -527,6 +530,73 @@ SDL_Texture* SdlRenderer::readyVariant(const Bitmap& bmp, const Affine& m, const
           static_cast<float>(h) / static_cast<float>(texH)};
     opaque = false;
     return tex;
+}
+
+// A large translucent image at its own size, drawn plainly: blended here with SDL's plain
+// blit arithmetic (SoftBlend.hpp) on the whole pixels SDL's blit would cover, from a copy of
+// its texels read back once. False: not so drawn (nothing was).
+bool SdlRenderer::drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m,
+                               const Rect& local) {
+    constexpr int LEAST_PIXELS = 2048;  // below, SDL's own blit costs less than the patch
+    if (image.width * image.height < LEAST_PIXELS || local.x != 0 || local.y != 0 ||
+        local.w != image.width || local.h != image.height)
+        return false;
+    // As the batch puts the quad's corners, and SDL truncates them.
+    Point a = m.apply({local.x, local.y});
+    Point b = m.apply({local.x + local.w, local.y + local.h});
+    auto x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+    float w = blitSide(static_cast<float>(b.x) - x0, image.width);
+    float h = blitSide(static_cast<float>(b.y) - y0, image.height);
+    if (static_cast<int>(w) != image.width || static_cast<int>(h) != image.height) return false;
+    const std::vector<uint32_t>* texels = imageTexels(tex, image);
+    if (!texels) return false;
+    batch_.flush();  // what lies below first
+    SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), image.width, image.height};
+    SDL_Rect frame{0, 0, frameW_, frameH_}, area;
+    ++stats_.objectsDrawn;
+    if (!SDL_IntersectRect(&dst, &frame, &area)) return true;
+    if (const SDL_Rect* clip = batch_.clipRect(); clip && !SDL_IntersectRect(&area, clip, &area))
+        return true;
+    if (!textPatch_.read(area)) return false;
+    batch_.countDrawCall();
+    for (int y = 0; y < area.h; ++y) {
+        const uint32_t* src =
+            texels->data() +
+            static_cast<size_t>(area.y - dst.y + y) * static_cast<size_t>(image.width) +
+            (area.x - dst.x);
+        blendPlainRow(textPatch_.row(y), src, area.w);
+    }
+    return textPatch_.write();
+}
+
+// The texels of an image's texture, read back through a scratch target on first need.
+const std::vector<uint32_t>* SdlRenderer::imageTexels(SDL_Texture* tex, const ImageInfo& image) {
+    ImageTexels& entry = imageTexels_[tex];
+    if (entry.image == &image) return entry.ready ? &entry.texels : nullptr;  // not retried
+    entry = ImageTexels{};
+    entry.image = &image;
+    SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, image.width, image.height);
+    if (!scratch) return nullptr;
+    ++stats_.texturesCreated;
+    batch_.flush();
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode blend;
+    SDL_GetTextureBlendMode(tex, &blend);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    entry.texels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    SDL_Rect all{0, 0, image.width, image.height};
+    entry.ready = SDL_SetRenderTarget(renderer_, scratch) == 0 &&
+                  SDL_RenderCopy(renderer_, tex, &all, &all) == 0 &&
+                  SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888,
+                                       entry.texels.data(), image.width * 4) == 0;
+    SDL_SetTextureBlendMode(tex, blend);
+    SDL_SetRenderTarget(renderer_, frame);
+    SDL_RenderSetClipRect(renderer_, batch_.clipRect());
+    SDL_DestroyTexture(scratch);
+    return entry.ready ? &entry.texels : nullptr;
 }
 
 void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, const Color& inherited) {
@@ -578,7 +648,7 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
                               SDL_Color fill) {
     runPieces_.clear();
     SDL_Rect box{0, 0, 0, 0};
-    auto collect = [&](const std::vector<PlacedGlyph>& glyphs, SDL_Color c) {
+    auto collect = [&](const std::vector<PlacedGlyph>& glyphs, SDL_Color c, bool isFill) {
         if (c.a == 0) return true;  // blends to nothing
         for (const PlacedGlyph& p : glyphs) {
             const Glyph& g = *p.glyph;
@@ -597,11 +667,12 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
                 box = d;
             else
                 SDL_UnionRect(&box, &d, &box);
-            runPieces_.push_back({d, g.src, g.page, c});
+            runPieces_.push_back({d, g.src, g.page, isFill});
         }
         return true;
     };
-    if (!collect(layout.outline(), outline) || !collect(layout.fill(), fill)) return false;
+    if (!collect(layout.outline(), outline, false) || !collect(layout.fill(), fill, true))
+        return false;
     batch_.flush();  // what lies below first
     SDL_Rect frame{0, 0, frameW_, frameH_}, area;
     if (runPieces_.empty() || !SDL_IntersectRect(&box, &frame, &area)) return true;
@@ -609,21 +680,19 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
         return true;
     if (!textPatch_.read(area)) return false;
     batch_.countDrawCall();
+    outlineBlend_.set(outline);
+    fillBlend_.set(fill);
     for (const RunPiece& piece : runPieces_) {
         SDL_Rect cut;
         if (!SDL_IntersectRect(&piece.dst, &area, &cut)) continue;
         const uint32_t* page = atlas_.pagePixels(piece.page);
-        bool plain = blitClassOf(piece.color) == BLIT_PLAIN;
+        const WhiteBlend& blend = piece.fill ? fillBlend_ : outlineBlend_;
         for (int y = cut.y; y < cut.y + cut.h; ++y) {
             const uint32_t* src =
                 page + static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIZE +
                 (piece.src.x + cut.x - piece.dst.x);
             uint32_t* row = textPatch_.row(y - area.y) + (cut.x - area.x);
-            if (plain)
-                for (int x = 0; x < cut.w; ++x) row[x] = blendPlain(src[x], row[x]);
-            else
-                for (int x = 0; x < cut.w; ++x)
-                    row[x] = blendModulated(src[x], row[x], piece.color);
+            for (int x = 0; x < cut.w; ++x) row[x] = blend(src[x], row[x]);
         }
     }
     return textPatch_.write();

@@ -48,6 +48,7 @@
 #include "runtime/gfx/QuadBatch.hpp"
 #include "runtime/gfx/RegionPresenter.hpp"
 #include "runtime/gfx/ScaledGlyphs.hpp"
+#include "runtime/gfx/SoftBlend.hpp"
 #include "runtime/gfx/TextLayout.hpp"
 
 namespace rt {
@@ -115,6 +116,8 @@ private:
     void drawText(const TextField& field, const Affine& m, const Color& color);
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
     bool drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color outline, SDL_Color fill);
+    bool drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m, const Rect& local);
+    const std::vector<uint32_t>* imageTexels(SDL_Texture* tex, const ImageInfo& image);
     bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
     void sweepLayouts();
     void digestWebViews();
@@ -173,9 +176,17 @@ private:
         SDL_Rect dst;
         SDL_Rect src;
         int page;
-        SDL_Color color;
+        bool fill;
     };
     std::vector<RunPiece> runPieces_;
+    WhiteBlend outlineBlend_, fillBlend_;
+    // Texels of the library's translucent images blended here, by texture.
+    struct ImageTexels {
+        const ImageInfo* image = nullptr;
+        bool ready = false;
+        std::vector<uint32_t> texels;
+    };
+    std::unordered_map<const SDL_Texture*, ImageTexels> imageTexels_;
     FramePatch textPatch_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
     struct WebTexture {

@@ -39,4 +39,38 @@ inline uint32_t blendModulated(uint32_t src, uint32_t dst, SDL_Color tint) {
            (sb + inv * db / 255);
 }
 
+// blendPlain over a row of n pixels (four at a time where the processor allows).
+void blendPlainRow(uint32_t* dst, const uint32_t* src, int n);
+
+// Blends white source pixels of any alpha (glyphs) in one colour by tables: the same results
+// as blendPlain and blendModulated, without their per-pixel arithmetic.
+class WhiteBlend {
+public:
+    // For pixels of `tint` (plain: SDL's plain blit, see above).
+    void set(SDL_Color tint);
+    // Blends a source pixel onto a frame pixel; any source not white goes the long way.
+    uint32_t operator()(uint32_t src, uint32_t dst) const {
+        uint32_t a = src >> 24;
+        if (a == 0) return dst;
+        if ((src & 0xFFFFFFu) != 0xFFFFFFu)
+            return plain_ ? blendPlain(src, dst) : blendModulated(src, dst, tint_);
+        uint32_t s = source_[a], inv = inverse_[a];
+        if (inv == 0) return s;
+        const uint8_t* part = (plain_ ? plainPart() : modPart()) + inv * 256;
+        return ((s >> 24) + part[dst >> 24]) << 24 |
+               ((s >> 16 & 0xFF) + part[dst >> 16 & 0xFF]) << 16 |
+               ((s >> 8 & 0xFF) + part[dst >> 8 & 0xFF]) << 8 | ((s & 0xFF) + part[dst & 0xFF]);
+    }
+
+private:
+    // inv * d / 255 and inv * d >> 8, by inv then d.
+    static const uint8_t* modPart();
+    static const uint8_t* plainPart();
+
+    SDL_Color tint_{255, 255, 255, 255};
+    bool plain_ = true;
+    uint32_t source_[256] = {};   // by source alpha: the source's share, packed ARGB
+    uint32_t inverse_[256] = {};  // by source alpha: what is left of the frame pixel
+};
+
 }  // namespace rt

@@ -18,14 +18,15 @@ uint32_t packColor(SDL_Color c) {
 
 }  // namespace
 
-size_t TurnedQuads::KeyHash::operator()(const Key& k) const {
+size_t TurnedQuads::hashOf(const Key& k) {
     uint64_t h = 0xCBF29CE484222325ull ^ reinterpret_cast<uintptr_t>(k.texture);
     for (int v : k.ints) h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
     h = (h ^ k.color) * 0x100000001B3ull;
     return static_cast<size_t>(h ^ (h >> 31));
 }
 
-TurnedQuads::TurnedQuads(SDL_Renderer* renderer) : renderer_(renderer), patch_(renderer) {}
+TurnedQuads::TurnedQuads(SDL_Renderer* renderer)
+    : renderer_(renderer), slots_(SETS * WAYS), patch_(renderer) {}
 
 TurnedQuads::~TurnedQuads() {
     if (scratchTarget_) SDL_DestroyTexture(scratchTarget_);
@@ -43,25 +44,30 @@ bool TurnedQuads::qualifies(const SDL_Vertex* v) {
     return true;
 }
 
-bool TurnedQuads::ensureScratch(SDL_Texture*& tex, int& texW, int& texH, int w, int h, int access) {
-    if (tex && texW >= w && texH >= h) return true;
-    if (tex) SDL_DestroyTexture(tex);
-    texW = std::max({w, texW, 64});
-    texH = std::max({h, texH, 64});
-    tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, texW, texH);
-    if (!tex) {
-        texW = texH = 0;
+bool TurnedQuads::ensureScratch(int w, int h) {
+    if (scratchTarget_ && targetW_ >= w && targetH_ >= h) return true;
+    if (scratchTarget_) SDL_DestroyTexture(scratchTarget_);
+    targetW_ = std::max({w, targetW_, 64});
+    targetH_ = std::max({h, targetH_, 64});
+    scratchTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
+    if (!scratchTarget_) {
+        targetW_ = targetH_ = 0;
         return false;
     }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(scratchTarget_, SDL_BLENDMODE_NONE);
     return true;
 }
 
 TurnedQuads::Prepared* TurnedQuads::prepare(const Key& key, SDL_Texture* texture,
                                             const SDL_Vertex* v, int x0, int y0, int w, int h,
                                             const SDL_Rect* clip) {
-    if (!ensureScratch(scratchTarget_, targetW_, targetH_, w, h, SDL_TEXTUREACCESS_TARGET))
-        return nullptr;
+    if (!ensureScratch(w, h)) return nullptr;
+    // The set's free or least recently drawn slot.
+    Prepared* set = slots_.data() + hashOf(key) % SETS * WAYS;
+    Prepared* p = set;
+    for (size_t i = 0; i < WAYS && p->used; ++i)
+        if (!set[i].used || set[i].lastUse < p->lastUse) p = set + i;
     SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
     if (SDL_SetRenderTarget(renderer_, scratchTarget_) != 0) return nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -84,12 +90,13 @@ TurnedQuads::Prepared* TurnedQuads::prepare(const Key& key, SDL_Texture* texture
         moved[i].position.y -= static_cast<float>(y0);
     }
     static constexpr int INDICES[6] = {0, 1, 2, 2, 1, 3};
-    Prepared p;
-    p.w = w;
-    p.h = h;
-    p.texels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    p->used = false;
+    p->key = key;
+    p->w = w;
+    p->h = h;
+    p->texels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     bool ok = SDL_RenderGeometry(renderer_, texture, moved, 4, INDICES, 6) == 0 &&
-              SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_ARGB8888, p.texels.data(),
+              SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_ARGB8888, p->texels.data(),
                                    w * 4) == 0;
     SDL_SetTextureBlendMode(texture, texBlend);
     SDL_SetRenderTarget(renderer_, frame);
@@ -97,25 +104,9 @@ TurnedQuads::Prepared* TurnedQuads::prepare(const Key& key, SDL_Texture* texture
     SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
     SDL_SetRenderDrawColor(renderer_, cr, cg, cb, ca);
     if (!ok) return nullptr;
-    pixels_ += p.texels.size();
-    if (pixels_ > MAX_PIXELS) evict();
-    return &(prepared_[key] = std::move(p));
-}
-
-void TurnedQuads::evict() {
-    // The least recently drawn go until a quarter of the room is free.
-    std::vector<std::pair<uint64_t, const Key*>> byUse;
-    byUse.reserve(prepared_.size());
-    for (const auto& [k, p] : prepared_) byUse.emplace_back(p.lastUse, &k);
-    std::sort(byUse.begin(), byUse.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Key> gone;
-    for (const auto& [use, k] : byUse) {
-        if (pixels_ <= MAX_PIXELS * 3 / 4) break;
-        pixels_ -= prepared_.at(*k).texels.size();
-        gone.push_back(*k);
-    }
-    for (const Key& k : gone) prepared_.erase(k);
+    p->used = true;
+    ++prepares_;
+    return p;
 }
 
 bool TurnedQuads::draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect* clip) {
@@ -144,9 +135,11 @@ bool TurnedQuads::draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect
     SDL_Rect box{x0, y0, w, h}, out{0, 0, outW, outH}, dst;
     if (!SDL_IntersectRect(&box, &out, &dst)) return true;
     if (clip && !SDL_IntersectRect(&dst, clip, &dst)) return true;
-    auto found = prepared_.find(key);
-    Prepared* p =
-        found != prepared_.end() ? &found->second : prepare(key, texture, v, x0, y0, w, h, clip);
+    Prepared* p = nullptr;
+    Prepared* set = slots_.data() + hashOf(key) % SETS * WAYS;
+    for (size_t i = 0; i < WAYS && !p; ++i)
+        if (set[i].used && set[i].key == key) p = set + i;
+    if (!p) p = prepare(key, texture, v, x0, y0, w, h, clip);
     if (!p) return false;
     p->lastUse = ++uses_;
     if (!patch_.read(dst)) return false;

@@ -20,7 +20,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/gfx/FramePatch.hpp"
@@ -40,9 +39,12 @@ public:
     // cut). False when it could not; nothing was drawn then.
     bool draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect* clip);
 
-    // Prepared quads dropped when their pixels exceed this many.
-    static constexpr size_t MAX_PIXELS = 1u << 20;
-    size_t preparedPixels() const { return pixels_; }
+    // Prepared quads are kept in SETS x WAYS slots, the least recently drawn of a set giving
+    // way; a slot's buffer is kept when it is reused, so once warm nothing is allocated.
+    static constexpr size_t SETS = 128;
+    static constexpr size_t WAYS = 4;
+    // Quads prepared since start (misses of the table).
+    uint64_t prepares() const { return prepares_; }
 
 private:
     struct Key {
@@ -51,23 +53,22 @@ private:
         uint32_t color;
         bool operator==(const Key&) const = default;
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
-    };
     struct Prepared {
+        Key key{};
+        bool used = false;
         int w = 0, h = 0;
         std::vector<uint32_t> texels;  // ARGB, tinted; alpha 0 where no triangle covers
         uint64_t lastUse = 0;
     };
+    static size_t hashOf(const Key& k);
     Prepared* prepare(const Key& key, SDL_Texture* texture, const SDL_Vertex* v, int x0, int y0,
                       int w, int h, const SDL_Rect* clip);
-    bool ensureScratch(SDL_Texture*& tex, int& texW, int& texH, int w, int h, int access);
-    void evict();
+    bool ensureScratch(int w, int h);
 
     SDL_Renderer* renderer_;
-    std::unordered_map<Key, Prepared, KeyHash> prepared_;
-    size_t pixels_ = 0;
+    std::vector<Prepared> slots_;  // SETS x WAYS
     uint64_t uses_ = 0;
+    uint64_t prepares_ = 0;
     SDL_Texture* scratchTarget_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
     FramePatch patch_;

@@ -1,0 +1,103 @@
+#include "runtime/gfx/SoftBlend.hpp"
+
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace rt {
+
+namespace {
+
+template <bool BY255>
+std::array<uint8_t, 65536> makePart() {
+    std::array<uint8_t, 65536> t{};
+    for (uint32_t inv = 0; inv < 256; ++inv)
+        for (uint32_t d = 0; d < 256; ++d)
+            t[inv * 256 + d] = static_cast<uint8_t>(BY255 ? inv * d / 255 : (inv * d) >> 8);
+    return t;
+}
+
+}  // namespace
+
+const uint8_t* WhiteBlend::modPart() {
+    static const std::array<uint8_t, 65536> table = makePart<true>();
+    return table.data();
+}
+
+const uint8_t* WhiteBlend::plainPart() {
+    static const std::array<uint8_t, 65536> table = makePart<false>();
+    return table.data();
+}
+
+void blendPlainRow(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i all = _mm_set1_epi16(255);
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i a = _mm_srli_epi32(s, 24);
+        // Whole groups of clear or opaque pixels: nothing, or a plain copy.
+        __m128i clear = _mm_cmpeq_epi32(a, zero);
+        __m128i solid = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(solid) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        // Each pixel's alpha in its four 16-bit lanes, the alpha lane's source factor 255.
+        __m128i a16 = _mm_packs_epi32(a, a);         // a0 a1 a2 a3 (x2)
+        __m128i aLo = _mm_unpacklo_epi16(a16, a16);  // a0 a0 a1 a1 a2 a2 a3 a3
+        __m128i a01 = _mm_unpacklo_epi32(aLo, aLo);  // a0 x4, a1 x4
+        __m128i a23 = _mm_unpackhi_epi32(aLo, aLo);  // a2 x4, a3 x4
+        __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+        __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+        __m128i mLo = _mm_or_si128(a01, alphaLane), mHi = _mm_or_si128(a23, alphaLane);
+        __m128i iLo = _mm_xor_si128(a01, all), iHi = _mm_xor_si128(a23, all);
+        __m128i rLo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sLo, mLo), 8),
+                                    _mm_srli_epi16(_mm_mullo_epi16(dLo, iLo), 8));
+        __m128i rHi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sHi, mHi), 8),
+                                    _mm_srli_epi16(_mm_mullo_epi16(dHi, iHi), 8));
+        __m128i r = _mm_packus_epi16(rLo, rHi);
+        // Clear pixels keep the frame's, opaque ones take the source's.
+        r = _mm_or_si128(_mm_andnot_si128(clear, r), _mm_and_si128(clear, d));
+        r = _mm_or_si128(_mm_andnot_si128(solid, r), _mm_and_si128(solid, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), r);
+    }
+#endif
+    for (; i < n; ++i) dst[i] = blendPlain(src[i], dst[i]);
+}
+
+void WhiteBlend::set(SDL_Color tint) {
+    bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (plain == plain_ && tint.r == tint_.r && tint.g == tint_.g && tint.b == tint_.b &&
+        tint.a == tint_.a && source_[255] != 0)
+        return;
+    tint_ = tint;
+    plain_ = plain;
+    for (uint32_t a = 0; a < 256; ++a) {
+        if (plain) {
+            // SDL's plain blit: each lane s * a >> 8 (alpha: a * 255 >> 8), frame * (255 - a) >> 8.
+            uint32_t c = (255 * a) >> 8;
+            source_[a] = c << 24 | c << 16 | c << 8 | c;
+            inverse_[a] = 255 - a;
+            if (a == 255) source_[a] = 0xFFFFFFFFu, inverse_[a] = 0;
+            continue;
+        }
+        uint32_t sa = a * tint.a / 255, sr = 255u * tint.r / 255, sg = 255u * tint.g / 255,
+                 sb = 255u * tint.b / 255;
+        if (sa < 255) {
+            sr = sr * sa / 255;
+            sg = sg * sa / 255;
+            sb = sb * sa / 255;
+        }
+        source_[a] = sa << 24 | sr << 16 | sg << 8 | sb;
+        inverse_[a] = 255 - sa;
+    }
+}
+
+}  // namespace rt
