@@ -39,6 +39,7 @@ void TextLayout::remember(const TextField& f) {
     size_t room = f.text().capacity();
     text_.reserve(room);
     chars_.reserve(room);
+    lines_.reserve(room + 1);
     fill_.reserve(room);
     if (f.style() && f.style()->outline > 0) outline_.reserve(room);
     text_.assign(f.text());
