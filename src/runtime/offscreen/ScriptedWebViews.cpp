@@ -15,6 +15,9 @@ void ScriptedWebView::setViewport(std::optional<Rect> viewport) {
 bool ScriptedWebView::loadURL(const std::string& url) {
     if (refuseWebAddress(url, log_, "web view")) return false;
     if (keepLoads_) loads_.push_back(url);
+    // Room to spare: addresses that differ in a cache buster's length reuse the buffers.
+    for (std::string* kept : {&pending_, &lastRequested_})
+        if (kept->capacity() < url.size()) kept->reserve(url.size() + 16);
     pending_ = url;
     lastRequested_ = url;
     loading_ = true;
