@@ -13,6 +13,7 @@ FramePatch::~FramePatch() {
 bool FramePatch::read(const SDL_Rect& area) {
     area_ = area;
     if (area.w <= 0 || area.h <= 0) return false;
+    if (surface_) return SDL_RenderFlush(renderer_) == 0;  // what SDL was asked to draw lies below
     size_t n = static_cast<size_t>(area.w) * static_cast<size_t>(area.h);
     if (pixels_.size() < n) pixels_.resize(n);
     if (!upload_ || uploadW_ < area.w || uploadH_ < area.h) {
@@ -32,6 +33,7 @@ bool FramePatch::read(const SDL_Rect& area) {
 }
 
 bool FramePatch::write() {
+    if (surface_) return true;
     SDL_Rect part{0, 0, area_.w, area_.h};
     return SDL_UpdateTexture(upload_, &part, pixels_.data(), area_.w * 4) == 0 &&
            SDL_RenderCopy(renderer_, upload_, &part, &area_) == 0;

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,11 +20,19 @@ public:
     FramePatch(const FramePatch&) = delete;
     FramePatch& operator=(const FramePatch&) = delete;
 
+    // The surface the renderer draws into (ARGB8888) while its target is the default one: the
+    // patch is then the surface's own pixels, nothing copied. Null: read and put back.
+    void setSurface(SDL_Surface* surface) { surface_ = surface; }
     // Reads `area` of the current target (ARGB); false when SDL cannot.
     bool read(const SDL_Rect& area);
     const SDL_Rect& area() const { return area_; }
     // Row y of the area (0 is its top).
     uint32_t* row(int y) {
+        if (surface_)
+            return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
+                                               static_cast<ptrdiff_t>(area_.y + y) *
+                                                   surface_->pitch) +
+                   area_.x;
         return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(area_.w);
     }
     // Puts the area back where it was read.
@@ -31,6 +40,7 @@ public:
 
 private:
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_ = nullptr;
     SDL_Rect area_{};
     std::vector<uint32_t> pixels_;
     SDL_Texture* upload_ = nullptr;

@@ -65,6 +65,8 @@ public:
     // Draws what is pending, then cuts what follows to the rectangle (null: no cut).
     void clip(const SDL_Rect* rect);
 
+    // The surface the renderer draws into by default (see FramePatch), or null.
+    void setCanvas(SDL_Surface* canvas) { turned_.setCanvas(canvas); }
     // The cut in force (null: none).
     const SDL_Rect* clipRect() const { return clipped_ ? &clip_ : nullptr; }
     // Batches drawn since the last reset.

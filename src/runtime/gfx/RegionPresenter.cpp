@@ -30,6 +30,40 @@ RegionPresenter::RegionPresenter(SDL_Renderer* renderer, Log& log)
     runs_.reserve(512);
 }
 
+RegionPresenter::~RegionPresenter() {
+    if (view_) SDL_FreeSurface(view_);
+}
+
+bool RegionPresenter::presentSmooth(int frameW, int frameH, double scale) {
+    if (!window_ || !canvas_ || scale <= 0) return false;
+    SDL_Surface* out = SDL_GetWindowSurface(window_);
+    if (!out || !surfaceFits(out)) return false;
+    // Both formats keep the colour in the same bytes; the window's ignores the alpha byte.
+    if (!view_ || view_->w != frameW || view_->h != frameH ||
+        view_->format->format != out->format->format) {
+        if (view_) SDL_FreeSurface(view_);
+        view_ = SDL_CreateRGBSurfaceWithFormatFrom(canvas_->pixels, frameW, frameH, 32,
+                                                   canvas_->pitch, out->format->format);
+        if (!view_) return false;
+    }
+    SDL_RenderFlush(renderer_);
+    SDL_Rect src{0, 0, frameW, frameH};
+    SDL_Rect dst{0, 0, std::min(out->w, static_cast<int>(std::lround(frameW * scale))),
+                 std::min(out->h, static_cast<int>(std::lround(frameH * scale)))};
+    SDL_Rect right{dst.w, 0, out->w - dst.w, out->h}, below{0, dst.h, dst.w, out->h - dst.h};
+    if (right.w > 0) SDL_FillRect(out, &right, 0);
+    if (below.h > 0) SDL_FillRect(out, &below, 0);
+    if (SDL_SoftStretchLinear(view_, &src, out, &dst) != 0 || SDL_UpdateWindowSurface(window_) != 0)
+        log_.error(std::string("render: cannot show the frame: ") + SDL_GetError());
+    pixelsShown_ += static_cast<uint64_t>(out->w) * static_cast<uint64_t>(out->h);
+    return true;
+}
+
+void RegionPresenter::useCanvas(SDL_Window* window, SDL_Surface* canvas) {
+    window_ = window;
+    canvas_ = canvas;
+}
+
 bool RegionPresenter::surfaceFits(SDL_Surface* out) {
     Uint32 f = out->format->format;
     bool fits = f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888;
@@ -68,8 +102,8 @@ void RegionPresenter::span(const std::vector<int>& map, int from, int to, int& f
     last = static_cast<int>(std::lower_bound(map.begin(), map.end(), to) - map.begin());
 }
 
-void RegionPresenter::copyScaled(const SDL_Rect& src, const SDL_Rect& out, SDL_Surface* surface) {
-    const uint32_t* from = staging_.data();
+void RegionPresenter::copyScaled(const uint32_t* from, int pitch, const SDL_Rect& src,
+                                 const SDL_Rect& out, SDL_Surface* surface) {
     auto* base = static_cast<uint8_t*>(surface->pixels);
     const int* cols = cols_.data() + out.x;
     // The row as runs of neighbouring frame pixels, each a plain copy (a shrunk window skips a
@@ -92,7 +126,7 @@ void RegionPresenter::copyScaled(const SDL_Rect& src, const SDL_Rect& out, SDL_S
             continue;
         }
         const uint32_t* line =
-            from + static_cast<ptrdiff_t>(rows_[static_cast<size_t>(y)] - src.y) * src.w - src.x;
+            from + static_cast<ptrdiff_t>(rows_[static_cast<size_t>(y)] - src.y) * pitch - src.x;
         if (byRuns)
             for (const Run& r : runs_)
                 std::memcpy(row + r.out, line + r.from, static_cast<size_t>(r.length) * 4);
@@ -120,7 +154,7 @@ bool RegionPresenter::present(SDL_Texture* target, int frameW, int frameH, doubl
     if (!out || !surfaceFits(out)) return false;
     shown_.clear();
     SDL_Rect all{0, 0, out->w, out->h};
-    if (!target) {
+    if (!target && !canvas_) {
         // Drawn into the window surface itself: the regions are window pixels already.
         if (whole) {
             shown_.push_back(all);
@@ -137,7 +171,9 @@ bool RegionPresenter::present(SDL_Texture* target, int frameW, int frameH, doubl
         buildMaps(frameW, frameH, out->w, out->h, scale);
         if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
         if (whole) blackOutside(out);
-        if (SDL_SetRenderTarget(renderer_, target) != 0) return false;
+        if (target && SDL_SetRenderTarget(renderer_, target) != 0) return false;
+        // A canvas is read in place, once SDL has drawn all it was asked to.
+        if (!target) SDL_RenderFlush(renderer_);
         auto copy = [&](int x0, int y0, int x1, int y1) {
             int c0, c1, r0, r1;
             span(cols_, std::max(0, x0), std::min(frameW, x1), c0, c1);
@@ -146,13 +182,21 @@ bool RegionPresenter::present(SDL_Texture* target, int frameW, int frameH, doubl
             SDL_Rect src{cols_[static_cast<size_t>(c0)], rows_[static_cast<size_t>(r0)], 0, 0};
             src.w = cols_[static_cast<size_t>(c1) - 1] + 1 - src.x;
             src.h = rows_[static_cast<size_t>(r1) - 1] + 1 - src.y;
+            SDL_Rect dst{c0, r0, c1 - c0, r1 - r0};
+            if (!target) {
+                const auto* at = static_cast<const uint8_t*>(canvas_->pixels) +
+                                 static_cast<ptrdiff_t>(src.y) * canvas_->pitch;
+                copyScaled(reinterpret_cast<const uint32_t*>(at) + src.x, canvas_->pitch / 4, src,
+                           dst, out);
+                shown_.push_back(dst);
+                return;
+            }
             size_t need = static_cast<size_t>(src.w) * static_cast<size_t>(src.h);
             if (staging_.size() < need) staging_.resize(need);
             if (SDL_RenderReadPixels(renderer_, &src, SDL_PIXELFORMAT_ARGB8888, staging_.data(),
                                      src.w * 4) != 0)
                 return;
-            SDL_Rect dst{c0, r0, c1 - c0, r1 - r0};
-            copyScaled(src, dst, out);
+            copyScaled(staging_.data(), src.w, src, dst, out);
             shown_.push_back(dst);
         };
         if (whole) {

@@ -27,15 +27,25 @@ class RegionPresenter {
 public:
     RegionPresenter(SDL_Renderer* renderer, Log& log);
 
-    // Whether present() can work here at all: a software renderer on a window.
+    // Whether present() can work here at all: a software renderer on a window, or one on a
+    // canvas shown in a window (useCanvas).
     bool applies() const { return window_ != nullptr; }
+    // The renderer draws into `canvas` (a surface of its own, frames in its top-left corner),
+    // shown in `window`.
+    void useCanvas(SDL_Window* window, SDL_Surface* canvas);
 
     // Copies `regions` (frame pixels, whole numbers) of the frame onto the window scaled by
     // `scale` and shows them; `target` is the frame's texture, or null when the frame was
-    // drawn straight into the window surface. `whole`: the whole window is shown again.
-    // False when this window cannot be presented so; nothing was shown then.
+    // drawn straight into the window surface or into the canvas. `whole`: the whole window is shown
+    // again. False when this window cannot be presented so; nothing was shown then.
     bool present(SDL_Texture* target, int frameW, int frameH, double scale,
                  const std::vector<Rect>& regions, bool whole);
+
+    // Bilinear output of a canvas: the whole frame stretched by SDL onto the window.
+    bool presentSmooth(int frameW, int frameH, double scale);
+    ~RegionPresenter();
+    RegionPresenter(const RegionPresenter&) = delete;
+    RegionPresenter& operator=(const RegionPresenter&) = delete;
 
     // Window pixels sent to the display since start.
     uint64_t pixelsShown() const { return pixelsShown_; }
@@ -45,12 +55,16 @@ private:
     void buildMaps(int frameW, int frameH, int outW, int outH, double scale);
     // The window pixels [first, last) whose frame pixel lies in [from, to) along one map.
     static void span(const std::vector<int>& map, int from, int to, int& first, int& last);
-    void copyScaled(const SDL_Rect& src, const SDL_Rect& out, SDL_Surface* surface);
+    // Window pixels `out` from the frame pixels `src` held at `from` (`pitch` pixels a row).
+    void copyScaled(const uint32_t* from, int pitch, const SDL_Rect& src, const SDL_Rect& out,
+                    SDL_Surface* surface);
     void blackOutside(SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
     Log& log_;
     SDL_Window* window_ = nullptr;
+    SDL_Surface* canvas_ = nullptr;
+    SDL_Surface* view_ = nullptr;  // the canvas's frame seen in the window's format
     bool warned_ = false;
     // Frame column and row of each window column and row (-1: beyond the frame, black).
     std::vector<int> cols_;

@@ -126,6 +126,12 @@ SdlRenderer::~SdlRenderer() {
     }
 }
 
+void SdlRenderer::setCanvas(SDL_Surface* canvas, SDL_Window* window) {
+    canvas_ = canvas && canvas->format->format == SDL_PIXELFORMAT_ARGB8888 ? canvas : nullptr;
+    if (canvas_ && window) presenter_.useCanvas(window, canvas_);
+    mustDraw_ = true;
+}
+
 void SdlRenderer::setQuality(RenderQuality quality) {
     quality_ = quality;
     if (target_) SDL_SetTextureScaleMode(target_, filterFor(false));
@@ -162,9 +168,16 @@ bool SdlRenderer::beginFrame(const Stage& stage) {
     int w = frameSide(vis.w), h = frameSide(vis.h);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    direct_ = software_ && outW == w && outH == h;
+    bool onCanvas = canvas_ && w <= canvas_->w && h <= canvas_->h;
+    direct_ = software_ && (onCanvas || (outW == w && outH == h));
     bool ready = direct_ ? SDL_SetRenderTarget(renderer_, nullptr) == 0
                          : ensureTarget(w, h) && SDL_SetRenderTarget(renderer_, target_) == 0;
+    // A frame smaller than its canvas is confined to the canvas's top-left corner.
+    SDL_Rect area{0, 0, w, h};
+    if (ready && onCanvas) ready = SDL_RenderSetViewport(renderer_, &area) == 0;
+    SDL_Surface* inPlace = onCanvas && direct_ ? canvas_ : nullptr;
+    textPatch_.setSurface(inPlace);
+    batch_.setCanvas(inPlace);
     if (!ready) {
         if (haveFrame_) log_.error(std::string("render: frame skipped: ") + SDL_GetError());
         haveFrame_ = false;
@@ -182,6 +195,11 @@ void SdlRenderer::endFrame(const Stage& stage, bool whole) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     stats_.drawCalls = batch_.drawCalls();
     haveFrame_ = true;
+    // A canvas in a window is shown by the presenter alone.
+    if (canvas_ && direct_ && presenter_.applies() && quality_ == RenderQuality::High) {
+        presenter_.presentSmooth(frameW_, frameH_, stage.pixelScale());
+        return;
+    }
     // A software window shows only what changed, by nearest pixels.
     if (presenter_.applies() && quality_ == RenderQuality::Low &&
         presenter_.present(direct_ ? nullptr : target_, frameW_, frameH_, stage.pixelScale(),
@@ -537,7 +555,7 @@ SDL_Texture* SdlRenderer::readyVariant(const Bitmap& bmp, const Affine& m, const
 // its texels read back once. False: not so drawn (nothing was).
 bool SdlRenderer::drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m,
                                const Rect& local) {
-    constexpr int LEAST_PIXELS = 2048;  // below, SDL's own blit costs less than the patch
+    constexpr int LEAST_PIXELS = 256;  // below, SDL's own blit costs less
     if (image.width * image.height < LEAST_PIXELS || local.x != 0 || local.y != 0 ||
         local.w != image.width || local.h != image.height)
         return false;
@@ -692,7 +710,7 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
                 page + static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIZE +
                 (piece.src.x + cut.x - piece.dst.x);
             uint32_t* row = textPatch_.row(y - area.y) + (cut.x - area.x);
-            for (int x = 0; x < cut.w; ++x) row[x] = blend(src[x], row[x]);
+            blend.blendRow(row, src, cut.w);
         }
     }
     return textPatch_.write();

@@ -88,6 +88,10 @@ public:
     void setWebViews(WebViews* views) { webViews_ = views; }
     // Uploads of web view pixels since start.
     uint64_t webUploads() const { return webUploads_; }
+    // The surface `renderer` was made on (SDL_CreateSoftwareRenderer): frames are drawn into
+    // its top-left corner while they fit, and blended in place. With a window, the changed
+    // regions are copied from it to the window.
+    void setCanvas(SDL_Surface* canvas, SDL_Window* window = nullptr);
     // Whether the last frame was drawn straight into the output (no scaled copy).
     bool drewDirectly() const { return direct_; }
     // Reference drawing: every shortcut of the software path off (images scaled, tinted and
@@ -131,6 +135,7 @@ private:
     RenderQuality quality_ = RenderQuality::Low;
     bool software_ = false;
     bool direct_ = false;
+    SDL_Surface* canvas_ = nullptr;
     bool reference_ = false;
     bool haveFrame_ = false;
     int frameW_ = 0;

@@ -79,6 +79,7 @@ void WhiteBlend::set(SDL_Color tint) {
         return;
     tint_ = tint;
     plain_ = plain;
+    part_ = plain ? plainPart() : modPart();
     for (uint32_t a = 0; a < 256; ++a) {
         if (plain) {
             // SDL's plain blit: each lane s * a >> 8 (alpha: a * 255 >> 8), frame * (255 - a) >> 8.
@@ -98,6 +99,54 @@ void WhiteBlend::set(SDL_Color tint) {
         source_[a] = sa << 24 | sr << 16 | sg << 8 | sb;
         inverse_[a] = 255 - sa;
     }
+}
+
+void WhiteBlend::blendRow(uint32_t* dst, const uint32_t* src, int n) const {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i white = _mm_set1_epi32(0xFFFFFF);
+    const __m128i one = _mm_set1_epi16(1);
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i a = _mm_srli_epi32(s, 24);
+        __m128i clear = _mm_cmpeq_epi32(a, zero);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        // Any coloured texel: those four the long way.
+        __m128i notWhite = _mm_andnot_si128(
+            clear,
+            _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(s, white), white), _mm_set1_epi32(-1)));
+        if (_mm_movemask_epi8(notWhite) != 0) {
+            for (int k = i; k < i + 4; ++k) dst[k] = (*this)(src[k], dst[k]);
+            continue;
+        }
+        alignas(16) uint32_t alpha[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(alpha), a);
+        __m128i share =
+            _mm_set_epi32(static_cast<int>(source_[alpha[3]]), static_cast<int>(source_[alpha[2]]),
+                          static_cast<int>(source_[alpha[1]]), static_cast<int>(source_[alpha[0]]));
+        auto inv = [&](int k) { return static_cast<short>(inverse_[alpha[k]]); };
+        __m128i invLo =
+            _mm_set_epi16(inv(1), inv(1), inv(1), inv(1), inv(0), inv(0), inv(0), inv(0));
+        __m128i invHi =
+            _mm_set_epi16(inv(3), inv(3), inv(3), inv(3), inv(2), inv(2), inv(2), inv(2));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i pLo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), invLo);
+        __m128i pHi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), invHi);
+        if (plain_) {
+            pLo = _mm_srli_epi16(pLo, 8);
+            pHi = _mm_srli_epi16(pHi, 8);
+        } else {
+            // x / 255 for x up to 255 * 255, exactly.
+            pLo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(pLo, one), _mm_srli_epi16(pLo, 8)), 8);
+            pHi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(pHi, one), _mm_srli_epi16(pHi, 8)), 8);
+        }
+        __m128i r = _mm_add_epi8(share, _mm_packus_epi16(pLo, pHi));
+        r = _mm_or_si128(_mm_andnot_si128(clear, r), _mm_and_si128(clear, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), r);
+    }
+#endif
+    for (; i < n; ++i) dst[i] = (*this)(src[i], dst[i]);
 }
 
 }  // namespace rt

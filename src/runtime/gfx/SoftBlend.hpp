@@ -48,6 +48,8 @@ class WhiteBlend {
 public:
     // For pixels of `tint` (plain: SDL's plain blit, see above).
     void set(SDL_Color tint);
+    // The same over a row of n pixels, four at a time where the processor allows.
+    void blendRow(uint32_t* dst, const uint32_t* src, int n) const;
     // Blends a source pixel onto a frame pixel; any source not white goes the long way.
     uint32_t operator()(uint32_t src, uint32_t dst) const {
         uint32_t a = src >> 24;
@@ -56,7 +58,7 @@ public:
             return plain_ ? blendPlain(src, dst) : blendModulated(src, dst, tint_);
         uint32_t s = source_[a], inv = inverse_[a];
         if (inv == 0) return s;
-        const uint8_t* part = (plain_ ? plainPart() : modPart()) + inv * 256;
+        const uint8_t* part = part_ + inv * 256;
         return ((s >> 24) + part[dst >> 24]) << 24 |
                ((s >> 16 & 0xFF) + part[dst >> 16 & 0xFF]) << 16 |
                ((s >> 8 & 0xFF) + part[dst >> 8 & 0xFF]) << 8 | ((s & 0xFF) + part[dst & 0xFF]);
@@ -69,6 +71,7 @@ private:
 
     SDL_Color tint_{255, 255, 255, 255};
     bool plain_ = true;
+    const uint8_t* part_ = plainPart();
     uint32_t source_[256] = {};   // by source alpha: the source's share, packed ARGB
     uint32_t inverse_[256] = {};  // by source alpha: what is left of the frame pixel
 };

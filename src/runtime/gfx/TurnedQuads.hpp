@@ -43,6 +43,8 @@ public:
     // way; a slot's buffer is kept when it is reused, so once warm nothing is allocated.
     static constexpr size_t SETS = 128;
     static constexpr size_t WAYS = 4;
+    // The surface the renderer draws into by default (see FramePatch), or null.
+    void setCanvas(SDL_Surface* canvas) { patch_.setSurface(canvas); }
     // Quads prepared since start (misses of the table).
     uint64_t prepares() const { return prepares_; }
 

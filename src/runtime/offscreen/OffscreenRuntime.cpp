@@ -31,7 +31,8 @@ constexpr int64_t MAX_SURFACE_PIXELS = 16LL * 1024 * 1024;
 void loadAssets(const RuntimeOptions& o, ImageLibrary& images, DesignLibrary& design, Log& log) {
     std::string imagesDir = (std::filesystem::path(o.assetDir) / "images").string();
     log.debug("assets: images from " + imagesDir + ", design from " + o.designDir);
-    if (!images.load(imagesDir, log)) throw std::runtime_error("cannot load the images of " + imagesDir);
+    if (!images.load(imagesDir, log))
+        throw std::runtime_error("cannot load the images of " + imagesDir);
     if (!design.load(o.designDir, images, log))
         throw std::runtime_error("the design data in " + o.designDir + " has errors: " +
                                  (design.errors().empty() ? "?" : design.errors().front()));
@@ -57,13 +58,14 @@ struct OffscreenRuntime::Impl {
           notifier(log, saveDir, answerOf(options.notificationAnswer),
                    options.notificationAnswer != RuntimeOptions::NotificationAnswer::Unsupported),
           descriptor(loadAppDescriptor(options.descriptorFile, log)),
-          platform{log,   clock,      ticker,  *stage,  images,         design,    store,
-                   audio, gameHttp(), browser, schemes, options.device, lifecycle, notifier,
-                   descriptor, *web} {
+          platform{log,       clock,    ticker,     *stage,  images,  design,
+                   store,     audio,    gameHttp(), browser, schemes, options.device,
+                   lifecycle, notifier, descriptor, *web} {
         for (const auto& scheme : options.installedSchemes) schemes.add(scheme);
         loadAssets(options, images, design, log);
         if (options.fontFile.empty())
-            options.fontFile = FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
+            options.fontFile =
+                FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
         stage->setViewport(options.device.screenWidth, options.device.screenHeight);
         makeSurface();
         ticker.setPhase(Ticker::Phase::Network, [this] {
@@ -102,8 +104,10 @@ struct OffscreenRuntime::Impl {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface) throw std::runtime_error(std::string("offscreen surface: ") + SDL_GetError());
         sdlRenderer = SDL_CreateSoftwareRenderer(surface);
-        if (!sdlRenderer) throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
+        if (!sdlRenderer)
+            throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
+        renderer->setCanvas(surface);
         renderer->setQuality(options.quality);
         renderer->setWebViews(web.get());
     }
@@ -163,16 +167,36 @@ OffscreenRuntime::OffscreenRuntime(RuntimeOptions options)
     : impl_(std::make_unique<Impl>(std::move(options))) {}
 OffscreenRuntime::~OffscreenRuntime() = default;
 
-Platform& OffscreenRuntime::platform() { return impl_->platform; }
-Log& OffscreenRuntime::log() { return impl_->log; }
-ManualClock& OffscreenRuntime::clock() { return impl_->clock; }
-Stage& OffscreenRuntime::stage() { return *impl_->stage; }
-Ticker& OffscreenRuntime::ticker() { return impl_->ticker; }
-Store& OffscreenRuntime::store() { return impl_->store; }
-Lifecycle& OffscreenRuntime::lifecycle() { return impl_->lifecycle; }
-RecordingAudio& OffscreenRuntime::audio() { return impl_->audio; }
-RecordingHttp& OffscreenRuntime::http() { return impl_->http; }
-RecordingBrowser& OffscreenRuntime::browser() { return impl_->browser; }
+Platform& OffscreenRuntime::platform() {
+    return impl_->platform;
+}
+Log& OffscreenRuntime::log() {
+    return impl_->log;
+}
+ManualClock& OffscreenRuntime::clock() {
+    return impl_->clock;
+}
+Stage& OffscreenRuntime::stage() {
+    return *impl_->stage;
+}
+Ticker& OffscreenRuntime::ticker() {
+    return impl_->ticker;
+}
+Store& OffscreenRuntime::store() {
+    return impl_->store;
+}
+Lifecycle& OffscreenRuntime::lifecycle() {
+    return impl_->lifecycle;
+}
+RecordingAudio& OffscreenRuntime::audio() {
+    return impl_->audio;
+}
+RecordingHttp& OffscreenRuntime::http() {
+    return impl_->http;
+}
+RecordingBrowser& OffscreenRuntime::browser() {
+    return impl_->browser;
+}
 WebViews& OffscreenRuntime::web() {
     return *impl_->web;
 }
@@ -180,7 +204,9 @@ ScriptedWebViews* OffscreenRuntime::scriptedWeb() {
     return dynamic_cast<ScriptedWebViews*>(impl_->web.get());
 }
 
-LocalNotifier& OffscreenRuntime::notifier() { return impl_->notifier; }
+LocalNotifier& OffscreenRuntime::notifier() {
+    return impl_->notifier;
+}
 
 std::vector<RecordedRequest> OffscreenRuntime::takeRequests() {
     return impl_->curl ? impl_->tracer.takeRequests() : impl_->http.takeRequests();
@@ -194,9 +220,15 @@ void OffscreenRuntime::pollNetwork() {
     impl_->gameHttp().poll();
     impl_->notifier.poll();
 }
-const RuntimeOptions& OffscreenRuntime::options() const { return impl_->options; }
-Renderer& OffscreenRuntime::renderer() { return *impl_->renderer; }
-uint64_t OffscreenRuntime::framesRun() const { return impl_->ticker.frameCount(); }
+const RuntimeOptions& OffscreenRuntime::options() const {
+    return impl_->options;
+}
+Renderer& OffscreenRuntime::renderer() {
+    return *impl_->renderer;
+}
+uint64_t OffscreenRuntime::framesRun() const {
+    return impl_->ticker.frameCount();
+}
 
 void OffscreenRuntime::runFrames(int n, double ms) {
     for (int i = 0; i < n; ++i) {
@@ -218,7 +250,9 @@ void OffscreenRuntime::pointerMove(Point p) {
 void OffscreenRuntime::pointerUp(Point p) {
     if (!impl_->web->routeTouch(TouchType::Up, p)) impl_->stage->pointerUp(p);
 }
-void OffscreenRuntime::pointerLeave() { impl_->stage->pointerLeave(); }
+void OffscreenRuntime::pointerLeave() {
+    impl_->stage->pointerLeave();
+}
 
 bool OffscreenRuntime::screenshot(const std::string& pngPath) {
     impl_->renderer->render(*impl_->stage);

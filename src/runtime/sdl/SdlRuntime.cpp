@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -70,7 +71,8 @@ PixelSize usableDesktop() {
 }  // namespace
 
 struct SdlRuntime::Impl {
-    explicit Impl(RuntimeOptions o) : options(withDefaultPaths(std::move(o))), log(options.logLevel) {
+    explicit Impl(RuntimeOptions o)
+        : options(withDefaultPaths(std::move(o))), log(options.logLevel) {
         // The window is the device's screen: an emulated device's shape, or a 2:3 window.
         PixelSize desk = usableDesktop();
         device = options.deviceGiven ? options.device : desktopDeviceInfo(desk);
@@ -78,37 +80,44 @@ struct SdlRuntime::Impl {
         window = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, win.width, win.height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        if (!window)
+            throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
         setWindowIcon();
         sdlRenderer = createWindowRenderer(window, options.renderer, log);
         if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
+        useCanvasIfSoftware();
 
         std::string imagesDir = (std::filesystem::path(options.assetDir) / "images").string();
         log.debug("assets: images from " + imagesDir + ", design from " + options.designDir);
-        if (!images.load(imagesDir, log)) throw std::runtime_error("cannot load the images of " + imagesDir);
+        if (!images.load(imagesDir, log))
+            throw std::runtime_error("cannot load the images of " + imagesDir);
         if (!design.load(options.designDir, images, log))
             throw std::runtime_error("the design data in " + options.designDir + " has errors");
 
-        store = std::make_unique<FileStore>(options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log);
+        store = std::make_unique<FileStore>(
+            options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log);
         audio = std::make_unique<SdlAudio>(std::filesystem::path(options.assetDir) / "sounds", log);
         http = std::make_unique<CurlHttp>(log);
         browser = std::make_unique<SdlBrowser>(log);
         schemes = std::make_unique<GioSchemeProbe>(log);
         if (options.fontFile.empty())
-            options.fontFile = FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
+            options.fontFile =
+                FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
         notifier = std::make_unique<LocalNotifier>(
             log, options.saveDir.empty() ? defaultSaveDir() : options.saveDir,
             [this] { return askNotifications(); });
         descriptor = loadAppDescriptor(options.descriptorFile, log);
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
+        if (canvas) renderer->setCanvas(canvas, window);
         renderer->setQuality(options.quality);
         web = options.webViews ? options.webViews(log) : std::make_unique<NoWebViews>();
         renderer->setWebViews(web.get());
-        platform = std::make_unique<Platform>(Platform{log, clock, ticker, *stage, images, design,
-                                                       *store, *audio, *http, *browser, *schemes,
-                                                       device, lifecycle, *notifier, descriptor,
-                                                       *web});
-        lifecycle.keepAwakeHook = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+        platform = std::make_unique<Platform>(
+            Platform{log, clock, ticker, *stage, images, design, *store, *audio, *http, *browser,
+                     *schemes, device, lifecycle, *notifier, descriptor, *web});
+        lifecycle.keepAwakeHook = [](bool on) {
+            on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        };
         updateViewport();
         ticker.setPhase(Ticker::Phase::Input, [this] { pumpEvents(); });
         ticker.setPhase(Ticker::Phase::Network, [this] {
@@ -130,20 +139,58 @@ struct SdlRuntime::Impl {
         renderer.reset();
         web.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (canvas) SDL_FreeSurface(canvas);
         if (window) SDL_DestroyWindow(window);
     }
 
-    void updateViewport() {
+    // On the software renderer the game is drawn into a canvas of our own, whose changed
+    // regions are copied into the window (see RegionPresenter.hpp): the renderer can then be
+    // handed the pixels to blend in place. The canvas holds the largest frame a window of up
+    // to 4:1 either way has; only the part frames use is ever touched (its memory untouched
+    // stays unmapped). A larger frame is drawn into a texture instead.
+    void useCanvasIfSoftware() {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(sdlRenderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+            return;
+        constexpr int CANVAS_W = 3840, CANVAS_H = 2560;
+        canvasPixels.reset(static_cast<uint32_t*>(
+            std::calloc(static_cast<size_t>(CANVAS_W) * CANVAS_H, sizeof(uint32_t))));
+        if (canvasPixels)
+            canvas = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels.get(), CANVAS_W, CANVAS_H, 32,
+                                                        CANVAS_W * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* onCanvas = canvas ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
+        if (!onCanvas) {
+            log.warn(std::string("render: no canvas, drawing into the window: ") + SDL_GetError());
+            if (canvas) SDL_FreeSurface(canvas);
+            canvas = nullptr;
+            canvasPixels.reset();
+            return;
+        }
+        SDL_DestroyRenderer(sdlRenderer);
+        sdlRenderer = onCanvas;
+    }
+
+    // The window's size in pixels, what the stage is fitted to.
+    PixelSize outputSize() {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
-        stage->setViewport(w, h);
+        if (canvas)
+            SDL_GetWindowSizeInPixels(window, &w, &h);
+        else
+            SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+        return {w, h};
+    }
+
+    void updateViewport() {
+        PixelSize out = outputSize();
+        stage->setViewport(out.width, out.height);
     }
 
     // Window coordinates to output pixels (they differ on high-density displays).
     Point toStage(int x, int y) {
-        int ww = 1, wh = 1, ow = 1, oh = 1;
+        int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GetRendererOutputSize(sdlRenderer, &ow, &oh);
+        PixelSize out = outputSize();
+        int ow = out.width, oh = out.height;
         return stage->windowToStage({x * static_cast<double>(ow) / std::max(1, ww),
                                      y * static_cast<double>(oh) / std::max(1, wh)});
     }
@@ -195,8 +242,12 @@ struct SdlRuntime::Impl {
             case SDL_APP_TERMINATING:
                 quit = true;
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: setActive(false); break;
-            case SDL_APP_DIDENTERFOREGROUND: setActive(true); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                setActive(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                setActive(true);
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 pressed = true;
@@ -211,14 +262,17 @@ struct SdlRuntime::Impl {
                 // Touch semantics: the pointer moves only while it touches.
                 if (pressed) pointer(TouchType::Move, toStage(e.motion.x, e.motion.y));
                 break;
-            case SDL_WINDOWEVENT: handleWindow(e.window); break;
+            case SDL_WINDOWEVENT:
+                handleWindow(e.window);
+                break;
             case SDL_KEYDOWN:
                 handleKey(e.key);
                 break;
             case SDL_MOUSEWHEEL:
                 handleWheel(e.wheel);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -280,23 +334,32 @@ struct SdlRuntime::Impl {
 
     void handleWindow(const SDL_WindowEvent& w) {
         switch (w.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: updateViewport(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                updateViewport();
+                break;
             // The window lost its pixels: an unchanged picture is presented again.
             case SDL_WINDOWEVENT_EXPOSED:
                 renderer->invalidate();
                 break;
-            case SDL_WINDOWEVENT_LEAVE: stage->pointerLeave(); break;
+            case SDL_WINDOWEVENT_LEAVE:
+                stage->pointerLeave();
+                break;
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN: setActive(false); break;
+            case SDL_WINDOWEVENT_HIDDEN:
+                setActive(false);
+                break;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN: setActive(true); break;
+            case SDL_WINDOWEVENT_SHOWN:
+                setActive(true);
+                break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 holdMusicUnfocused(true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 holdMusicUnfocused(false);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -334,6 +397,11 @@ struct SdlRuntime::Impl {
     std::unique_ptr<Platform> platform;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
+    struct FreeWith {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t, FreeWith> canvasPixels;
+    SDL_Surface* canvas = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
     FrameStats frameStats{options.frameStatsFile, log};
     bool pressed = false;
@@ -341,10 +409,13 @@ struct SdlRuntime::Impl {
     bool quit = false;
 };
 
-SdlRuntime::SdlRuntime(RuntimeOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+SdlRuntime::SdlRuntime(RuntimeOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
 SdlRuntime::~SdlRuntime() = default;
 
-Platform& SdlRuntime::platform() { return *impl_->platform; }
+Platform& SdlRuntime::platform() {
+    return *impl_->platform;
+}
 
 int SdlRuntime::run() {
     while (!impl_->quit && !impl_->lifecycle.exitRequested()) impl_->step();
