@@ -200,10 +200,12 @@ void Main::switchTo(ScreenKind kind) {
     }
     addChild(screen_);
     // Ahead of need: the glyphs of every text of the screen and the panels, hidden popups' too,
-    // and the images of the idle popup, which opens by itself after a minute without a touch.
+    // and the images of what comes up by itself: the idle popup after a minute without a touch,
+    // the menu buttons' marks when shop news or a fever is due.
     rt::DrawAhead& ahead = platform.stage.drawAhead();
     ahead.addTexts(*this);
-    if (const auto* houchi = screen_->find<rt::Container>("houchi_pop")) ahead.addImages(*houchi);
+    for (std::string_view part : {"houchi_pop", "menu_bar"})
+        if (const auto* c = screen_->find<rt::Container>(part)) ahead.addImages(*c);
     armGate();
 }
 
