@@ -111,7 +111,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
     // Room for the leaves of a busy screen, so that steady frames allocate nothing.
     leaves_.reserve(4096);
     lastLeaves_.reserve(4096);
-    dirty_.reserve(16);
+    dirty_.reserve(64);
     shape_ = makeShapeTexture(renderer_);
     ++stats_.texturesCreated;
     if (!shape_)
@@ -275,7 +275,7 @@ void SdlRenderer::render(const Stage& stage) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_FRect clear{static_cast<float>(area.x), static_cast<float>(area.y),
                         static_cast<float>(area.w), static_cast<float>(area.h)};
-        SDL_RenderFillRectF(renderer_, &clear);
+        if (!coveredFirst(area)) SDL_RenderFillRectF(renderer_, &clear);
         leaf_ = 0;
         drawNode(stage, toTarget, Color{1, 1, 1, 1});
         batch_.flush();
@@ -368,7 +368,40 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
     }
     Rect r = m.mapRect(box);
     r = wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
-    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}});
+    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}, solidPart(obj, m, c)});
+}
+
+// The pixels a leaf surely replaces outright: an opaque image drawn plainly at its own size,
+// upright, inside the scissor (empty for any other leaf). SDL truncates the corner, so only
+// whole pixels inside both truncations count.
+Rect SdlRenderer::solidPart(const DisplayObject& obj, const Affine& m, const Color& c) const {
+    if (obj.kind() != DisplayObject::Kind::Bitmap || c.r < 1 || c.g < 1 || c.b < 1 || c.a < 1 ||
+        !upright(m) || m.a != 1 || m.d != 1)
+        return {};
+    const auto& b = static_cast<const Bitmap&>(obj);
+    if (!b.image() || !images_.opaque(*b.image())) return {};
+    Rect local = b.contentRect();
+    if (local.w != b.image()->width || local.h != b.image()->height) return {};
+    Point p = m.apply({local.x, local.y});
+    auto x0 = static_cast<float>(p.x), y0 = static_cast<float>(p.y);
+    double left = std::ceil(x0), top = std::ceil(y0);
+    double right = std::floor(x0) + local.w, bottom = std::floor(y0) + local.h;
+    if (right <= left || bottom <= top) return {};
+    return Rect{left, top, right - left, bottom - top}.intersected(scissor_);
+}
+
+// Whether the first leaf to put pixels in the region covers all of it opaquely, so that the
+// region need not be cleared first.
+bool SdlRenderer::coveredFirst(const Rect& area) const {
+    size_t first = coverLeaf_ > 0 ? static_cast<size_t>(coverLeaf_ - 1) : 0;
+    for (size_t i = first; i < lastLeaves_.size(); ++i) {
+        const LeafRecord& leaf = lastLeaves_[i];
+        if (leaf.bounds.w >= 0 && !leaf.bounds.intersects(area)) continue;
+        const Rect& s = leaf.solid;
+        return !s.empty() && s.x <= area.x && s.y <= area.y && s.x + s.w >= area.x + area.w &&
+               s.y + s.h >= area.y + area.h;
+    }
+    return false;
 }
 
 // Compares this frame's leaves with the last drawn frame's; false when the whole picture must
@@ -392,19 +425,41 @@ bool SdlRenderer::findChanges() {
     return area < 0.6 * frameW_ * frameH_;
 }
 
-void SdlRenderer::addDirty(Rect r) {
-    constexpr size_t MAX_REGIONS = 8;
-    // Regions that touch are merged, so none overlaps another.
+// Regions that overlap, or touch with little to gain from keeping them apart, become one;
+// where their union would draw much more than both (a wave across a bar), the new one keeps
+// only its part outside the other. `split` false: always the union.
+void SdlRenderer::addDirty(Rect r, bool split) {
+    constexpr size_t MAX_REGIONS = 16;
+    // Pixels a union may add before two regions are kept apart: about one tree walk's cost.
+    constexpr double SMALL_WASTE = 8192;
     for (size_t i = 0; i < dirty_.size();) {
-        const Rect& d = dirty_[i];
+        const Rect d = dirty_[i];
         bool touch = r.x <= d.x + d.w && d.x <= r.x + r.w && r.y <= d.y + d.h && d.y <= r.y + r.h;
         if (!touch) {
             ++i;
             continue;
         }
-        r = r.united(d);
-        dirty_.erase(dirty_.begin() + static_cast<long>(i));
-        i = 0;
+        Rect u = r.united(d), o = r.intersected(d);
+        double overlap = o.empty() ? 0 : o.w * o.h;
+        double waste = u.w * u.h - (r.w * r.h + d.w * d.h - overlap);
+        if (!split || waste <= SMALL_WASTE) {
+            r = u;
+            dirty_.erase(dirty_.begin() + static_cast<long>(i));
+            i = 0;
+            continue;
+        }
+        if (overlap > 0) {
+            // What lies outside d: bands above and below, then its sides between them.
+            double top = std::max(r.y, d.y), bottom = std::min(r.y + r.h, d.y + d.h);
+            const Rect pieces[4] = {{r.x, r.y, r.w, d.y - r.y},
+                                    {r.x, d.y + d.h, r.w, r.y + r.h - (d.y + d.h)},
+                                    {r.x, top, d.x - r.x, bottom - top},
+                                    {d.x + d.w, top, r.x + r.w - (d.x + d.w), bottom - top}};
+            for (const Rect& piece : pieces)
+                if (!piece.empty()) addDirty(piece, true);
+            return;
+        }
+        ++i;  // beside it, kept apart
     }
     if (dirty_.size() < MAX_REGIONS) {
         dirty_.push_back(r);
@@ -423,7 +478,7 @@ void SdlRenderer::addDirty(Rect r) {
     }
     Rect joined = dirty_[best].united(r);
     dirty_.erase(dirty_.begin() + static_cast<long>(best));
-    addDirty(joined);
+    addDirty(joined, false);
 }
 
 void SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, const Color& c) {

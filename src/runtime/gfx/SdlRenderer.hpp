@@ -109,7 +109,9 @@ private:
     void digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c);
     void digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
     bool findChanges();
-    void addDirty(Rect r);
+    Rect solidPart(const DisplayObject& obj, const Affine& m, const Color& c) const;
+    bool coveredFirst(const Rect& area) const;
+    void addDirty(Rect r, bool split = true);
     void mix(uint64_t v) { digest_ = (digest_ ^ v) * 0x100000001B3ull + (digest_ >> 29); }
     void mix(double v);
     bool onScreen(const Affine& m, const Rect& local) const;
@@ -159,6 +161,7 @@ private:
         const DisplayObject* obj;
         uint64_t digest;
         Rect bounds;
+        Rect solid;  // pixels it replaces outright (see solidPart)
     };
     std::vector<LeafRecord> leaves_;
     std::vector<LeafRecord> lastLeaves_;

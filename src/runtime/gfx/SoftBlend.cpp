@@ -101,6 +101,39 @@ void WhiteBlend::set(SDL_Color tint) {
     }
 }
 
+void blendPremultipliedRow(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i all = _mm_set1_epi16(255);
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i a = _mm_srli_epi32(s, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+        __m128i a16 = _mm_packs_epi32(a, a);
+        __m128i aLo = _mm_unpacklo_epi16(a16, a16);
+        __m128i iLo = _mm_sub_epi16(all, _mm_unpacklo_epi32(aLo, aLo));
+        __m128i iHi = _mm_sub_epi16(all, _mm_unpackhi_epi32(aLo, aLo));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i pLo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), iLo);
+        __m128i pHi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), iHi);
+        pLo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(pLo, one), _mm_srli_epi16(pLo, 8)), 8);
+        pHi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(pHi, one), _mm_srli_epi16(pHi, 8)), 8);
+        __m128i r = _mm_add_epi8(s, _mm_packus_epi16(pLo, pHi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), r);
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t s = src[i], inv = 255 - (s >> 24), d = dst[i];
+        if (inv == 255) continue;
+        dst[i] = ((s >> 24) + inv * (d >> 24) / 255) << 24 |
+                 ((s >> 16 & 0xFF) + inv * (d >> 16 & 0xFF) / 255) << 16 |
+                 ((s >> 8 & 0xFF) + inv * (d >> 8 & 0xFF) / 255) << 8 |
+                 ((s & 0xFF) + inv * (d & 0xFF) / 255);
+    }
+}
+
 void WhiteBlend::blendRow(uint32_t* dst, const uint32_t* src, int n) const {
     int i = 0;
 #if defined(__SSE2__)

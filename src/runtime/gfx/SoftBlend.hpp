@@ -42,6 +42,22 @@ inline uint32_t blendModulated(uint32_t src, uint32_t dst, SDL_Color tint) {
 // blendPlain over a row of n pixels (four at a time where the processor allows).
 void blendPlainRow(uint32_t* dst, const uint32_t* src, int n);
 
+// A straight-alpha pixel tinted by nothing, premultiplied as SDL's generated blitters do
+// before they blend: ARGB with the colour already multiplied by the alpha.
+inline uint32_t premultiplied(uint32_t src) {
+    uint32_t sa = src >> 24, sr = src >> 16 & 0xFF, sg = src >> 8 & 0xFF, sb = src & 0xFF;
+    if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+    }
+    return sa << 24 | sr << 16 | sg << 8 | sb;
+}
+
+// blendModulated (untinted) over a row, from sources premultiplied above: the frame pixel
+// takes source + (255 - alpha) * frame / 255 in each lane.
+void blendPremultipliedRow(uint32_t* dst, const uint32_t* src, int n);
+
 // Blends white source pixels of any alpha (glyphs) in one colour by tables: the same results
 // as blendPlain and blendModulated, without their per-pixel arithmetic.
 class WhiteBlend {

@@ -104,6 +104,8 @@ TurnedQuads::Prepared* TurnedQuads::prepare(const Key& key, SDL_Texture* texture
     SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
     SDL_SetRenderDrawColor(renderer_, cr, cg, cb, ca);
     if (!ok) return nullptr;
+    // Kept as the blend takes them.
+    for (uint32_t& t : p->texels) t = premultiplied(t);
     p->used = true;
     ++prepares_;
     return p;
@@ -143,14 +145,11 @@ bool TurnedQuads::draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect
     if (!p) return false;
     p->lastUse = ++uses_;
     if (!patch_.read(dst)) return false;
-    constexpr SDL_Color NONE{255, 255, 255, 255};  // the texels are tinted already
     for (int y = 0; y < dst.h; ++y) {
         const uint32_t* src = p->texels.data() +
                               static_cast<size_t>(dst.y - y0 + y) * static_cast<size_t>(p->w) +
                               (dst.x - x0);
-        uint32_t* row = patch_.row(y);
-        for (int x = 0; x < dst.w; ++x)
-            if (src[x] >> 24) row[x] = blendModulated(src[x], row[x], NONE);
+        blendPremultipliedRow(patch_.row(y), src, dst.w);
     }
     return patch_.write();
 }

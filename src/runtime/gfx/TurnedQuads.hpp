@@ -59,7 +59,7 @@ private:
         Key key{};
         bool used = false;
         int w = 0, h = 0;
-        std::vector<uint32_t> texels;  // ARGB, tinted; alpha 0 where no triangle covers
+        std::vector<uint32_t> texels;  // tinted, premultiplied; alpha 0 where no triangle covers
         uint64_t lastUse = 0;
     };
     static size_t hashOf(const Key& k);

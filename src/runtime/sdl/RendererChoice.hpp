@@ -2,8 +2,9 @@
 // Which SDL renderer the window gets. A GPU renderer where the machine has a GPU; where the
 // only OpenGL is Mesa's software rasteriser (llvmpipe, softpipe, swrast), that costs a whole
 // core and several threads for what SDL's own software renderer draws in a third of the time,
-// so the software renderer is taken, drawing straight into the window's framebuffer
-// (framebuffer acceleration off). The choice and its reason go to the log.
+// so the software renderer is taken, with the window's own framebuffer (framebuffer
+// acceleration off); the runtime then draws into a canvas of its own and copies what changed
+// into that framebuffer. The choice and its reason go to the log.
 
 #include <SDL2/SDL.h>
 
