@@ -83,9 +83,12 @@ TEST_F(FastDrawing, BusyFactoryFrameHasTheReferencePixels) {
 
     // Frame by frame only the regions that changed are drawn again; each such picture must
     // be the one a whole redraw gives.
-    for (int frame = 0; frame < 8; ++frame) {
+    // The later ones with the list dragged slowly, so that many rows move a little.
+    for (int frame = 0; frame < 14; ++frame) {
         SCOPED_TRACE(frame);
         if (frame % 2 == 0) tapObject(*scene().chara_field.tapClip());
+        if (frame == 8) down(320, 700);
+        if (frame > 8) runtime->pointerMove({320, 700.0 - 3 * (frame - 8)});
         runtime->runFrames(1);
         SDL_Surface* partial = shot("partial");
         renderer->invalidate();
@@ -95,4 +98,5 @@ TEST_F(FastDrawing, BusyFactoryFrameHasTheReferencePixels) {
         SDL_FreeSurface(partial);
         SDL_FreeSurface(whole);
     }
+    up(320, 682);
 }

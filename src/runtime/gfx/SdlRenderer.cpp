@@ -427,8 +427,11 @@ bool SdlRenderer::findChanges() {
 
 // Regions that overlap, or touch with little to gain from keeping them apart, become one;
 // where their union would draw much more than both (a wave across a bar), the new one keeps
-// only its part outside the other. `split` false: always the union.
-void SdlRenderer::addDirty(Rect r, bool split) {
+// only its part outside the other. Pieces are cut at most a few times over (`cuts` so far);
+// past that regions only join, which always ends.
+void SdlRenderer::addDirty(Rect r, int cuts) {
+    constexpr int MAX_CUTS = 3;
+    bool split = cuts < MAX_CUTS;
     constexpr size_t MAX_REGIONS = 16;
     // Pixels a union may add before two regions are kept apart: about one tree walk's cost.
     constexpr double SMALL_WASTE = 8192;
@@ -456,7 +459,7 @@ void SdlRenderer::addDirty(Rect r, bool split) {
                                     {r.x, top, d.x - r.x, bottom - top},
                                     {d.x + d.w, top, r.x + r.w - (d.x + d.w), bottom - top}};
             for (const Rect& piece : pieces)
-                if (!piece.empty()) addDirty(piece, true);
+                if (!piece.empty()) addDirty(piece, cuts + 1);
             return;
         }
         ++i;  // beside it, kept apart
@@ -478,7 +481,7 @@ void SdlRenderer::addDirty(Rect r, bool split) {
     }
     Rect joined = dirty_[best].united(r);
     dirty_.erase(dirty_.begin() + static_cast<long>(best));
-    addDirty(joined, false);
+    addDirty(joined, MAX_CUTS);
 }
 
 void SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, const Color& c) {

@@ -111,7 +111,7 @@ private:
     bool findChanges();
     Rect solidPart(const DisplayObject& obj, const Affine& m, const Color& c) const;
     bool coveredFirst(const Rect& area) const;
-    void addDirty(Rect r, bool split = true);
+    void addDirty(Rect r, int cuts = 0);
     void mix(uint64_t v) { digest_ = (digest_ ^ v) * 0x100000001B3ull + (digest_ >> 29); }
     void mix(double v);
     bool onScreen(const Affine& m, const Rect& local) const;
