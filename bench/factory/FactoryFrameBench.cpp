@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "../support/FrameBench.hpp"
 #include "app/SaveArray.hpp"
@@ -41,17 +44,31 @@ public:
         main_.toGame();
         runtime_.runFrames(12);  // the frame-rate gate and the offline-earnings cycle
         scene_ = dynamic_cast<GameScene*>(main_.currentScreen());
+        // A rendered frame also times its logic (input to the render phase): the logic after
+        // a render, with the caches the drawing left, costs more than the logic case's.
+        if ((input_ & NO_RENDER) == 0) {
+            logicUs_.reserve(1 << 16);
+            runtime_.ticker().setPhaseObserver([this](rt::Ticker::Phase phase) {
+                if (phase != rt::Ticker::Phase::Render || logicUs_.size() == logicUs_.capacity())
+                    return;
+                logicUs_.push_back(
+                    std::chrono::duration<double, std::micro>(Clock::now() - stepStart_).count());
+            });
+        }
         // Warm-up: glyphs of every digit, textures, the effect pools grown; left alone, the
         // idle popup opened.
         int warmup = (input_ & (TAPS | DRAGS)) ? 480 : benchsupport::REST_WARMUP_FRAMES;
         for (int i = 0; i < warmup; ++i) step();
+        logicUs_.clear();
     }
 
     FactoryFrame(const FactoryFrame&) = delete;
     FactoryFrame& operator=(const FactoryFrame&) = delete;
 
-    // One frame of play: input between frames as a player gives it, then the frame.
-    void step() {
+    // One frame of play: input between frames as a player gives it, then the frame. Kept out
+    // of line so that callgrind can count it alone (--toggle-collect='*FactoryFrame::step*').
+    [[gnu::noinline]] void step() {
+        stepStart_ = Clock::now();
         ++frame_;
         if ((input_ & TAPS) && scene_ && frame_ % 2 == 0) tapBar();
         if ((input_ & DRAGS) && frame_ % DRAG_PERIOD == 0) drag();
@@ -59,6 +76,14 @@ public:
     }
 
     const rt::RenderStats& renderStats() { return runtime_.renderer().stats(); }
+
+    // Median microseconds of the rendered frames' logic (none in the logic case).
+    double logicMedianUs() {
+        if (logicUs_.empty()) return 0;
+        auto mid = logicUs_.begin() + static_cast<long>(logicUs_.size() / 2);
+        std::nth_element(logicUs_.begin(), mid, logicUs_.end());
+        return *mid;
+    }
 
 private:
     void tapBar() {
@@ -79,12 +104,16 @@ private:
         runtime_.pointerUp({320, to});
     }
 
+    using Clock = std::chrono::steady_clock;
+
     int64_t input_;
     benchsupport::BenchGame game_;
     rt::OffscreenRuntime& runtime_;
     Main& main_;
     GameScene* scene_ = nullptr;
     int64_t frame_ = 0;
+    Clock::time_point stepStart_;
+    std::vector<double> logicUs_;
 };
 
 void BM_FactoryFrame(benchmark::State& state) {
@@ -98,6 +127,7 @@ void BM_FactoryFrame(benchmark::State& state) {
     double median = times.medianMs();
     state.counters["median_ms"] = median;
     state.counters["share_of_frame"] = median / FRAME_BUDGET_MS;
+    if (double logic = game.logicMedianUs(); logic > 0) state.counters["logic_median_us"] = logic;
     times.reportAllocations(state);
 }
 BENCHMARK(BM_FactoryFrame)

@@ -83,11 +83,12 @@ void FeverTime::showAlert() {
 void FeverTime::dispFeverYokokuTime() {
     const Economy& e = main_.economy;
     double left = e.lastFeverTime + Economy::FEVER_KANKAKU_TIME - e.nowTime;
-    if (left <= 0) {
-        timeScratch_ = "00:00";
-    } else {
-        timeScratch_ = GameScene::TimeGetTimeString(static_cast<int64_t>(left));
-    }
+    int64_t ms = left <= 0 ? -1 : static_cast<int64_t>(left);
+    // The text shows minutes and seconds, both taken from the whole seconds.
+    int64_t seconds = ms < 0 ? -1 : ms / 1000;
+    if (seconds == shownSeconds_) return;
+    shownSeconds_ = seconds;
+    timeScratch_ = ms < 0 ? std::string("00:00") : GameScene::TimeGetTimeString(ms);
     scene_.chara_field.dispFeverYokokuTime(timeScratch_);
 }
 

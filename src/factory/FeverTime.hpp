@@ -4,6 +4,7 @@
 // result popup, the popup and the payment. The state lives in the screen's fever fields
 // (feverStat and the rest); this class runs it and drives the screen's elements for it.
 #include <cstdint>
+#include <limits>
 #include <string>
 
 class GameScene;
@@ -57,4 +58,7 @@ private:
     Main& main_;
     rt::DisplayObject& alertMark_;
     std::string timeScratch_;
+    // The whole seconds the countdown shows (-1: "00:00"), so that it is written only when
+    // they change, not every frame.
+    int64_t shownSeconds_ = std::numeric_limits<int64_t>::min();
 };

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "runtime/ClipSchedule.hpp"
+
 namespace rt {
 
 namespace {
 
 // Flash's classic ease: -1 eases in (slow start), 1 eases out (slow end).
-double eased(double t, double ease) { return t + ease * t * (1 - t); }
+double eased(double t, double ease) {
+    return t + ease * t * (1 - t);
+}
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 // Scripts that jump from frame to frame stop here instead of recursing without end.
 constexpr int MAX_SCRIPT_DEPTH = 32;
@@ -29,7 +35,8 @@ Keyframe sampleTrack(const Track& track, int32_t frame) {
                                  [](int32_t f, const Keyframe& k) { return f < k.frame; });
     const Keyframe& cur = *(next - 1);
     if (next == keys.end() || !cur.tween || cur.frame == frame) return cur;
-    double t = static_cast<double>(frame - cur.frame) / static_cast<double>(next->frame - cur.frame);
+    double t =
+        static_cast<double>(frame - cur.frame) / static_cast<double>(next->frame - cur.frame);
     t = eased(t, cur.ease);
     Keyframe k = cur;
     k.x = lerp(cur.x, next->x, t);
@@ -45,11 +52,29 @@ Clip::Clip(int32_t frames) : Container(Kind::Clip), frames_(std::max<int32_t>(1,
     scripts_.resize(static_cast<size_t>(frames_));
 }
 
-Clip::Clip(std::shared_ptr<const Timeline> timeline, std::vector<std::weak_ptr<DisplayObject>> tracked)
-    : Container(Kind::Clip), timeline_(std::move(timeline)), tracked_(std::move(tracked)) {
+Clip::Clip(std::shared_ptr<const Timeline> timeline,
+           std::vector<std::weak_ptr<DisplayObject>> tracked)
+    : Container(Kind::Clip), timeline_(std::move(timeline)) {
+    tracked_.reserve(tracked.size());
+    for (auto& child : tracked) {
+        DisplayObject* object = child.lock().get();
+        tracked_.push_back({std::move(child), object});
+    }
     frames_ = timeline_ ? std::max<int32_t>(1, timeline_->totalFrames) : 1;
     scripts_.resize(static_cast<size_t>(frames_));
     applyLook();
+}
+
+Clip::~Clip() {
+    if (!scheduled_) return;
+    if (auto schedule = schedule_.lock()) schedule->forget(*this);
+}
+
+void Clip::setPlaying(bool playing) {
+    bool woke = playing && !playing_;
+    playing_ = playing;
+    if (!woke) return;
+    if (auto schedule = schedule_.lock()) schedule->wake(*this);
 }
 
 int32_t Clip::frameOfLabel(std::string_view label) const {
@@ -57,7 +82,7 @@ int32_t Clip::frameOfLabel(std::string_view label) const {
 }
 
 void Clip::gotoAndPlay(int32_t frame) {
-    playing_ = true;
+    setPlaying(true);
     enterFrame(frame);
 }
 
@@ -117,8 +142,10 @@ void Clip::applyLook() {
         if (track.keys.empty() || (track.keys.size() == 1 && track.keys.front().frame <= 1))
             continue;
         if (track.child >= tracked_.size()) continue;
-        auto child = tracked_[track.child].lock();
-        if (!child || child->parent() != this) continue;
+        const Tracked& tracked = tracked_[track.child];
+        if (tracked.life.expired()) continue;
+        DisplayObject* child = tracked.object;
+        if (child->parent() != this) continue;
         Keyframe k = sampleTrack(track, frame_);
         child->x = k.x;
         child->y = k.y;

@@ -6,6 +6,8 @@
 
 namespace rt {
 
+std::atomic<uint64_t> Container::treeEdits_{0};
+
 Container::~Container() {
     for (auto& child : children_) child->parent_ = nullptr;
 }
@@ -26,6 +28,7 @@ void Container::insertChild(DisplayPtr child, size_t index) {
     child->parent_ = this;
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
+    edited();
 }
 
 DisplayPtr Container::removeChild(DisplayObject* child) {
@@ -34,6 +37,7 @@ DisplayPtr Container::removeChild(DisplayObject* child) {
     if (it == children_.end()) return nullptr;
     DisplayPtr removed = std::move(*it);
     children_.erase(it);
+    edited();
     Stage* st = stage();
     removed->parent_ = nullptr;
     if (st) st->keepUntilSafe(removed);
@@ -44,7 +48,9 @@ void Container::removeChildren() {
     while (!children_.empty()) removeChild(children_.back().get());
 }
 
-void Container::raiseToTop(DisplayObject* child) { setChildIndex(child, children_.size()); }
+void Container::raiseToTop(DisplayObject* child) {
+    setChildIndex(child, children_.size());
+}
 
 void Container::setChildIndex(DisplayObject* child, size_t index) {
     long from = childIndex(child);
@@ -53,6 +59,7 @@ void Container::setChildIndex(DisplayObject* child, size_t index) {
     children_.erase(children_.begin() + from);
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<long>(index), std::move(keep));
+    if (index != static_cast<size_t>(from)) edited();
 }
 
 bool Container::contains(const DisplayObject* obj) const {

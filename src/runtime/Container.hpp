@@ -1,6 +1,8 @@
 #pragma once
 // A display object with ordered children, drawn first to last (the last on top).
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <type_traits>
 
@@ -48,7 +50,9 @@ public:
     bool contains(const DisplayObject* obj) const;
 
     size_t numChildren() const { return children_.size(); }
-    DisplayObject* childAt(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    DisplayObject* childAt(size_t i) const {
+        return i < children_.size() ? children_[i].get() : nullptr;
+    }
     const std::vector<DisplayPtr>& children() const { return children_; }
     long childIndex(const DisplayObject* child) const;
 
@@ -63,11 +67,17 @@ public:
 
     Rect localBounds() const override;
 
+    // Counts every change of any container's children (added, removed, reordered), so that
+    // what is derived from a tree's shape knows when to derive it again.
+    static uint64_t treeEdits() { return treeEdits_.load(std::memory_order_relaxed); }
+
 protected:
     explicit Container(Kind kind) : DisplayObject(kind) {}
 
 private:
+    static void edited() { treeEdits_.fetch_add(1, std::memory_order_relaxed); }
     void insertChild(DisplayPtr child, size_t index);
+    static std::atomic<uint64_t> treeEdits_;
     std::vector<DisplayPtr> children_;
     std::optional<Rect> clip_;
 };

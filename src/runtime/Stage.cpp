@@ -83,7 +83,9 @@ Point Stage::windowToStage(Point pixel) const {
     return {(pixel.x - offsetX_) / scale_, (pixel.y - offsetY_) / scale_};
 }
 
-Point Stage::stageToWindow(Point p) const { return {p.x * scale_ + offsetX_, p.y * scale_ + offsetY_}; }
+Point Stage::stageToWindow(Point p) const {
+    return {p.x * scale_ + offsetX_, p.y * scale_ + offsetY_};
+}
 
 DisplayObject* Stage::hitTest(Point p) {
     if (!pointInClip(*this, p, localMatrix())) return this;
@@ -91,9 +93,15 @@ DisplayObject* Stage::hitTest(Point p) {
     return hit ? hit : this;
 }
 
-void Stage::pointerDown(Point p) { dispatchTouch(TouchType::Down, p); }
-void Stage::pointerMove(Point p) { dispatchTouch(TouchType::Move, p); }
-void Stage::pointerUp(Point p) { dispatchTouch(TouchType::Up, p); }
+void Stage::pointerDown(Point p) {
+    dispatchTouch(TouchType::Down, p);
+}
+void Stage::pointerMove(Point p) {
+    dispatchTouch(TouchType::Move, p);
+}
+void Stage::pointerUp(Point p) {
+    dispatchTouch(TouchType::Up, p);
+}
 void Stage::pointerWheel(Point p, double wheelY) {
     dispatchTouch(TouchType::Wheel, p, wheelY);
 }
@@ -177,19 +185,7 @@ void Stage::updateHover(Point p, DisplayObject* target) {
 
 void Stage::advanceTimelines() {
     beginTick();
-    clips_.clear();
-    // Parents before children, back to front, as the tree stands before any script runs.
-    auto collect = [this](auto& self, const Container& c) -> void {
-        for (const auto& child : c.children()) {
-            if (!child->isContainer()) continue;
-            if (child->kind() == Kind::Clip) clips_.push_back(std::static_pointer_cast<Clip>(child));
-            self(self, static_cast<const Container&>(*child));
-        }
-    };
-    collect(collect, *this);
-    for (const auto& clip : clips_)
-        if (clip->stage() == this) clip->tick();
-    clips_.clear();
+    clips_->advance(*this);
     endTick();
 }
 

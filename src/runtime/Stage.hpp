@@ -6,9 +6,11 @@
 // stage to the area its layout fills, so nothing beyond it shows on a window of another
 // shape, and touches there reach only the stage.
 
+#include <memory>
 #include <vector>
 
 #include "Clip.hpp"
+#include "ClipSchedule.hpp"
 #include "Container.hpp"
 #include "DrawAhead.hpp"
 
@@ -81,7 +83,7 @@ private:
     std::vector<DisplayPtr> path_;
     std::vector<std::weak_ptr<DisplayObject>> hover_;
     std::vector<DisplayPtr> hoverNew_;
-    std::vector<std::shared_ptr<Clip>> clips_;
+    std::shared_ptr<ClipSchedule> clips_ = std::make_shared<ClipSchedule>();
     mutable DrawAhead drawAhead_;
 };
 

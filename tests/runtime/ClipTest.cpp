@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "runtime/Bitmap.hpp"
@@ -17,7 +18,8 @@ protected:
 
     Clip* addClip(int32_t frames) {
         auto* clip = stage->addChild(std::make_shared<Clip>(frames));
-        for (int32_t f = 1; f <= frames; ++f) clip->addFrameScript(f, [this, f] { entered.push_back(f); });
+        for (int32_t f = 1; f <= frames; ++f)
+            clip->addFrameScript(f, [this, f] { entered.push_back(f); });
         return clip;
     }
     void ticks(int n) {
@@ -102,6 +104,71 @@ TEST_F(ClipOnStage, ScriptRemovingAnotherClipStopsItThisTick) {
     first->addFrameScript(2, [&] { stage->removeChild(second); });
     ticks(2);
     EXPECT_EQ(second->currentFrame(), 1);
+}
+
+// A stopped clip started by a script of a tick steps on that tick when its turn in the tree
+// order is still to come, and from the next tick otherwise; started between ticks, it steps on
+// the next one.
+TEST_F(ClipOnStage, AStartedClipStepsOnTheTickItsTurnIsStillToCome) {
+    enum class Starter { EarlierScript, LaterScript, BetweenTicks };
+    struct Case {
+        Starter starter;
+        int32_t frameAfterStart;
+    };
+    for (Case c : {Case{Starter::EarlierScript, 2}, Case{Starter::LaterScript, 1},
+                   Case{Starter::BetweenTicks, 2}}) {
+        stage = std::make_shared<Stage>();
+        Clip* first = addClip(5);
+        Clip* second = addClip(5);
+        Clip* started = c.starter == Starter::EarlierScript ? second : first;
+        Clip* starter = started == first ? second : first;
+        started->stop();
+        ticks(2);  // both show frame 1; the starter moves to 2, the stopped one rests
+        ASSERT_EQ(started->currentFrame(), 1);
+        if (c.starter == Starter::BetweenTicks)
+            started->play();
+        else
+            starter->addFrameScript(3, [started] { started->play(); });
+        ticks(1);
+        EXPECT_EQ(started->currentFrame(), c.frameAfterStart) << static_cast<int>(c.starter);
+        ticks(1);
+        EXPECT_EQ(started->currentFrame(), c.frameAfterStart + 1) << static_cast<int>(c.starter);
+    }
+}
+
+TEST_F(ClipOnStage, ClipsAddedOrMovedBetweenTicksStepInTheNewTreeOrder) {
+    std::vector<std::string> order;
+    auto logged = [&](const char* name) {
+        auto clip = std::make_shared<Clip>(3);
+        for (int32_t f = 1; f <= 3; ++f)
+            clip->addFrameScript(f,
+                                 [&order, name, f] { order.push_back(name + std::to_string(f)); });
+        return clip;
+    };
+    Clip* a = stage->addChild(logged("a"));
+    stage->addChild(logged("b"));
+    auto* holder = stage->addChild(std::make_shared<Clip>(1));
+    ticks(1);
+    stage->setChildIndex(a, 2);  // now b, holder, a
+    holder->addChild(logged("c"));
+    ticks(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a1", "b1", "b2", "c1", "a2"}));
+}
+
+TEST_F(ClipOnStage, AClipDroppedByAnEarlierScriptDiesWithoutStepping) {
+    Clip* first = addClip(3);
+    auto* box = stage->addChild(std::make_shared<Container>());
+    std::weak_ptr<DisplayObject> dropped =
+        box->addChild(std::make_shared<Clip>(3))->weak_from_this();
+    first->addFrameScript(2, [&] {
+        stage->removeChild(box);
+        box->removeChild(dropped.lock().get());  // its last owner: gone at once
+    });
+    ticks(1);
+    ASSERT_FALSE(dropped.expired());
+    ticks(1);  // the script drops it before its turn
+    EXPECT_TRUE(dropped.expired());
+    ticks(1);
 }
 
 TEST(Timeline, KeyframesTweenHoldAndHideBeforeTheirFirstKey) {

@@ -20,6 +20,9 @@ protected:
         stop();
         saveDir = std::filesystem::temp_directory_path() /
                   ("shell_test_" + std::to_string(::getpid()) + "_" + std::to_string(++runs));
+        // A folder an earlier process of the same id left behind would make this a later
+        // launch (its save says so): every run starts on an empty one.
+        std::filesystem::remove_all(saveDir);
         std::filesystem::create_directories(saveDir);
         rt::RuntimeOptions options;
         options.device = device;

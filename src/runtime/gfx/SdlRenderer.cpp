@@ -566,6 +566,10 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     bool stable = !reference_;  // the library's own texture
     if (software_ && !reference_ && upright(m)) {
         if (SDL_Texture* ready = readyVariant(bmp, m, local, filter, color, opaque, uv)) {
+            // Stretched art drawn plainly: blended here, as the library's own images are.
+            if (!opaque && blitClassOf(color) == BLIT_PLAIN &&
+                drawStretchedRun(ready, m, local, uv))
+                return;
             tex = ready;
             stable = false;
         }
@@ -643,6 +647,52 @@ bool SdlRenderer::drawImageRun(SDL_Texture* tex, const ImageInfo& image, const A
         blendPlainRow(textPatch_.row(y), src, area.w);
     }
     return textPatch_.write();
+}
+
+// Stretched art (ImageVariants) drawn plainly at the size it was stretched to, blended here
+// from the texture's own pixels: on SDL's software renderer a streaming texture's lock hands
+// out the pixels it holds. False: not so drawn (nothing was).
+bool SdlRenderer::drawStretchedRun(SDL_Texture* tex, const Affine& m, const Rect& local,
+                                   const UvRect& uv) {
+    Uint32 format = 0;
+    int access = 0, texW = 0, texH = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING || uv.u0 != 0 ||
+        uv.v0 != 0)
+        return false;
+    int w = static_cast<int>(std::lround(uv.u1 * static_cast<float>(texW)));
+    int h = static_cast<int>(std::lround(uv.v1 * static_cast<float>(texH)));
+    if (w * h < 256) return false;  // SDL's own blit costs less
+    // As the batch puts the quad's corners, and SDL truncates them.
+    Point a = m.apply({local.x, local.y});
+    Point b = m.apply({local.x + local.w, local.y + local.h});
+    auto x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+    if (static_cast<int>(blitSide(static_cast<float>(b.x) - x0, w)) != w ||
+        static_cast<int>(blitSide(static_cast<float>(b.y) - y0, h)) != h)
+        return false;
+    batch_.flush();  // what lies below first
+    SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), w, h};
+    SDL_Rect frame{0, 0, frameW_, frameH_}, area;
+    ++stats_.objectsDrawn;
+    if (!SDL_IntersectRect(&dst, &frame, &area)) return true;
+    if (const SDL_Rect* clip = batch_.clipRect(); clip && !SDL_IntersectRect(&area, clip, &area))
+        return true;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    bool ok = textPatch_.read(area);
+    if (ok) {
+        batch_.countDrawCall();
+        for (int y = 0; y < area.h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(pixels) +
+                static_cast<ptrdiff_t>(area.y - dst.y + y) * pitch);
+            blendPlainRow(textPatch_.row(y), row + (area.x - dst.x), area.w);
+        }
+        ok = textPatch_.write();
+    }
+    SDL_UnlockTexture(tex);
+    return ok;
 }
 
 // The texels of an image's texture, read back through a scratch target on first need.

@@ -123,6 +123,7 @@ private:
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
     bool drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color outline, SDL_Color fill);
     bool drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m, const Rect& local);
+    bool drawStretchedRun(SDL_Texture* tex, const Affine& m, const Rect& local, const UvRect& uv);
     const std::vector<uint32_t>* imageTexels(SDL_Texture* tex, const ImageInfo& image);
     bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
     void sweepLayouts();

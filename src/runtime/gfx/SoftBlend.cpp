@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace rt {
 
@@ -31,8 +34,69 @@ const uint8_t* WhiteBlend::plainPart() {
     return table.data();
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// Eight pixels at a time where the processor has AVX2: the same lanes as the SSE2 loop below.
+__attribute__((target("avx2"))) int blendPlainAvx2(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i all = _mm256_set1_epi16(255);
+    const __m256i opaque = _mm256_set1_epi32(255);
+    const __m256i alphaLane =
+        _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i a = _mm256_srli_epi32(s, 24);
+        __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        __m256i solid = _mm256_cmpeq_epi32(a, opaque);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        if (_mm256_movemask_epi8(solid) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        // The alpha bytes sit at 3, 7, 11, 15 of each half: gather them low, then spread.
+        __m256i packed = _mm256_shuffle_epi8(
+            s, _mm256_setr_epi8(3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, 3, 7, 11, 15, 3, 7,
+                                11, 15, -1, -1, -1, -1, -1, -1, -1, -1, 3, 7, 11, 15));
+        // Pixels 0,1 (lo) and 2,3 (hi) of each half.
+        __m256i aLo = _mm256_shuffle_epi8(
+            packed, _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 12, -1,
+                                     12, -1, 12, -1, 12, -1, 13, -1, 13, -1, 13, -1, 13, -1));
+        __m256i aHi = _mm256_shuffle_epi8(
+            packed, _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 14, -1,
+                                     14, -1, 14, -1, 14, -1, 15, -1, 15, -1, 15, -1, 15, -1));
+        __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+        __m256i mLo = _mm256_or_si256(aLo, alphaLane), mHi = _mm256_or_si256(aHi, alphaLane);
+        __m256i iLo = _mm256_xor_si256(aLo, all), iHi = _mm256_xor_si256(aHi, all);
+        __m256i rLo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sLo, mLo), 8),
+                                       _mm256_srli_epi16(_mm256_mullo_epi16(dLo, iLo), 8));
+        __m256i rHi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sHi, mHi), 8),
+                                       _mm256_srli_epi16(_mm256_mullo_epi16(dHi, iHi), 8));
+        __m256i r = _mm256_packus_epi16(rLo, rHi);
+        r = _mm256_blendv_epi8(r, d, clear);
+        r = _mm256_blendv_epi8(r, s, solid);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
+    }
+    return i;
+}
+
+// Asked once, before main (hence the init).
+const bool HAS_AVX2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+}  // namespace
+#endif
+
 void blendPlainRow(uint32_t* dst, const uint32_t* src, int n) {
     int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HAS_AVX2) i = blendPlainAvx2(dst, src, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i all = _mm_set1_epi16(255);
