@@ -111,6 +111,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
     // Room for the leaves of a busy screen, so that steady frames allocate nothing.
     leaves_.reserve(4096);
     lastLeaves_.reserve(4096);
+    solidLeaves_.reserve(512);
     dirty_.reserve(64);
     shape_ = makeShapeTexture(renderer_);
     ++stats_.texturesCreated;
@@ -239,6 +240,7 @@ void SdlRenderer::render(const Stage& stage) {
     leaf_ = 0;
     coverLeaf_ = 0;
     leaves_.clear();
+    solidLeaves_.clear();
     digest_ = 0xCBF29CE484222325ull;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -275,9 +277,13 @@ void SdlRenderer::render(const Stage& stage) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_FRect clear{static_cast<float>(area.x), static_cast<float>(area.y),
                         static_cast<float>(area.w), static_cast<float>(area.h)};
-        if (!coveredFirst(area)) SDL_RenderFillRectF(renderer_, &clear);
+        // What lies under the last opaque image covering the region is not drawn, nor is the
+        // region cleared for it.
+        regionCover_ = coveringLeaf(area);
+        if (!regionCover_) SDL_RenderFillRectF(renderer_, &clear);
         leaf_ = 0;
         drawNode(stage, toTarget, Color{1, 1, 1, 1});
+        regionCover_ = nullptr;
         batch_.flush();
     }
     setScissor(frame);
@@ -307,6 +313,10 @@ void SdlRenderer::drawNode(const DisplayObject& obj, const Affine& parent, const
             return;
         }
         if (leaf_ < coverLeaf_) return;
+        if (regionCover_) {
+            if (&obj != regionCover_) return;
+            regionCover_ = nullptr;
+        }
     }
     switch (obj.kind()) {
         case DisplayObject::Kind::Bitmap:
@@ -368,7 +378,9 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
     }
     Rect r = m.mapRect(box);
     r = wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
-    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}, solidPart(obj, m, c)});
+    Rect solid = solidPart(obj, m, c);
+    if (!solid.empty()) solidLeaves_.push_back(leaves_.size());
+    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}, solid});
 }
 
 // The pixels a leaf surely replaces outright: an opaque image drawn plainly at its own size,
@@ -390,18 +402,17 @@ Rect SdlRenderer::solidPart(const DisplayObject& obj, const Affine& m, const Col
     return Rect{left, top, right - left, bottom - top}.intersected(scissor_);
 }
 
-// Whether the first leaf to put pixels in the region covers all of it opaquely, so that the
-// region need not be cleared first.
-bool SdlRenderer::coveredFirst(const Rect& area) const {
-    size_t first = coverLeaf_ > 0 ? static_cast<size_t>(coverLeaf_ - 1) : 0;
-    for (size_t i = first; i < lastLeaves_.size(); ++i) {
-        const LeafRecord& leaf = lastLeaves_[i];
-        if (leaf.bounds.w >= 0 && !leaf.bounds.intersects(area)) continue;
-        const Rect& s = leaf.solid;
-        return !s.empty() && s.x <= area.x && s.y <= area.y && s.x + s.w >= area.x + area.w &&
-               s.y + s.h >= area.y + area.h;
+// The last leaf, at or after a full-picture cover, whose solid part holds all of the region
+// (null: none).
+const DisplayObject* SdlRenderer::coveringLeaf(const Rect& area) const {
+    for (auto it = solidLeaves_.rbegin(); it != solidLeaves_.rend(); ++it) {
+        if (*it + 1 < coverLeaf_) break;
+        const Rect& s = lastLeaves_[*it].solid;
+        if (s.x <= area.x && s.y <= area.y && s.x + s.w >= area.x + area.w &&
+            s.y + s.h >= area.y + area.h)
+            return lastLeaves_[*it].obj;
     }
-    return false;
+    return nullptr;
 }
 
 // Compares this frame's leaves with the last drawn frame's; false when the whole picture must

@@ -110,7 +110,7 @@ private:
     void digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
     bool findChanges();
     Rect solidPart(const DisplayObject& obj, const Affine& m, const Color& c) const;
-    bool coveredFirst(const Rect& area) const;
+    const DisplayObject* coveringLeaf(const Rect& area) const;
     void addDirty(Rect r, int cuts = 0);
     void mix(uint64_t v) { digest_ = (digest_ ^ v) * 0x100000001B3ull + (digest_ >> 29); }
     void mix(double v);
@@ -166,6 +166,10 @@ private:
     };
     std::vector<LeafRecord> leaves_;
     std::vector<LeafRecord> lastLeaves_;
+    // This frame's leaves with a solid part, by index, and the one the region being drawn
+    // starts at.
+    std::vector<size_t> solidLeaves_;
+    const DisplayObject* regionCover_ = nullptr;
     std::vector<Rect> dirty_;
     uint64_t leaf_ = 0;
     uint64_t coverLeaf_ = 0;

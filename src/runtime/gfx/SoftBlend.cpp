@@ -198,49 +198,89 @@ void blendPremultipliedRow(uint32_t* dst, const uint32_t* src, int n) {
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// x / 255 for x up to 255 * 255, exactly, in each 16-bit lane.
+__attribute__((target("avx2"))) inline __m256i div255(__m256i x) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// White glyph pixels eight at a time (see WhiteBlend::blendRow); returns how many were done.
+__attribute__((target("avx2"))) int whiteAvx2(uint32_t* dst, const uint32_t* src, int n, bool plain,
+                                              SDL_Color tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i all = _mm256_set1_epi16(255);
+    const __m256i white = _mm256_set1_epi32(0xFFFFFF);
+    const __m256i opaque = _mm256_set1_epi32(255);
+    const __m256i tintA = _mm256_set1_epi16(tint.a);
+    // The tint in the lanes of two pixels: b, g, r, then 255 for the alpha lane.
+    const __m256i tintLanes =
+        _mm256_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255, tint.b, tint.g,
+                          tint.r, 255, tint.b, tint.g, tint.r, 255);
+    const __m256i gather =
+        _mm256_setr_epi8(3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, 3, 7, 11, 15, 3, 7, 11, 15,
+                         -1, -1, -1, -1, -1, -1, -1, -1, 3, 7, 11, 15);
+    const __m256i spreadLo =
+        _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 12, -1, 12, -1, 12,
+                         -1, 12, -1, 13, -1, 13, -1, 13, -1, 13, -1);
+    const __m256i spreadHi =
+        _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 14, -1, 14, -1, 14,
+                         -1, 14, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i a = _mm256_srli_epi32(s, 24);
+        __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        __m256i isWhite =
+            _mm256_or_si256(clear, _mm256_cmpeq_epi32(_mm256_and_si256(s, white), white));
+        if (_mm256_movemask_epi8(isWhite) != -1) return i;  // the caller takes it from here
+        __m256i packed = _mm256_shuffle_epi8(s, gather);
+        __m256i aLo = _mm256_shuffle_epi8(packed, spreadLo);
+        __m256i aHi = _mm256_shuffle_epi8(packed, spreadHi);
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+        __m256i rLo, rHi;
+        if (plain) {
+            __m256i cLo = _mm256_srli_epi16(_mm256_mullo_epi16(aLo, all), 8);
+            __m256i cHi = _mm256_srli_epi16(_mm256_mullo_epi16(aHi, all), 8);
+            rLo = _mm256_add_epi16(
+                cLo, _mm256_srli_epi16(_mm256_mullo_epi16(dLo, _mm256_xor_si256(aLo, all)), 8));
+            rHi = _mm256_add_epi16(
+                cHi, _mm256_srli_epi16(_mm256_mullo_epi16(dHi, _mm256_xor_si256(aHi, all)), 8));
+        } else {
+            __m256i saLo = div255(_mm256_mullo_epi16(aLo, tintA));
+            __m256i saHi = div255(_mm256_mullo_epi16(aHi, tintA));
+            __m256i cLo = div255(_mm256_mullo_epi16(tintLanes, saLo));
+            __m256i cHi = div255(_mm256_mullo_epi16(tintLanes, saHi));
+            rLo =
+                _mm256_add_epi16(cLo, div255(_mm256_mullo_epi16(dLo, _mm256_sub_epi16(all, saLo))));
+            rHi =
+                _mm256_add_epi16(cHi, div255(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(all, saHi))));
+        }
+        __m256i r = _mm256_packus_epi16(rLo, rHi);
+        r = _mm256_blendv_epi8(r, d, clear);
+        if (plain) r = _mm256_blendv_epi8(r, s, _mm256_cmpeq_epi32(a, opaque));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
+    }
+    return i;
+}
+
+}  // namespace
+#endif
+
 void WhiteBlend::blendRow(uint32_t* dst, const uint32_t* src, int n) const {
     int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i white = _mm_set1_epi32(0xFFFFFF);
-    const __m128i one = _mm_set1_epi16(1);
-    for (; i + 4 <= n; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i a = _mm_srli_epi32(s, 24);
-        __m128i clear = _mm_cmpeq_epi32(a, zero);
-        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
-        // Any coloured texel: those four the long way.
-        __m128i notWhite = _mm_andnot_si128(
-            clear,
-            _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(s, white), white), _mm_set1_epi32(-1)));
-        if (_mm_movemask_epi8(notWhite) != 0) {
-            for (int k = i; k < i + 4; ++k) dst[k] = (*this)(src[k], dst[k]);
-            continue;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HAS_AVX2) {
+        // Runs of white texels eight at a time; a coloured one in a group goes the long way.
+        while (i + 8 <= n) {
+            i += whiteAvx2(dst + i, src + i, n - i, plain_, tint_);
+            if (i + 8 > n) break;
+            for (int end = i + 8; i < end; ++i) dst[i] = (*this)(src[i], dst[i]);
         }
-        alignas(16) uint32_t alpha[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(alpha), a);
-        __m128i share =
-            _mm_set_epi32(static_cast<int>(source_[alpha[3]]), static_cast<int>(source_[alpha[2]]),
-                          static_cast<int>(source_[alpha[1]]), static_cast<int>(source_[alpha[0]]));
-        auto inv = [&](int k) { return static_cast<short>(inverse_[alpha[k]]); };
-        __m128i invLo =
-            _mm_set_epi16(inv(1), inv(1), inv(1), inv(1), inv(0), inv(0), inv(0), inv(0));
-        __m128i invHi =
-            _mm_set_epi16(inv(3), inv(3), inv(3), inv(3), inv(2), inv(2), inv(2), inv(2));
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i pLo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), invLo);
-        __m128i pHi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), invHi);
-        if (plain_) {
-            pLo = _mm_srli_epi16(pLo, 8);
-            pHi = _mm_srli_epi16(pHi, 8);
-        } else {
-            // x / 255 for x up to 255 * 255, exactly.
-            pLo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(pLo, one), _mm_srli_epi16(pLo, 8)), 8);
-            pHi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(pHi, one), _mm_srli_epi16(pHi, 8)), 8);
-        }
-        __m128i r = _mm_add_epi8(share, _mm_packus_epi16(pLo, pHi));
-        r = _mm_or_si128(_mm_andnot_si128(clear, r), _mm_and_si128(clear, d));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), r);
     }
 #endif
     for (; i < n; ++i) dst[i] = (*this)(src[i], dst[i]);
