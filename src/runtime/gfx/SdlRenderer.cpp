@@ -223,6 +223,12 @@ void SdlRenderer::endFrame(const Stage& stage, bool whole) {
 
 void SdlRenderer::render(const Stage& stage) {
     ++frame_;
+    // What the game will draw later, a little a frame after the first (see DrawAhead.hpp).
+    for (const DrawAhead::Text& t : stage.drawAhead().takeTexts())
+        atlas_.prepare(t.size, t.outline, t.text);
+    for (const ImageInfo* image : stage.drawAhead().takeImages()) images_.prepare(*image);
+    if (frame_ > 1 && atlas_.preparePending(GlyphAtlas::PREPARED_PER_FRAME) == 0)
+        images_.preparePending(1);
     if (!beginFrame(stage)) return;
     Rect vis = stage.visibleArea();
     // Target pixel (0, 0) is the visible area's top-left corner.
