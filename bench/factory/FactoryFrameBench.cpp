@@ -55,8 +55,10 @@ public:
                     std::chrono::duration<double, std::micro>(Clock::now() - stepStart_).count());
             });
         }
-        // Warm-up: glyphs of every digit, textures, the effect pools and the recorders grown.
-        for (int i = 0; i < 480; ++i) step();
+        // Warm-up: glyphs of every digit, textures, the effect pools grown; left alone, the
+        // idle popup opened.
+        int warmup = (input_ & (TAPS | DRAGS)) ? 480 : benchsupport::REST_WARMUP_FRAMES;
+        for (int i = 0; i < warmup; ++i) step();
         logicUs_.clear();
     }
 
@@ -70,8 +72,6 @@ public:
         ++frame_;
         if ((input_ & TAPS) && scene_ && frame_ % 2 == 0) tapBar();
         if ((input_ & DRAGS) && frame_ % DRAG_PERIOD == 0) drag();
-        // The offscreen recorder keeps every sound played; it is left to grow (its growth is
-        // amortised over the run), since taking the events out would drop its buffer each time.
         runtime_.runFrames(1);
     }
 

@@ -31,8 +31,9 @@ public:
         e.mps = base / 1000 + 24;
         main_.toData();
         runtime_.runFrames(13);  // the frame-rate gate, the offline-earnings cycle, one update
-        // Warm-up: glyphs of every digit, textures and the recorders grown.
-        for (int i = 0; i < 240; ++i) step();
+        // Warm-up: glyphs of every digit and textures; nothing touches the screen, so past the
+        // idle popup's opening.
+        for (int i = 0; i < benchsupport::REST_WARMUP_FRAMES; ++i) step();
     }
 
     RecordsFrame(const RecordsFrame&) = delete;

@@ -15,12 +15,19 @@
 
 #include "AllocCounter.hpp"
 #include "app/Main.hpp"
+#include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
+#include "runtime/offscreen/ScriptedWebViews.hpp"
 
 namespace benchsupport {
 
 // The time a frame may take at 24 fps.
 constexpr double FRAME_BUDGET_MS = 1000.0 / 24;
+
+// Warm-up of a game left without a touch: past the frame the idle popup opens by itself and
+// its opening animation, as in any game left alone that long, so that what is measured is the
+// screen at rest as it stays.
+constexpr int REST_WARMUP_FRAMES = Main::HOUCHI_FRAME_MAX + 72;
 
 // The game on the offscreen runtime, in a new folder of its own under the temp folder (so two
 // runs at once never share one) that goes again with it. The benchmark sets up the economy
@@ -29,9 +36,13 @@ class BenchGame {
 public:
     BenchGame(const std::string& folderName, bool renderEveryFrame)
         : saveDir_(makeSaveDir(folderName)), runtime_(options(saveDir_, renderEveryFrame)) {
+        // The offscreen recorders of sounds and ad addresses are the tests' instruments, not
+        // the game's work: nobody reads them here, so they keep nothing that would grow.
+        if (rt::ScriptedWebViews* web = runtime_.scriptedWeb()) web->keepLoads(false);
         main_ =
             std::make_shared<Main>(runtime_.platform(), AppConfig{"portal.bench", "push.bench", 7});
         runtime_.stage().addChild(main_);
+        runtime_.ticker().addEnterFrame([this] { runtime_.audio().clearEvents(); });
     }
 
     ~BenchGame() {
@@ -75,10 +86,11 @@ private:
 // stop(), on all threads and on the game thread alone.
 class FrameTimes {
 public:
-    FrameTimes()
-        : allocs0_(testsupport::allocationCount()),
-          gameAllocs0_(testsupport::threadAllocationCount()) {
+    // The counts start after the times' own buffer is made.
+    FrameTimes() {
         times_.reserve(1 << 16);
+        allocs0_ = testsupport::allocationCount();
+        gameAllocs0_ = testsupport::threadAllocationCount();
     }
 
     template <class Step>
@@ -112,8 +124,8 @@ public:
 
 private:
     std::vector<double> times_;
-    uint64_t allocs0_;
-    uint64_t gameAllocs0_;
+    uint64_t allocs0_ = 0;
+    uint64_t gameAllocs0_ = 0;
     uint64_t allocs_ = 0;
     uint64_t gameAllocs_ = 0;
     uint64_t frames_ = 0;

@@ -199,6 +199,13 @@ void Main::switchTo(ScreenKind kind) {
             break;
     }
     addChild(screen_);
+    // Ahead of need: the glyphs of every text of the screen and the panels, hidden popups' too,
+    // and the images of what comes up by itself: the idle popup after a minute without a touch,
+    // the menu buttons' marks when shop news or a fever is due.
+    rt::DrawAhead& ahead = platform.stage.drawAhead();
+    ahead.addTexts(*this);
+    for (std::string_view part : {"houchi_pop", "menu_bar"})
+        if (const auto* c = screen_->find<rt::Container>(part)) ahead.addImages(*c);
     armGate();
 }
 

@@ -1,5 +1,7 @@
 #include "common/Ad.hpp"
 
+#include <charconv>
+
 #include <cmath>
 #include <limits>
 
@@ -28,6 +30,8 @@ bool has(const std::string& text, std::string_view part) {
 
 Ad::Ad(AdOwner& oyaIn, AdEnv& env, std::string url, int32_t adNo)
     : webView(env.web.create()), oya(oyaIn), AdNo(adNo), adUrl(std::move(url)), env_(env) {
+    // Room for the address with the longest cache buster, so that no reload grows it.
+    adUrl_ram.reserve(adUrl.size() + 16);
     webView->onComplete = [this] { onComplete(); };
     webView->onError = [this](const std::string&) { onError(); };
     webView->onLocationChanging = [this](rt::LocationChange& change) {
@@ -73,7 +77,12 @@ void Ad::_reload() {
     timerCnt = 0;
     ngFlg = 0;
     compFlg = 0;
-    adUrl_ram = adUrl + "&xram=" + std::to_string(env_.util.xGetRandom(1, CACHE_BUSTER_MAX));
+    // Built in place: the address keeps its buffer from one reload to the next.
+    char ram[16];
+    auto end = std::to_chars(ram, ram + sizeof ram, env_.util.xGetRandom(1, CACHE_BUSTER_MAX)).ptr;
+    adUrl_ram.assign(adUrl);
+    adUrl_ram += "&xram=";
+    adUrl_ram.append(ram, end);
     // The page shown stays where it is until the new one has loaded.
     if (webView->loadURL(adUrl_ram)) return;
     hide();

@@ -1,5 +1,6 @@
 #include "factory/GameScene.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -127,6 +128,8 @@ GameScene::GameScene(int32_t sceneNoIn, Main& owner)
     reloadMps();
     reloadMoney();
     setNewsLook();
+    // The fever button comes up by itself when the fever is due: its images ahead of need.
+    parentMC.platform.stage.drawAhead().addImages(chara_field.feverBtn());
 }
 
 GameScene::~GameScene() {
@@ -218,6 +221,14 @@ void GameScene::setNewsLook() {
     news_btn.addFrameScript(news_btn.totalFrames(),
                             [this] { news_btn.gotoAndStop(NEWS_CLOSED_FRAME); });
     news_btn.gotoAndStop(newsOpenFlg == 0 ? NEWS_CLOSED_FRAME : NEWS_OPEN_FRAME);
+    // Every headline's glyphs ahead, and room for the longest, so that a new headline costs
+    // its frame nothing.
+    size_t longest = 0;
+    for (std::string_view msg : MsgPro::FLOOR_MSG_ARRAY) {
+        if (newsText_.style()) parentMC.platform.stage.drawAhead().addText(*newsText_.style(), msg);
+        longest = std::max(longest, msg.size());
+    }
+    newsText_.reserveText(longest);
     setRandomNews();
 }
 

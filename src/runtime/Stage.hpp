@@ -12,6 +12,7 @@
 #include "Clip.hpp"
 #include "ClipSchedule.hpp"
 #include "Container.hpp"
+#include "DrawAhead.hpp"
 
 namespace rt {
 
@@ -56,6 +57,10 @@ public:
     void beginTick() { ++busy_; }
     void endTick();
 
+    // What the game will draw later, which the renderer prepares ahead (see DrawAhead.hpp).
+    // The renderer, which only reads the stage, takes the requests: hence const.
+    DrawAhead& drawAhead() const { return drawAhead_; }
+
 private:
     void dispatchTouch(TouchType type, Point p, double wheelY = 0);
     // Roll-outs and roll-overs between the last path and the one under `target` (null: none).
@@ -79,6 +84,7 @@ private:
     std::vector<std::weak_ptr<DisplayObject>> hover_;
     std::vector<DisplayPtr> hoverNew_;
     std::shared_ptr<ClipSchedule> clips_ = std::make_shared<ClipSchedule>();
+    mutable DrawAhead drawAhead_;
 };
 
 }  // namespace rt

@@ -36,6 +36,9 @@ public:
     const std::string& text() const { return text_; }
     // Keeps the string's storage: assigning texts no longer than before allocates nothing.
     void setText(std::string_view text);
+    // Room for texts of up to `bytes` bytes, so that the longest of the texts a field takes in
+    // turn allocates nothing when it first comes, here or in the renderer's layout of it.
+    void reserveText(size_t bytes) { text_.reserve(bytes); }
     // Bumped on every change of text or style, so renderers can cache their layout.
     uint32_t revision() const { return revision_; }
 

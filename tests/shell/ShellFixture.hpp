@@ -30,6 +30,7 @@ protected:
         options.saveDir = saveDir.string();
         options.logLevel = rt::LogLevel::Off;
         options.installedSchemes = std::move(installedSchemes);
+        options.renderEveryFrame = renderEveryFrame;
         runtime = std::make_unique<rt::OffscreenRuntime>(options);
         main =
             std::make_shared<Main>(runtime->platform(), AppConfig{"portal.test", "push.test", 7});
@@ -42,6 +43,9 @@ protected:
         runtime.reset();
         if (!saveDir.empty()) std::filesystem::remove_all(saveDir);
     }
+
+    // Set before start(): every frame is drawn, as in a window.
+    bool renderEveryFrame = false;
 
     // Ten frames at the normal pace pass the gate of a new screen.
     void passGate() { runtime->runFrames(10); }

@@ -36,7 +36,7 @@ struct AudioEvent {
 std::string describe(const AudioEvent& event);
 
 class RecordingAudio : public Audio {
-  public:
+public:
     RecordingAudio(Log& log, const std::vector<std::string>& knownNames);
 
     void playEffect(std::string_view name, double volume) override;
@@ -47,8 +47,11 @@ class RecordingAudio : public Audio {
 
     // The events since the last call, oldest first.
     std::vector<AudioEvent> takeEvents();
+    // Forgets the events so far and keeps their buffer, so that a long run that reads none
+    // (a benchmark) records without growing it.
+    void clearEvents() { events_.clear(); }
 
-  private:
+private:
     // The recorder's own copy of a known name, or empty (logged) for an unknown one.
     std::string_view known(std::string_view name);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "runtime/Log.hpp"
+#include "runtime/gfx/Utf8.hpp"
 
 namespace rt {
 
@@ -162,6 +163,36 @@ const GlyphMetrics* GlyphAtlas::metrics(int size, char32_t ch) {
     TTF_Font* fill = font(size, 0);
     if (!fill) return nullptr;
     return &metrics_.emplace(key, measure(fill, size, ch)).first->second;
+}
+
+void GlyphAtlas::prepare(int size, int outline, std::string_view text) {
+    if (fontFailed_) return;
+    size = std::clamp(size, 1, MAX_SIZE);
+    outline = std::clamp(outline, 0, MAX_OUTLINE);
+    auto queue = [this](uint64_t key) {
+        if (!glyphs_.count(key) && queued_.insert(key).second) pending_.push_back(key);
+    };
+    for (size_t pos = 0; pos < text.size();) {
+        char32_t ch = decodeUtf8(text, pos);
+        if (ch == U'\n' || ch == U'\r') continue;
+        queue(glyphKey(size, 0, ch));
+        if (outline > 0) queue(glyphKey(size, outline, ch));
+    }
+}
+
+size_t GlyphAtlas::preparePending(size_t count) {
+    if (pending_.empty()) return 0;
+    for (; count > 0 && nextPending_ < pending_.size(); --count) {
+        uint64_t key = pending_[nextPending_++];
+        glyph(static_cast<int>((key >> 21) & 0x7FF), static_cast<int>(key >> 32),
+              static_cast<char32_t>(key & 0x1FFFFF));
+    }
+    if (nextPending_ < pending_.size()) return pending_.size() - nextPending_;
+    // All done: the queue's memory goes back.
+    std::vector<uint64_t>().swap(pending_);
+    std::unordered_set<uint64_t>().swap(queued_);
+    nextPending_ = 0;
+    return 0;
 }
 
 const Glyph* GlyphAtlas::glyph(int size, int outline, char32_t ch) {

@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace rt {
@@ -40,6 +42,8 @@ class GlyphAtlas {
 public:
     static constexpr int PAGE_SIZE = 1024;
     static constexpr int MAX_PAGES = 8;
+    // Queued glyphs a renderer prepares a frame: a few milliseconds' work at most.
+    static constexpr size_t PREPARED_PER_FRAME = 16;
 
     // `texturesCreated` is bumped for every atlas page.
     GlyphAtlas(SDL_Renderer* renderer, Log& log, std::string fontFile, uint64_t& texturesCreated);
@@ -51,6 +55,13 @@ public:
     const Glyph* glyph(int size, int outline, char32_t ch);
     // Null when the font cannot be opened or has no such character.
     const GlyphMetrics* metrics(int size, char32_t ch);
+    // Queues the glyphs of `text` at that size, filled and (outline > 0) outlined, that are
+    // not rendered yet; preparePending renders them.
+    void prepare(int size, int outline, std::string_view text);
+    // Renders up to `count` queued glyphs; how many still wait.
+    size_t preparePending(size_t count);
+    size_t pendingCount() const { return pending_.size() - nextPending_; }
+
     // Height of a line of the fill font at that size (ascent + descent), 0 without a font.
     int lineHeight(int size);
     // From a line's top to its baseline, 0 without a font.
@@ -104,6 +115,10 @@ private:
     std::unordered_map<uint64_t, Glyph> glyphs_;
     std::unordered_map<uint64_t, GlyphMetrics> metrics_;
     std::vector<Page> pages_;
+    // Glyphs queued by prepare, by key, and the next to render.
+    std::vector<uint64_t> pending_;
+    std::unordered_set<uint64_t> queued_;
+    size_t nextPending_ = 0;
 };
 
 }  // namespace rt

@@ -30,6 +30,21 @@ SDL_Texture* ImageTextures::get(const ImageInfo& image) {
     return slot.texture;
 }
 
+size_t ImageTextures::preparePending(size_t count) {
+    while (count > 0 && nextPending_ < pending_.size()) {
+        const ImageInfo& image = *pending_[nextPending_++];
+        auto id = static_cast<size_t>(image.id);
+        bool loaded = image.id >= 0 && id < slots_.size() && slots_[id].info == &image;
+        if (loaded) continue;
+        get(image);
+        --count;
+    }
+    if (nextPending_ < pending_.size()) return pending_.size() - nextPending_;
+    if (!pending_.empty()) std::vector<const ImageInfo*>().swap(pending_);
+    nextPending_ = 0;
+    return 0;
+}
+
 bool ImageTextures::opaque(const ImageInfo& image) const {
     auto id = static_cast<size_t>(image.id);
     return image.id >= 0 && id < slots_.size() && slots_[id].info == &image && slots_[id].opaque;

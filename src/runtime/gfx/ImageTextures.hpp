@@ -24,6 +24,10 @@ public:
     // The image's texture, loading it on first use; null when its file cannot be read
     // (logged once per image, and not retried every frame).
     SDL_Texture* get(const ImageInfo& image);
+    // Queues the image to be loaded ahead of need; preparePending loads queued ones.
+    void prepare(const ImageInfo& image) { pending_.push_back(&image); }
+    // Loads up to `count` queued images not loaded yet; how many still wait.
+    size_t preparePending(size_t count);
     // Whether the image's texture has no translucent pixel (false until it is loaded).
     bool opaque(const ImageInfo& image) const;
 
@@ -40,6 +44,8 @@ private:
     Log& log_;
     uint64_t& texturesCreated_;
     std::vector<Slot> slots_;  // by ImageInfo::id
+    std::vector<const ImageInfo*> pending_;
+    size_t nextPending_ = 0;
 };
 
 }  // namespace rt

@@ -1,5 +1,7 @@
 #include "runtime/gfx/ScaledGlyphs.hpp"
 
+#include <algorithm>
+
 #include "runtime/gfx/GlyphAtlas.hpp"
 
 namespace rt {
@@ -21,6 +23,8 @@ ScaledGlyphs::ScaledGlyphs(SDL_Renderer* renderer, GlyphAtlas& atlas, uint64_t& 
 ScaledGlyphs::~ScaledGlyphs() {
     for (Page& p : pages_)
         if (p.texture) SDL_DestroyTexture(p.texture);
+    for (SDL_Surface* s : sources_) SDL_FreeSurface(s);
+    SDL_FreeSurface(scratch_);
 }
 
 bool ScaledGlyphs::place(Page& page, int w, int h, SDL_Rect& cell) {
@@ -39,18 +43,50 @@ bool ScaledGlyphs::place(Page& page, int w, int h, SDL_Rect& cell) {
     return true;
 }
 
+ScaledGlyphs::Slot& ScaledGlyphs::slotFor(uint64_t key) {
+    if (table_.empty()) table_.resize(TABLE_SIZE);
+    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 50) & (TABLE_SIZE - 1);
+    while (table_[i].key != 0 && table_[i].key != key) i = (i + 1) & (TABLE_SIZE - 1);
+    return table_[i];
+}
+
+// With SDL's own linear stretch, the one its blit would make on the fly.
+bool ScaledGlyphs::stretch(int page, const SDL_Rect& src, int w, int h, SDL_Texture* to,
+                           const SDL_Rect& cell) {
+    const uint32_t* pixels = atlas_.pagePixels(page);
+    if (!pixels) return false;
+    auto index = static_cast<size_t>(page);
+    if (sources_.size() <= index) sources_.resize(index + 1, nullptr);
+    SDL_Surface*& from = sources_[index];
+    if (!from)
+        from = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(pixels), GlyphAtlas::PAGE_SIZE, GlyphAtlas::PAGE_SIZE, 32,
+            GlyphAtlas::PAGE_SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!scratch_ || scratch_->w < w || scratch_->h < h) {
+        int sw = std::max(w, scratch_ ? scratch_->w : 64),
+            sh = std::max(h, scratch_ ? scratch_->h : 64);
+        SDL_FreeSurface(scratch_);
+        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+    }
+    if (!from || !scratch_) return false;
+    SDL_Rect area{0, 0, w, h};
+    return SDL_SoftStretchLinear(from, &src, scratch_, &area) == 0 &&
+           SDL_UpdateTexture(to, &cell, scratch_->pixels, scratch_->pitch) == 0;
+}
+
 SDL_Texture* ScaledGlyphs::get(int page, const SDL_Rect& src, int w, int h, int blitClass,
                                SDL_Rect& cell) {
     if (w <= 0 || h <= 0 || w > PAGE_SIZE || h > PAGE_SIZE || w >= 1 << 16 || page > 15 ||
-        blitClass < 0 || blitClass > 3)
+        page < 0 || blitClass < 0 || blitClass > 3)
         return nullptr;
     Page& p = pages_[blitClass];
     uint64_t key = keyOf(page, src, w, h, blitClass);
-    if (auto it = cells_.find(key); it != cells_.end()) {
-        cell = it->second;
+    Slot& slot = slotFor(key);
+    if (slot.key == key) {
+        cell = slot.cell;
         return p.texture;
     }
-    if (p.full) return nullptr;
+    if (p.full || used_ >= TABLE_SIZE / 4 * 3) return nullptr;
     if (!p.texture) {
         p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                       PAGE_SIZE, PAGE_SIZE);
@@ -62,19 +98,9 @@ SDL_Texture* ScaledGlyphs::get(int page, const SDL_Rect& src, int w, int h, int 
         SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
     }
-    if (!place(p, w, h, cell)) return nullptr;
-    const uint32_t* pixels = atlas_.pagePixels(page);
-    if (!pixels) return nullptr;
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(pixels), GlyphAtlas::PAGE_SIZE, GlyphAtlas::PAGE_SIZE, 32,
-        GlyphAtlas::PAGE_SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool ok = from && to && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0 &&
-              SDL_UpdateTexture(p.texture, &cell, to->pixels, to->pitch) == 0;
-    SDL_FreeSurface(from);
-    SDL_FreeSurface(to);
-    if (!ok) return nullptr;
-    cells_.emplace(key, cell);
+    if (!place(p, w, h, cell) || !stretch(page, src, w, h, p.texture, cell)) return nullptr;
+    slot = {key, cell};
+    ++used_;
     return p.texture;
 }
 

@@ -7,12 +7,12 @@
 // the temporary surfaces cost two allocations a glyph a frame. Here the stretch is done once
 // per cell and size, with the same function, into pages of our own: the blit that follows
 // is the same, so the pixels are too. A page per blit class keeps each page's mapping steady
-// (see BlitClass.hpp).
+// (see BlitClass.hpp). The table of cells and the surfaces stretched from and into are made
+// once, so stretching a new cell allocates nothing either.
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace rt {
@@ -22,6 +22,8 @@ class GlyphAtlas;
 class ScaledGlyphs {
 public:
     static constexpr int PAGE_SIZE = 1024;
+    // Stretched cells remembered; past three quarters of it, new ones are not made.
+    static constexpr size_t TABLE_SIZE = 1u << 14;
 
     ScaledGlyphs(SDL_Renderer* renderer, GlyphAtlas& atlas, uint64_t& texturesCreated);
     ~ScaledGlyphs();
@@ -40,13 +42,26 @@ private:
         int x = 0;
         bool full = false;
     };
+    // A slot of the table (open addressing, made once): key 0 is an empty slot.
+    struct Slot {
+        uint64_t key = 0;
+        SDL_Rect cell{};
+    };
     bool place(Page& page, int w, int h, SDL_Rect& cell);
+    Slot& slotFor(uint64_t key);
+    bool stretch(int page, const SDL_Rect& src, int w, int h, SDL_Texture* to,
+                 const SDL_Rect& cell);
 
     SDL_Renderer* renderer_;
     GlyphAtlas& atlas_;
     uint64_t& texturesCreated_;
     Page pages_[4];
-    std::unordered_map<uint64_t, SDL_Rect> cells_;
+    std::vector<Slot> table_;
+    size_t used_ = 0;
+    // The atlas pages as surfaces over their pixels, and one surface stretched into, kept so
+    // that a new cell allocates nothing.
+    std::vector<SDL_Surface*> sources_;
+    SDL_Surface* scratch_ = nullptr;
 };
 
 }  // namespace rt

@@ -112,6 +112,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
     leaves_.reserve(4096);
     lastLeaves_.reserve(4096);
     solidLeaves_.reserve(512);
+    spareLayouts_.reserve(256);
     dirty_.reserve(64);
     shape_ = makeShapeTexture(renderer_);
     ++stats_.texturesCreated;
@@ -223,6 +224,12 @@ void SdlRenderer::endFrame(const Stage& stage, bool whole) {
 
 void SdlRenderer::render(const Stage& stage) {
     ++frame_;
+    // What the game will draw later, a little a frame after the first (see DrawAhead.hpp).
+    for (const DrawAhead::Text& t : stage.drawAhead().takeTexts())
+        atlas_.prepare(t.size, t.outline, t.text);
+    for (const ImageInfo* image : stage.drawAhead().takeImages()) images_.prepare(*image);
+    if (frame_ > 1 && atlas_.preparePending(GlyphAtlas::PREPARED_PER_FRAME) == 0)
+        images_.preparePending(1);
     if (!beginFrame(stage)) return;
     Rect vis = stage.visibleArea();
     // Target pixel (0, 0) is the visible area's top-left corner.
@@ -756,7 +763,7 @@ void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, const Color& 
 
 void SdlRenderer::drawText(const TextField& field, const Affine& m, const Color& color) {
     if (!field.style() || field.text().empty()) return;
-    TextLayout& layout = layouts_[&field];
+    TextLayout& layout = layoutFor(field);
     layout.lastUsedFrame = frame_;
     layout.update(field, atlas_);
     if (layout.fill().empty() || !onScreen(m, field.contentRect().united(layout.inkBounds())))
@@ -864,7 +871,14 @@ bool SdlRenderer::drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rec
     bool inside = left >= std::ceil(scissor_.x) && top >= std::ceil(scissor_.y) &&
                   left + w <= std::floor(scissor_.x + scissor_.w) &&
                   top + h <= std::floor(scissor_.y + scissor_.h);
-    if (x0 < 0 || y0 < 0 || left + w > frameW_ || top + h > frameH_ || (!regionOnly && !inside))
+    // A blit that starts before the surface SDL draws into, or runs past it, SDL stretches
+    // whole into a temporary and blits that cut: just what the stretched copy gives, whatever
+    // the clip. (On a canvas the surface is the canvas, larger than the frame.)
+    int surfaceW = direct_ && canvas_ ? canvas_->w : frameW_;
+    int surfaceH = direct_ && canvas_ ? canvas_->h : frameH_;
+    bool whole = left < 0 || top < 0 || left + w > surfaceW || top + h > surfaceH;
+    if (!whole &&
+        (x0 < 0 || y0 < 0 || left + w > frameW_ || top + h > frameH_ || (!regionOnly && !inside)))
         return false;
     SDL_Rect cell;
     SDL_Texture* t = scaledGlyphs_.get(glyph.page, src, w, h, blitClassOf(color), cell);
@@ -876,10 +890,32 @@ bool SdlRenderer::drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rec
     return true;
 }
 
+// A field's layout; a new field takes a layout dropped earlier, with its room, so that a
+// pooled effect coming back after a while allocates nothing. (A layout keeps what it was made
+// from and lays out again unless all of it is the same.)
+TextLayout& SdlRenderer::layoutFor(const TextField& field) {
+    auto it = layouts_.find(&field);
+    if (it != layouts_.end()) return it->second;
+    if (spareLayouts_.empty()) return layouts_[&field];
+    auto node = std::move(spareLayouts_.back());
+    spareLayouts_.pop_back();
+    node.key() = &field;
+    return layouts_.insert(std::move(node)).position->second;
+}
+
 void SdlRenderer::sweepLayouts() {
-    std::erase_if(layouts_, [this](const auto& entry) {
-        return entry.second.lastUsedFrame + LAYOUT_KEEP_FRAMES < frame_;
-    });
+    for (auto it = layouts_.begin(); it != layouts_.end();) {
+        if (it->second.lastUsedFrame + LAYOUT_KEEP_FRAMES >= frame_) {
+            ++it;
+            continue;
+        }
+        auto next = std::next(it);
+        if (spareLayouts_.size() < spareLayouts_.capacity())
+            spareLayouts_.push_back(layouts_.extract(it));
+        else
+            layouts_.erase(it);
+        it = next;
+    }
 }
 
 bool SdlRenderer::screenshot(const std::string& pngPath) {

@@ -127,6 +127,7 @@ private:
     const std::vector<uint32_t>* imageTexels(SDL_Texture* tex, const ImageInfo& image);
     bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
     void sweepLayouts();
+    TextLayout& layoutFor(const TextField& field);
     void digestWebViews();
     void drawWebViews(const Rect& visible);
     void drawWebView(WebView& view, const Rect& visible);
@@ -202,6 +203,7 @@ private:
     std::unordered_map<const SDL_Texture*, ImageTexels> imageTexels_;
     FramePatch textPatch_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
+    std::vector<std::unordered_map<const TextField*, TextLayout>::node_type> spareLayouts_;
     struct WebTexture {
         SDL_Texture* texture = nullptr;
         int width = 0;

@@ -34,6 +34,14 @@ void TextLayout::remember(const TextField& f) {
     wordWrap_ = f.wordWrap;
     centerVertically_ = f.centerVertically;
     fit_ = f.fit();
+    // As much room as the field keeps for its text (a character takes at least a byte), so
+    // that a field reserved for its longest text is laid out again without allocating.
+    size_t room = f.text().capacity();
+    text_.reserve(room);
+    chars_.reserve(room);
+    lines_.reserve(room + 1);
+    fill_.reserve(room);
+    if (f.style() && f.style()->outline > 0) outline_.reserve(room);
     text_.assign(f.text());
 }
 

@@ -14,7 +14,10 @@ void ScriptedWebView::setViewport(std::optional<Rect> viewport) {
 
 bool ScriptedWebView::loadURL(const std::string& url) {
     if (refuseWebAddress(url, log_, "web view")) return false;
-    loads_.push_back(url);
+    if (keepLoads_) loads_.push_back(url);
+    // Room to spare: addresses that differ in a cache buster's length reuse the buffers.
+    for (std::string* kept : {&pending_, &lastRequested_})
+        if (kept->capacity() < url.size()) kept->reserve(url.size() + 16);
     pending_ = url;
     lastRequested_ = url;
     loading_ = true;
@@ -89,8 +92,15 @@ void ScriptedWebView::paint() {
 
 std::shared_ptr<WebView> ScriptedWebViews::create() {
     auto view = std::make_shared<ScriptedWebView>(log_);
+    view->keepLoads(keepLoads_);
     views_.push_back(view);
     return view;
+}
+
+void ScriptedWebViews::keepLoads(bool on) {
+    keepLoads_ = on;
+    for (const auto& weak : views_)
+        if (auto view = weak.lock()) view->keepLoads(on);
 }
 
 void ScriptedWebViews::pump() {

@@ -35,6 +35,9 @@ public:
     const std::string& lastRequested() const { return lastRequested_; }
     // Every address given to loadURL, oldest first; cleared by the call.
     std::vector<std::string> takeLoads();
+    // Whether loadURL keeps its address for takeLoads (on by default). Benchmarks turn it off:
+    // nobody takes them there, and each kept address is a heap copy the game never makes.
+    void keepLoads(bool on) { keepLoads_ = on; }
     // The load under way finishes with this title (false when none runs).
     bool complete(const std::string& title);
     bool fail(const std::string& error = "could not connect");
@@ -55,6 +58,7 @@ private:
     std::string lastRequested_;
     bool loading_ = false;
     bool painted_ = false;
+    bool keepLoads_ = true;
     std::vector<std::string> loads_;
     std::vector<std::pair<TouchType, Point>> touches_;
     std::vector<uint32_t> plate_;
@@ -82,12 +86,15 @@ public:
     ScriptedWebView* find(std::string_view urlPart);
     void setAnswerRule(AnswerRule rule) { rule_ = std::move(rule); }
     uint64_t pumps() const { return pumps_; }
+    // Sets keepLoads on every view, those made later too.
+    void keepLoads(bool on);
 
 private:
     Log& log_;
     std::vector<std::weak_ptr<ScriptedWebView>> views_;
     AnswerRule rule_;
     uint64_t pumps_ = 0;
+    bool keepLoads_ = true;
 };
 
 }  // namespace rt
