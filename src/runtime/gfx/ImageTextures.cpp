@@ -10,6 +10,8 @@ namespace rt {
 
 ImageTextures::ImageTextures(SDL_Renderer* renderer, Log& log, uint64_t& texturesCreated)
     : renderer_(renderer), log_(log), texturesCreated_(texturesCreated) {
+    SDL_RendererInfo info;
+    streaming_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         log_.error(std::string("images: SDL_image cannot read PNG: ") + IMG_GetError());
 }
@@ -64,7 +66,15 @@ void ImageTextures::load(Slot& slot, const ImageInfo& image) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     slot.opaque = surfaceOpaque(argb);
-    slot.texture = argb ? SDL_CreateTextureFromSurface(renderer_, argb) : nullptr;
+    // On the software renderer, streaming: the renderer blends from the texture's own pixels
+    // (see SdlRenderer::blendInPlace); elsewhere the GPU keeps them.
+    if (argb && streaming_) {
+        slot.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+        if (slot.texture) SDL_UpdateTexture(slot.texture, nullptr, argb->pixels, argb->pitch);
+    } else {
+        slot.texture = argb ? SDL_CreateTextureFromSurface(renderer_, argb) : nullptr;
+    }
     ++texturesCreated_;
     SDL_FreeSurface(argb);
     if (!slot.texture) {

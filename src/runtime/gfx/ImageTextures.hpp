@@ -1,7 +1,8 @@
 #pragma once
 // Textures of the image library's PNG files, created on first use and kept for the run. An
 // image without a single translucent pixel is drawn without blending (a plain copy, far
-// cheaper on a software renderer, with the same pixels).
+// cheaper on a software renderer, with the same pixels). On the software renderer the textures
+// are streaming ones, whose pixels the renderer reads to blend them itself.
 
 #include <SDL2/SDL.h>
 
@@ -41,6 +42,7 @@ private:
     void load(Slot& slot, const ImageInfo& image);
 
     SDL_Renderer* renderer_;
+    bool streaming_ = false;  // textures the software renderer reads back
     Log& log_;
     uint64_t& texturesCreated_;
     std::vector<Slot> slots_;  // by ImageInfo::id

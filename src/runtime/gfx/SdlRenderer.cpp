@@ -624,57 +624,38 @@ SDL_Texture* SdlRenderer::readyVariant(const Bitmap& bmp, const Affine& m, const
     return tex;
 }
 
-// A large translucent image at its own size, drawn plainly: blended here with SDL's plain
-// blit arithmetic (SoftBlend.hpp) on the whole pixels SDL's blit would cover, from a copy of
-// its texels read back once. False: not so drawn (nothing was).
+// A translucent image at its own size, drawn plainly: blended here with SDL's plain blit
+// arithmetic (SoftBlend.hpp) on the whole pixels SDL's blit would cover. False: not so drawn
+// (nothing was).
 bool SdlRenderer::drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m,
                                const Rect& local) {
-    constexpr int LEAST_PIXELS = 256;  // below, SDL's own blit costs less
-    if (image.width * image.height < LEAST_PIXELS || local.x != 0 || local.y != 0 ||
-        local.w != image.width || local.h != image.height)
+    if (local.x != 0 || local.y != 0 || local.w != image.width || local.h != image.height)
         return false;
-    // As the batch puts the quad's corners, and SDL truncates them.
-    Point a = m.apply({local.x, local.y});
-    Point b = m.apply({local.x + local.w, local.y + local.h});
-    auto x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
-    float w = blitSide(static_cast<float>(b.x) - x0, image.width);
-    float h = blitSide(static_cast<float>(b.y) - y0, image.height);
-    if (static_cast<int>(w) != image.width || static_cast<int>(h) != image.height) return false;
-    const std::vector<uint32_t>* texels = imageTexels(tex, image);
-    if (!texels) return false;
-    batch_.flush();  // what lies below first
-    SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), image.width, image.height};
-    SDL_Rect frame{0, 0, frameW_, frameH_}, area;
-    ++stats_.objectsDrawn;
-    if (!SDL_IntersectRect(&dst, &frame, &area)) return true;
-    if (const SDL_Rect* clip = batch_.clipRect(); clip && !SDL_IntersectRect(&area, clip, &area))
-        return true;
-    if (!textPatch_.read(area)) return false;
-    batch_.countDrawCall();
-    for (int y = 0; y < area.h; ++y) {
-        const uint32_t* src =
-            texels->data() +
-            static_cast<size_t>(area.y - dst.y + y) * static_cast<size_t>(image.width) +
-            (area.x - dst.x);
-        blendPlainRow(textPatch_.row(y), src, area.w);
-    }
-    return textPatch_.write();
+    return blendInPlace(tex, image.width, image.height, m, local);
 }
 
-// Stretched art (ImageVariants) drawn plainly at the size it was stretched to, blended here
-// from the texture's own pixels: on SDL's software renderer a streaming texture's lock hands
-// out the pixels it holds. False: not so drawn (nothing was).
+// Stretched art (ImageVariants) drawn plainly at the size it was stretched to, likewise.
 bool SdlRenderer::drawStretchedRun(SDL_Texture* tex, const Affine& m, const Rect& local,
                                    const UvRect& uv) {
-    Uint32 format = 0;
-    int access = 0, texW = 0, texH = 0;
-    if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 ||
-        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING || uv.u0 != 0 ||
-        uv.v0 != 0)
+    int texW = 0, texH = 0;
+    if (uv.u0 != 0 || uv.v0 != 0 || SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH) != 0)
         return false;
     int w = static_cast<int>(std::lround(uv.u1 * static_cast<float>(texW)));
     int h = static_cast<int>(std::lround(uv.v1 * static_cast<float>(texH)));
-    if (w * h < 256) return false;  // SDL's own blit costs less
+    return blendInPlace(tex, w, h, m, local);
+}
+
+// The top-left w x h texels of `tex` blended 1:1 where the batch would blit the quad of
+// `local`, from the texture's own pixels: on SDL's software renderer a streaming texture's
+// lock hands out the pixels it holds (the library's images and stretched art are streaming
+// there, see ImageTextures.hpp and ImageVariants.hpp).
+bool SdlRenderer::blendInPlace(SDL_Texture* tex, int w, int h, const Affine& m, const Rect& local) {
+    constexpr int LEAST_PIXELS = 256;  // below, SDL's own blit costs less
+    Uint32 format = 0;
+    int access = 0;
+    if (w * h < LEAST_PIXELS || SDL_QueryTexture(tex, &format, &access, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
     // As the batch puts the quad's corners, and SDL truncates them.
     Point a = m.apply({local.x, local.y});
     Point b = m.apply({local.x + local.w, local.y + local.h});
@@ -705,36 +686,6 @@ bool SdlRenderer::drawStretchedRun(SDL_Texture* tex, const Affine& m, const Rect
     }
     SDL_UnlockTexture(tex);
     return ok;
-}
-
-// The texels of an image's texture, read back through a scratch target on first need.
-const std::vector<uint32_t>* SdlRenderer::imageTexels(SDL_Texture* tex, const ImageInfo& image) {
-    ImageTexels& entry = imageTexels_[tex];
-    if (entry.image == &image) return entry.ready ? &entry.texels : nullptr;  // not retried
-    entry = ImageTexels{};
-    entry.image = &image;
-    SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_TARGET, image.width, image.height);
-    if (!scratch) return nullptr;
-    ++stats_.texturesCreated;
-    batch_.flush();
-    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
-    SDL_BlendMode blend;
-    SDL_GetTextureBlendMode(tex, &blend);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-    entry.texels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
-    SDL_Rect all{0, 0, image.width, image.height};
-    entry.ready = SDL_SetRenderTarget(renderer_, scratch) == 0 &&
-                  SDL_RenderCopy(renderer_, tex, &all, &all) == 0 &&
-                  SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888,
-                                       entry.texels.data(), image.width * 4) == 0;
-    SDL_SetTextureBlendMode(tex, blend);
-    SDL_SetRenderTarget(renderer_, frame);
-    SDL_RenderSetClipRect(renderer_, batch_.clipRect());
-    SDL_DestroyTexture(scratch);
-    return entry.ready ? &entry.texels : nullptr;
 }
 
 void SdlRenderer::drawRect(const RectShape& rect, const Affine& m, const Color& inherited) {

@@ -124,7 +124,7 @@ private:
     bool drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color outline, SDL_Color fill);
     bool drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m, const Rect& local);
     bool drawStretchedRun(SDL_Texture* tex, const Affine& m, const Rect& local, const UvRect& uv);
-    const std::vector<uint32_t>* imageTexels(SDL_Texture* tex, const ImageInfo& image);
+    bool blendInPlace(SDL_Texture* tex, int w, int h, const Affine& m, const Rect& local);
     bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
     void sweepLayouts();
     TextLayout& layoutFor(const TextField& field);
@@ -194,13 +194,6 @@ private:
     };
     std::vector<RunPiece> runPieces_;
     WhiteBlend outlineBlend_, fillBlend_;
-    // Texels of the library's translucent images blended here, by texture.
-    struct ImageTexels {
-        const ImageInfo* image = nullptr;
-        bool ready = false;
-        std::vector<uint32_t> texels;
-    };
-    std::unordered_map<const SDL_Texture*, ImageTexels> imageTexels_;
     FramePatch textPatch_;
     std::unordered_map<const TextField*, TextLayout> layouts_;
     std::vector<std::unordered_map<const TextField*, TextLayout>::node_type> spareLayouts_;
