@@ -78,9 +78,28 @@ SDL_Surface* ImageVariants::source(const ImageInfo& image, uint64_t frame) {
         s.lastFrame = frame;
         return s.surface;
     }
-    SDL_Surface* surface = decode(image);
-    sources_.push_back({image.id, surface, frame});
+    SDL_Surface* surface = borrow(image);
+    bool borrowed = surface != nullptr;
+    if (!surface) surface = decode(image);
+    sources_.push_back({image.id, surface, frame, borrowed});
     return surface;
+}
+
+// A header over the pixels of the library's texture of the image, when it is a streaming
+// ARGB one (the software renderer's, whose lock hands out the pixels it holds); null else.
+SDL_Surface* ImageVariants::borrow(const ImageInfo& image) {
+    SDL_Texture* tex = library_ ? library_(image) : nullptr;
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (!tex || SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING ||
+        w != image.width || h != image.height)
+        return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return nullptr;
+    SDL_UnlockTexture(tex);
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
 }
 
 void ImageVariants::release(Stretch& s) {
@@ -158,7 +177,7 @@ void ImageVariants::sweep(uint64_t frame, uint64_t keepFrames) {
         scratch_ = nullptr;
     }
     std::erase_if(sources_, [&](const Source& s) {
-        if (!stale(s.lastFrame)) return false;
+        if (s.borrowed || !stale(s.lastFrame)) return false;
         SDL_FreeSurface(s.surface);
         return true;
     });
@@ -169,7 +188,7 @@ size_t ImageVariants::bytesHeld() const {
     for (const auto& [owner, s] : objects_) bytes += size_t(s.texW) * size_t(s.texH) * 4;
     if (scratch_) bytes += size_t(scratch_->h) * size_t(scratch_->pitch);
     for (const Source& s : sources_) {
-        if (s.surface) bytes += size_t(s.surface->h) * size_t(s.surface->pitch);
+        if (s.surface && !s.borrowed) bytes += size_t(s.surface->h) * size_t(s.surface->pitch);
     }
     return bytes;
 }

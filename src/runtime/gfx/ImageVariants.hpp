@@ -19,6 +19,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
     ~ImageVariants();
     ImageVariants(const ImageVariants&) = delete;
     ImageVariants& operator=(const ImageVariants&) = delete;
+
+    // Where the library's texture of an image is found: on the software renderer a streaming
+    // one, whose own pixels are stretched from, so no decoded copy is made or kept for it.
+    void setLibrary(std::function<SDL_Texture*(const ImageInfo&)> library) {
+        library_ = std::move(library);
+    }
 
     // The image's twin for draws of that class, made on first use; null when it cannot be.
     // `opaque` says whether it has no translucent pixel.
@@ -66,6 +73,7 @@ private:
         int image;
         SDL_Surface* surface;
         uint64_t lastFrame;
+        bool borrowed = false;  // a header over the library texture's pixels, kept
     };
     SDL_Surface* source(const ImageInfo& image, uint64_t frame);
     bool fill(Stretch& s, const ImageInfo& image, int w, int h, uint64_t frame);
@@ -73,8 +81,11 @@ private:
     SDL_Surface* scratch(int w, int h, uint64_t frame);
     static void release(Stretch& s);
 
+    SDL_Surface* borrow(const ImageInfo& image);
+
     SDL_Renderer* renderer_;
     Log& log_;
+    std::function<SDL_Texture*(const ImageInfo&)> library_;
     uint64_t& texturesCreated_;
     std::vector<Twin> twins_;
     std::vector<Source> sources_;

@@ -108,6 +108,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
       presenter_(renderer, log),
       textPatch_(renderer) {
     runPieces_.reserve(512);
+    variants_.setLibrary([this](const ImageInfo& image) { return images_.get(image); });
     // Room for the leaves of a busy screen, so that steady frames allocate nothing.
     leaves_.reserve(4096);
     lastLeaves_.reserve(4096);
