@@ -8,6 +8,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "GfxCanvas.hpp"
+#include "runtime/Bitmap.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/TextStyle.hpp"
 
@@ -32,6 +33,11 @@ void build(Canvas& c, SolidImages& images, const Scene& s, rt::TextStyle& st) {
     img->rotation = s.turn;
     img->alpha = s.imageAlpha;
     c.add(img, img->x, img->y);
+    // Translucent panels, square and rounded (a popup's dimming, a board).
+    c.add(std::make_shared<rt::RectShape>(150.3, 41.5, rt::Color{0.1f, 0.05f, 0.2f, 0.45f}), 20.6,
+          70.3);
+    c.add(std::make_shared<rt::RectShape>(90, 50, rt::Color{0.9f, 0.8f, 0.3f, 0.7f}, 9), 118.2,
+          12.4);
     st.size = 28;
     st.color = s.text;
     st.outline = 3;
@@ -63,27 +69,31 @@ TEST(SoftBlend, DrawsBlendedHereMatchSdlsOwnPixelForPixel) {
         {"faded text, turned and faded image", rt::Color::rgb(0xFFFFFF), 0.55, 127, 0.6},
         {"tinted and faded text, a quarter turn", rt::Color::rgb(0x20C0F0), 0.3, 90.5, 1.0},
     };
-    for (const Scene& s : scenes) {
-        SCOPED_TRACE(s.name);
-        Canvas fast(220, 120, 220, 120), reference(220, 120, 220, 120);
-        reference.renderer->setReference(true);
-        rt::TextStyle a, b;
-        build(fast, images, s, a);
-        build(reference, images, s, b);
-        for (int frame = 0; frame < 2; ++frame) {  // the second draws from what was prepared
-            fast.render();
-            reference.render();
-            fast.renderer->invalidate();
-            reference.renderer->invalidate();
-        }
-        int differing = 0;
-        for (int y = 0; y < 120; ++y)
-            for (int x = 0; x < 220; ++x) {
-                gfxtest::Rgb p = fast.pixel(x, y), q = reference.pixel(x, y);
-                differing += p.r != q.r || p.g != q.g || p.b != q.b;
+    // Blended in place on the renderer's canvas, and through a read and a write back.
+    for (bool inPlace : {true, false})
+        for (const Scene& s : scenes) {
+            SCOPED_TRACE(std::string(s.name) +
+                         (inPlace ? ", in place" : ", read and written back"));
+            Canvas fast(220, 120, 220, 120), reference(220, 120, 220, 120);
+            if (inPlace) fast.renderer->setCanvas(fast.surface);
+            reference.renderer->setReference(true);
+            rt::TextStyle a, b;
+            build(fast, images, s, a);
+            build(reference, images, s, b);
+            for (int frame = 0; frame < 2; ++frame) {  // the second draws from what was prepared
+                fast.render();
+                reference.render();
+                fast.renderer->invalidate();
+                reference.renderer->invalidate();
             }
-        EXPECT_EQ(differing, 0);
-    }
+            int differing = 0;
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 220; ++x) {
+                    gfxtest::Rgb p = fast.pixel(x, y), q = reference.pixel(x, y);
+                    differing += p.r != q.r || p.g != q.g || p.b != q.b;
+                }
+            EXPECT_EQ(differing, 0);
+        }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "runtime/gfx/QuadBatch.hpp"
 
+#include <algorithm>
+
+#include "runtime/gfx/SoftBlend.hpp"
+
 #include <cmath>
 
 namespace rt {
@@ -129,7 +133,29 @@ bool QuadBatch::blitRect(size_t quad, SDL_Rect& src, SDL_FRect& dst) const {
     return true;
 }
 
+// A translucent fill on the canvas, blended in place with SDL's fill arithmetic (SoftBlend).
+bool QuadBatch::blendFillInPlace(const SDL_FRect& dst, SDL_Color color) {
+    if (!canvas_ || color.a == 0 || color.a == 255) return false;
+    // As SDL's software renderer makes the rectangle, then cuts it to the viewport and clip.
+    SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y),
+               std::max(static_cast<int>(dst.w), 1), std::max(static_cast<int>(dst.h), 1)};
+    SDL_Rect view;
+    SDL_RenderGetViewport(renderer_, &view);
+    if (view.x != 0 || view.y != 0) return false;
+    if (!SDL_IntersectRect(&r, &view, &r)) return true;
+    if (clipped_ && !SDL_IntersectRect(&r, &clip_, &r)) return true;
+    SDL_RenderFlush(renderer_);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) +
+                                                static_cast<ptrdiff_t>(y) * canvas_->pitch) +
+                    r.x;
+        blendFillRow(row, r.w, color);
+    }
+    return true;
+}
+
 void QuadBatch::blit(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color, bool solid) {
+    if (solid && !recorder_ && blendFillInPlace(dst, color)) return;
     if (solid)
         issueFill(renderer_, dst, color);
     else

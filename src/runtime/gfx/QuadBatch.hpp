@@ -66,7 +66,10 @@ public:
     void clip(const SDL_Rect* rect);
 
     // The surface the renderer draws into by default (see FramePatch), or null.
-    void setCanvas(SDL_Surface* canvas) { turned_.setCanvas(canvas); }
+    void setCanvas(SDL_Surface* canvas) {
+        canvas_ = canvas;
+        turned_.setCanvas(canvas);
+    }
     // The cut in force (null: none).
     const SDL_Rect* clipRect() const { return clipped_ ? &clip_ : nullptr; }
     // Batches drawn since the last reset.
@@ -83,6 +86,7 @@ private:
     void drawTurned(size_t firstQuad, size_t endQuad);
     bool blitRect(size_t quad, SDL_Rect& src, SDL_FRect& dst) const;
     void blit(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color, bool solid);
+    bool blendFillInPlace(const SDL_FRect& dst, SDL_Color color);
     void flushSoftware();
 
     SDL_Renderer* renderer_;
@@ -91,6 +95,7 @@ private:
     SDL_ScaleMode mode_ = SDL_ScaleModeLinear;
     bool blend_ = true;
     bool stable_ = false;
+    SDL_Surface* canvas_ = nullptr;
     SDL_Rect clip_{};
     bool clipped_ = false;
     TurnedQuads turned_;

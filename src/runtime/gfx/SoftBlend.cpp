@@ -165,6 +165,35 @@ void WhiteBlend::set(SDL_Color tint) {
     }
 }
 
+void blendFillRow(uint32_t* dst, int n, SDL_Color color) {
+    uint32_t a = color.a, inv = 255 - a;
+    uint32_t r = color.r * a / 255, g = color.g * a / 255, b = color.b * a / 255;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i invs = _mm_set1_epi16(static_cast<short>(inv));
+    const __m128i add = _mm_set_epi16(
+        static_cast<short>(a), static_cast<short>(r), static_cast<short>(g), static_cast<short>(b),
+        static_cast<short>(a), static_cast<short>(r), static_cast<short>(g), static_cast<short>(b));
+    auto lanes = [&](__m128i d) {
+        __m128i p = _mm_mullo_epi16(d, invs);
+        p = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, one), _mm_srli_epi16(p, 8)), 8);
+        return _mm_add_epi16(p, add);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i lo = lanes(_mm_unpacklo_epi8(d, zero)), hi = lanes(_mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t d = dst[i];
+        dst[i] = (inv * (d >> 24) / 255 + a) << 24 | (inv * (d >> 16 & 0xFF) / 255 + r) << 16 |
+                 (inv * (d >> 8 & 0xFF) / 255 + g) << 8 | (inv * (d & 0xFF) / 255 + b);
+    }
+}
+
 void blendPremultipliedRow(uint32_t* dst, const uint32_t* src, int n) {
     int i = 0;
 #if defined(__SSE2__)

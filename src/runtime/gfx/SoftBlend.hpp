@@ -42,6 +42,10 @@ inline uint32_t blendModulated(uint32_t src, uint32_t dst, SDL_Color tint) {
 // blendPlain over a row of n pixels (four at a time where the processor allows).
 void blendPlainRow(uint32_t* dst, const uint32_t* src, int n);
 
+// SDL's blended fill of a row in `color` (straight alpha): each lane becomes
+// (255 - a) * lane / 255 + color * a / 255, the alpha lane (255 - a) * alpha / 255 + a.
+void blendFillRow(uint32_t* dst, int n, SDL_Color color);
+
 // A straight-alpha pixel tinted by nothing, premultiplied as SDL's generated blitters do
 // before they blend: ARGB with the colour already multiplied by the alpha.
 inline uint32_t premultiplied(uint32_t src) {
