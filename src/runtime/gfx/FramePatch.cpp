@@ -4,6 +4,21 @@
 
 namespace rt {
 
+bool growScratch(SDL_Renderer* renderer, int access, SDL_Texture*& tex, int& texW, int& texH, int w,
+                 int h) {
+    if (tex && texW >= w && texH >= h) return true;
+    if (tex) SDL_DestroyTexture(tex);
+    texW = std::max({w, texW, 64});
+    texH = std::max({h, texH, 64});
+    tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, texW, texH);
+    if (!tex) {
+        texW = texH = 0;
+        return false;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    return true;
+}
+
 FramePatch::FramePatch(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 FramePatch::~FramePatch() {
@@ -16,18 +31,9 @@ bool FramePatch::read(const SDL_Rect& area) {
     if (surface_) return SDL_RenderFlush(renderer_) == 0;  // what SDL was asked to draw lies below
     size_t n = static_cast<size_t>(area.w) * static_cast<size_t>(area.h);
     if (pixels_.size() < n) pixels_.resize(n);
-    if (!upload_ || uploadW_ < area.w || uploadH_ < area.h) {
-        if (upload_) SDL_DestroyTexture(upload_);
-        uploadW_ = std::max({area.w, uploadW_, 64});
-        uploadH_ = std::max({area.h, uploadH_, 64});
-        upload_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, uploadW_, uploadH_);
-        if (!upload_) {
-            uploadW_ = uploadH_ = 0;
-            return false;
-        }
-        SDL_SetTextureBlendMode(upload_, SDL_BLENDMODE_NONE);
-    }
+    if (!growScratch(renderer_, SDL_TEXTUREACCESS_STREAMING, upload_, uploadW_, uploadH_, area.w,
+                     area.h))
+        return false;
     return SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, pixels_.data(),
                                 area.w * 4) == 0;
 }

@@ -13,6 +13,11 @@
 
 namespace rt {
 
+// A texture of at least w x h (ARGB, drawn without blending) in `tex`, `texW` x `texH` as
+// made: made again, larger, only when it is too small. False when SDL cannot make it.
+bool growScratch(SDL_Renderer* renderer, int access, SDL_Texture*& tex, int& texW, int& texH, int w,
+                 int h);
+
 class FramePatch {
 public:
     explicit FramePatch(SDL_Renderer* renderer);

@@ -44,25 +44,11 @@ bool TurnedQuads::qualifies(const SDL_Vertex* v) {
     return true;
 }
 
-bool TurnedQuads::ensureScratch(int w, int h) {
-    if (scratchTarget_ && targetW_ >= w && targetH_ >= h) return true;
-    if (scratchTarget_) SDL_DestroyTexture(scratchTarget_);
-    targetW_ = std::max({w, targetW_, 64});
-    targetH_ = std::max({h, targetH_, 64});
-    scratchTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
-    if (!scratchTarget_) {
-        targetW_ = targetH_ = 0;
-        return false;
-    }
-    SDL_SetTextureBlendMode(scratchTarget_, SDL_BLENDMODE_NONE);
-    return true;
-}
-
 TurnedQuads::Prepared* TurnedQuads::prepare(const Key& key, SDL_Texture* texture,
                                             const SDL_Vertex* v, int x0, int y0, int w, int h,
                                             const SDL_Rect* clip) {
-    if (!ensureScratch(w, h)) return nullptr;
+    if (!growScratch(renderer_, SDL_TEXTUREACCESS_TARGET, scratchTarget_, targetW_, targetH_, w, h))
+        return nullptr;
     // The set's free or least recently drawn slot.
     Prepared* set = slots_.data() + hashOf(key) % SETS * WAYS;
     Prepared* p = set;

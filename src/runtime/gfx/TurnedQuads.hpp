@@ -65,7 +65,6 @@ private:
     static size_t hashOf(const Key& k);
     Prepared* prepare(const Key& key, SDL_Texture* texture, const SDL_Vertex* v, int x0, int y0,
                       int w, int h, const SDL_Rect* clip);
-    bool ensureScratch(int w, int h);
 
     SDL_Renderer* renderer_;
     std::vector<Prepared> slots_;  // SETS x WAYS
