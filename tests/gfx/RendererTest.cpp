@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -249,6 +250,58 @@ TEST(RendererUnchanged, OnlyAChangedPictureIsDrawnAgain) {
     EXPECT_TRUE(gfxtest::near(canvas.pixel(75, 15), BLACK));
 }
 
+// Leaves that come, go or change places between frames: only their places are drawn again,
+// and the picture is the one a whole redraw gives.
+TEST(RendererRegions, LeavesThatComeGoOrSwapRedrawOnlyTheirPlaces) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    auto* red = canvas.addBitmap(images.make("red", 30, 30, 0xFFFF0000), 10, 10);
+    auto* glass = canvas.addBitmap(images.make("glass", 30, 30, 0x800000FF), 25, 25);
+    auto* green = canvas.addBitmap(images.make("green", 20, 20, 0xFF00FF00), 60, 60);
+    const rt::ImageInfo* white = images.make("white", 20, 20, 0xFFFFFFFF);
+    rt::Bitmap* extra = nullptr;
+    canvas.render();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"one added on top", [&] { extra = canvas.addBitmap(white, 5, 60); }},
+        {"one added below the rest",
+         [&] { canvas.stage.addChildAt(std::make_shared<rt::Bitmap>(white), 0)->x = 30; }},
+        {"two overlapping ones swap",
+         [&] { canvas.stage.setChildIndex(glass, canvas.stage.childIndex(red)); }},
+        {"one hidden and another moved", [&] {
+             green->visible = false;
+             extra->x = 15;
+         }},
+        {"one shown again", [&] { green->visible = true; }},
+        {"one removed", [&] { canvas.stage.removeChild(red); }},
+        {"an image swapped for another", [&] { green->setImage(white); }},
+    };
+    std::vector<uint32_t> drawn(100 * 100);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        uint64_t partial = canvas.stats().framesPartial;
+        step.change();
+        canvas.render();
+        EXPECT_EQ(canvas.stats().framesPartial - partial, 1u);
+        for (int y = 0; y < 100; ++y)
+            std::memcpy(&drawn[y * 100],
+                        static_cast<const uint8_t*>(canvas.surface->pixels) + y * canvas.surface->pitch,
+                        100 * sizeof(uint32_t));
+        canvas.renderer->invalidate();
+        canvas.render();
+        int differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const auto* row = static_cast<const uint8_t*>(canvas.surface->pixels) +
+                                  y * canvas.surface->pitch;
+                differing += reinterpret_cast<const uint32_t*>(row)[x] != drawn[y * 100 + x];
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(RendererBatching, QuadsOfOneTextureShareOneDrawCall) {
     SolidImages images;
     Canvas canvas(100, 100);
@@ -269,6 +322,7 @@ TEST(RendererBatching, QuadsOfOneTextureShareOneDrawCall) {
     // Another texture in between starts a new batch, and so does a different filter.
     canvas.addBitmap(b, 0, 50);
     canvas.addBitmap(a, 10, 50)->smoothing = false;
+    canvas.renderer->invalidate();  // the whole picture, not just the new leaves' places
     canvas.render();
     EXPECT_EQ(canvas.stats().drawCalls, 3u);
 }

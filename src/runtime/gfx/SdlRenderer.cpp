@@ -112,6 +112,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
     // Room for the leaves of a busy screen, so that steady frames allocate nothing.
     leaves_.reserve(4096);
     lastLeaves_.reserve(4096);
+    changes_.reserve(4096);
+    changed_.reserve(2 * 4096);
     solidLeaves_.reserve(512);
     spareLayouts_.reserve(256);
     dirty_.reserve(64);
@@ -417,21 +419,13 @@ const DisplayObject* SdlRenderer::coveringLeaf(const Rect& area) const {
     return nullptr;
 }
 
-// Compares this frame's leaves with the last drawn frame's; false when the whole picture must
-// be drawn (leaves added, removed or reordered, a leaf of unknown extent changed, or most of
-// the picture changed), else the changed regions are in dirty_.
+// Compares this frame's leaves with the last drawn frame's (LeafChanges.hpp); false when the
+// whole picture must be drawn (a leaf of unknown extent changed, or most of the picture
+// changed), else the changed regions are in dirty_.
 bool SdlRenderer::findChanges() {
     dirty_.clear();
-    if (leaves_.size() != lastLeaves_.size()) return false;
-    for (size_t i = 0; i < leaves_.size(); ++i) {
-        const LeafRecord& now = leaves_[i];
-        const LeafRecord& before = lastLeaves_[i];
-        if (now.obj != before.obj) return false;
-        if (now.digest == before.digest) continue;
-        if (now.bounds.w < 0 || before.bounds.w < 0) return false;
-        for (const Rect& r : {before.bounds, now.bounds})
-            if (!r.empty()) addDirty(r);
-    }
+    if (!changes_.compare(lastLeaves_, leaves_, changed_)) return false;
+    for (const Rect& r : changed_) addDirty(r);
     double area = 0;
     for (const Rect& d : dirty_) area += d.w * d.h;
     // Past most of the picture, one whole redraw is cheaper than many pieces.

@@ -45,6 +45,7 @@
 #include "runtime/gfx/GlyphAtlas.hpp"
 #include "runtime/gfx/ImageTextures.hpp"
 #include "runtime/gfx/ImageVariants.hpp"
+#include "runtime/gfx/LeafChanges.hpp"
 #include "runtime/gfx/QuadBatch.hpp"
 #include "runtime/gfx/RegionPresenter.hpp"
 #include "runtime/gfx/ScaledGlyphs.hpp"
@@ -157,16 +158,12 @@ private:
     uint64_t digest_ = 0;
     uint64_t lastDigest_ = 0;
     bool mustDraw_ = true;
-    // Each leaf of the scan with its own digest and the target pixels it may cover (w < 0:
-    // not known), this frame's and the last drawn one's; the regions drawn again.
-    struct LeafRecord {
-        const DisplayObject* obj;
-        uint64_t digest;
-        Rect bounds;
-        Rect solid;  // pixels it replaces outright (see solidPart)
-    };
+    // Each leaf of the scan, this frame's and the last drawn one's, what differs between them
+    // and the regions drawn again.
     std::vector<LeafRecord> leaves_;
     std::vector<LeafRecord> lastLeaves_;
+    LeafChanges changes_;
+    std::vector<Rect> changed_;
     // This frame's leaves with a solid part, by index, and the one the region being drawn
     // starts at.
     std::vector<size_t> solidLeaves_;
