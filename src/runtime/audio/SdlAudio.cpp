@@ -49,10 +49,11 @@ void hookMusic(void* channel, Uint8* stream, int len) {
 }
 }  // namespace
 
-struct SdlAudio::Impl {
+// The open device and its sounds.
+struct SdlAudio::Impl : Audio {
     Impl(Log& log, int frequency, int channels)
         : log(log), unknown(log), frequency(frequency), channels(channels), music(channels) {}
-    ~Impl() {
+    ~Impl() override {
         Mix_HookMusic(nullptr, nullptr);
         Mix_HaltChannel(-1);
         sounds.clear();
@@ -64,6 +65,12 @@ struct SdlAudio::Impl {
     Sound* find(std::string_view name);
     Mix_Chunk* loudChunk(Sound& sound, double volume);
     int freeChannel() const;
+
+    void playEffect(std::string_view name, double volume) override;
+    void playMusic(std::string_view name, double startMs, int repeats, double volume) override;
+    void setMusicVolume(double volume) override { music.setVolume(volume); }
+    void stopMusic() override { music.stop(); }
+    bool musicPlaying() const override { return music.playing(); }
 
     Log& log;
     UnknownSoundLog unknown;
@@ -105,19 +112,57 @@ void SdlAudio::Impl::load(const std::filesystem::path& dir) {
     }
 }
 
-SdlAudio::SdlAudio(const std::filesystem::path& soundsDir, Log& log) {
-    int frequency = 0;
-    int channels = 0;
-    if (!openDevice(log, frequency, channels)) return;
-    impl_ = std::make_unique<Impl>(log, frequency, channels);
-    Mix_AllocateChannels(MIXING_CHANNELS);
-    impl_->load(soundsDir);
-    Mix_HookMusic(hookMusic, &impl_->music);
-    log.info("audio: " + std::to_string(impl_->sounds.size()) + " sounds at " +
-             std::to_string(frequency) + " Hz");
+SdlAudio::SdlAudio(const std::filesystem::path& soundsDir, Log& log, std::shared_future<void> gate)
+    : log_(log) {
+    opener_ = std::thread([this, soundsDir, gate = std::move(gate)] { open(soundsDir, gate); });
 }
 
-SdlAudio::~SdlAudio() = default;
+SdlAudio::~SdlAudio() {
+    if (opener_.joinable()) opener_.join();
+}
+
+void SdlAudio::open(const std::filesystem::path& soundsDir, const std::shared_future<void>& gate) {
+    std::unique_ptr<Impl> impl;
+    try {
+        int frequency = 0;
+        int channels = 0;
+        if (openDevice(log_, frequency, channels)) {
+            impl = std::make_unique<Impl>(log_, frequency, channels);
+            Mix_AllocateChannels(MIXING_CHANNELS);
+            impl->load(soundsDir);
+            Mix_HookMusic(hookMusic, &impl->music);
+            log_.info("audio: " + std::to_string(impl->sounds.size()) + " sounds at " +
+                      std::to_string(frequency) + " Hz");
+        }
+    } catch (const std::exception& e) {
+        log_.error(std::string("audio: cannot start: ") + e.what() + ", playing silently");
+        impl.reset();
+    }
+    if (gate.valid()) gate.wait();
+    std::lock_guard lock(mutex_);
+    impl_ = std::move(impl);
+    if (impl_) requests_.replay(*impl_, [this](bool held) { impl_->music.hold(held); });
+    ready_.store(true, std::memory_order_release);
+    opened_.notify_all();
+}
+
+void SdlAudio::waitOpened() const {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [this] { return ready_.load(std::memory_order_acquire); });
+}
+
+template <class Now, class Later>
+void SdlAudio::route(Now&& now, Later&& later) {
+    if (!ready()) {
+        std::lock_guard lock(mutex_);
+        if (!ready()) {
+            later(requests_);
+            return;
+        }
+    }
+    // Ready: the opener is done with the device, which is this thread's alone from now on.
+    if (impl_) now(*impl_);
+}
 
 Sound* SdlAudio::Impl::find(std::string_view name) {
     auto it = sounds.find(name);
@@ -144,14 +189,13 @@ int SdlAudio::Impl::freeChannel() const {
     return Mix_GroupOldest(-1);
 }
 
-void SdlAudio::playEffect(std::string_view name, double volume) {
-    if (!impl_) return;
-    Sound* sound = impl_->find(name);
+void SdlAudio::Impl::playEffect(std::string_view name, double volume) {
+    Sound* sound = find(name);
     const double gain = clampGain(volume);
     if (!sound || gain <= 0.0) return;
-    Mix_Chunk* chunk = gain > 1.0 ? impl_->loudChunk(*sound, gain) : sound->chunk.get();
+    Mix_Chunk* chunk = gain > 1.0 ? loudChunk(*sound, gain) : sound->chunk.get();
     const int level = gain > 1.0 ? MIX_MAX_VOLUME : static_cast<int>(std::lround(gain * 128));
-    int channel = impl_->freeChannel();
+    int channel = freeChannel();
     if (channel < 0) channel = 0;
     Mix_HaltChannel(channel);
     // Set before the start so no buffer plays at the channel's previous volume.
@@ -159,39 +203,60 @@ void SdlAudio::playEffect(std::string_view name, double volume) {
     Mix_PlayChannel(channel, chunk, 0);
 }
 
-void SdlAudio::playMusic(std::string_view name, double startMs, int repeats, double volume) {
-    if (!impl_) return;
-    Sound* sound = impl_->find(name);
+void SdlAudio::Impl::playMusic(std::string_view name, double startMs, int repeats, double volume) {
+    Sound* sound = find(name);
     if (!sound) return;
     const Mix_Chunk& chunk = *sound->chunk;
-    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(impl_->channels);
+    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(channels);
     const MusicChannel::Track track{reinterpret_cast<const int16_t*>(chunk.abuf),
                                     chunk.alen / frameBytes};
-    const double startFrame = startMs > 0.0 ? startMs * impl_->frequency / 1000.0 : 0.0;
-    impl_->music.start(track, static_cast<size_t>(std::min(startFrame, 1e15)), repeats, volume);
+    const double startFrame = startMs > 0.0 ? startMs * frequency / 1000.0 : 0.0;
+    music.start(track, static_cast<size_t>(std::min(startFrame, 1e15)), repeats, volume);
+}
+
+void SdlAudio::playEffect(std::string_view name, double volume) {
+    route([&](Impl& d) { d.playEffect(name, volume); },
+          [&](AudioRequests& r) { r.effect(name, volume); });
+}
+
+void SdlAudio::playMusic(std::string_view name, double startMs, int repeats, double volume) {
+    route([&](Impl& d) { d.playMusic(name, startMs, repeats, volume); },
+          [&](AudioRequests& r) { r.music(name, startMs, repeats, volume); });
 }
 
 void SdlAudio::setMusicVolume(double volume) {
-    if (impl_) impl_->music.setVolume(volume);
+    route([&](Impl& d) { d.setMusicVolume(volume); },
+          [&](AudioRequests& r) { r.musicVolume(volume); });
 }
 
 void SdlAudio::stopMusic() {
-    if (impl_) impl_->music.stop();
+    route([](Impl& d) { d.stopMusic(); }, [](AudioRequests& r) { r.stopMusic(); });
 }
 
 void SdlAudio::holdMusic(bool held) {
-    if (impl_) impl_->music.hold(held);
+    route([&](Impl& d) { d.music.hold(held); }, [&](AudioRequests& r) { r.holdMusic(held); });
 }
 
 bool SdlAudio::musicPlaying() const {
-    return impl_ && impl_->music.playing();
+    if (!ready()) {
+        std::lock_guard lock(mutex_);
+        if (!ready()) return requests_.musicPlaying();
+    }
+    return impl_ && impl_->musicPlaying();
+}
+
+bool SdlAudio::active() const {
+    waitOpened();
+    return impl_ != nullptr;
 }
 
 int SdlAudio::loadedSounds() const {
+    waitOpened();
     return impl_ ? static_cast<int>(impl_->sounds.size()) : 0;
 }
 
 int SdlAudio::effectsPlaying() const {
+    waitOpened();
     return impl_ ? Mix_Playing(-1) : 0;
 }
 
