@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -72,7 +73,9 @@ PixelSize usableDesktop() {
 
 struct SdlRuntime::Impl {
     explicit Impl(RuntimeOptions o)
-        : options(withDefaultPaths(std::move(o))), log(options.logLevel) {
+        : options(withDefaultPaths(std::move(o))),
+          log(options.logLevel),
+          startFiles(std::async(std::launch::async, [this] { return readStartFiles(); })) {
         // The window is the device's screen: an emulated device's shape, or a 2:3 window.
         PixelSize desk = usableDesktop();
         device = options.deviceGiven ? options.device : desktopDeviceInfo(desk);
@@ -87,12 +90,9 @@ struct SdlRuntime::Impl {
         if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
         useCanvasIfSoftware();
 
-        std::string imagesDir = (std::filesystem::path(options.assetDir) / "images").string();
-        log.debug("assets: images from " + imagesDir + ", design from " + options.designDir);
-        if (!images.load(imagesDir, log))
-            throw std::runtime_error("cannot load the images of " + imagesDir);
-        if (!design.load(options.designDir, images, log))
-            throw std::runtime_error("the design data in " + options.designDir + " has errors");
+        const StartFiles files = startFiles.get();
+        if (!files.error.empty()) throw std::runtime_error(files.error);
+        options.fontFile = files.fontFile;
 
         store = std::make_unique<FileStore>(
             options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log);
@@ -100,9 +100,6 @@ struct SdlRuntime::Impl {
         http = std::make_unique<CurlHttp>(log);
         browser = std::make_unique<SdlBrowser>(log);
         schemes = std::make_unique<GioSchemeProbe>(log);
-        if (options.fontFile.empty())
-            options.fontFile =
-                FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
         notifier = std::make_unique<LocalNotifier>(
             log, options.saveDir.empty() ? defaultSaveDir() : options.saveDir,
             [this] { return askNotifications(); });
@@ -379,15 +376,34 @@ struct SdlRuntime::Impl {
         if (wait >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
     }
 
+    // What the game's start reads from disk, read on a thread of its own while SDL starts and
+    // the window opens (which need none of it): the images' manifest, the design data and
+    // the font's file, looked up through fontconfig. An error says why the game cannot start.
+    struct StartFiles {
+        std::string error;
+        std::string fontFile;
+    };
+
+    StartFiles readStartFiles() {
+        std::string imagesDir = (std::filesystem::path(options.assetDir) / "images").string();
+        log.debug("assets: images from " + imagesDir + ", design from " + options.designDir);
+        if (!images.load(imagesDir, log)) return {"cannot load the images of " + imagesDir, {}};
+        if (!design.load(options.designDir, images, log))
+            return {"the design data in " + options.designDir + " has errors", {}};
+        if (!options.fontFile.empty()) return {{}, options.fontFile};
+        return {{}, FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log)};
+    }
+
     RuntimeOptions options;
-    SdlSession sdl;
     Log log;
+    ImageLibrary images;
+    DesignLibrary design;
+    std::future<StartFiles> startFiles;
+    SdlSession sdl;
     SystemClock clock;
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
     Ticker ticker{clock, *stage};
     DeviceInfo device;
-    ImageLibrary images;
-    DesignLibrary design;
     std::unique_ptr<FileStore> store;
     std::unique_ptr<SdlAudio> audio;
     std::unique_ptr<CurlHttp> http;
