@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/audio/MixerLibrary.hpp"
 #include "runtime/audio/MusicChannel.hpp"
 #include "runtime/audio/SampleGain.hpp"
 #include "runtime/audio/SoundFolder.hpp"
@@ -23,8 +24,11 @@ constexpr int BUFFER_FRAMES = 1024;
 // Louder copies are cached per hundredth of volume.
 constexpr double LEVEL_STEPS = 100.0;
 
+// Chunks exist only once the library is loaded.
 struct ChunkFree {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    void operator()(Mix_Chunk* chunk) const {
+        if (chunk) MixerLibrary::loaded()->freeChunk(chunk);
+    }
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
 
@@ -51,13 +55,18 @@ void hookMusic(void* channel, Uint8* stream, int len) {
 
 // The open device and its sounds.
 struct SdlAudio::Impl : Audio {
-    Impl(Log& log, int frequency, int channels)
-        : log(log), unknown(log), frequency(frequency), channels(channels), music(channels) {}
+    Impl(const MixerLibrary& mix, Log& log, int frequency, int channels)
+        : mix(mix),
+          log(log),
+          unknown(log),
+          frequency(frequency),
+          channels(channels),
+          music(channels) {}
     ~Impl() override {
-        Mix_HookMusic(nullptr, nullptr);
-        Mix_HaltChannel(-1);
+        mix.hookMusic(nullptr, nullptr);
+        mix.haltChannel(-1);
         sounds.clear();
-        Mix_CloseAudio();
+        mix.closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -72,6 +81,7 @@ struct SdlAudio::Impl : Audio {
     void stopMusic() override { music.stop(); }
     bool musicPlaying() const override { return music.playing(); }
 
+    const MixerLibrary& mix;
     Log& log;
     UnknownSoundLog unknown;
     const int frequency;
@@ -82,7 +92,7 @@ struct SdlAudio::Impl : Audio {
 
 namespace {
 // Opens the device in the one layout our gain stage mixes; false with the reason logged.
-bool openDevice(Log& log, int& frequency, int& channels) {
+bool openDevice(const MixerLibrary& mix, Log& log, int& frequency, int& channels) {
     const char* what = "audio: no sound device (";
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.warn(std::string(what) + SDL_GetError() + "), playing silently");
@@ -90,12 +100,12 @@ bool openDevice(Log& log, int& frequency, int& channels) {
     }
     Uint16 format = 0;
     const bool opened =
-        Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) == 0 &&
-        Mix_QuerySpec(&frequency, &format, &channels) != 0;
+        mix.openAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) == 0 &&
+        mix.querySpec(&frequency, &format, &channels) != 0;
     if (opened && format == AUDIO_S16SYS) return true;
     const std::string reason = opened ? "not 16-bit output" : Mix_GetError();
     log.warn(what + reason + "), playing silently");
-    Mix_CloseAudio();
+    mix.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
@@ -103,7 +113,7 @@ bool openDevice(Log& log, int& frequency, int& channels) {
 
 void SdlAudio::Impl::load(const std::filesystem::path& dir) {
     for (const SoundFile& file : SoundFolder::list(dir, log)) {
-        ChunkPtr chunk(Mix_LoadWAV(file.path.string().c_str()));
+        ChunkPtr chunk(mix.loadWav(file.path.string().c_str()));
         if (!chunk) {
             log.warn("audio: cannot load " + file.path.string() + ": " + Mix_GetError());
             continue;
@@ -126,11 +136,14 @@ void SdlAudio::open(const std::filesystem::path& soundsDir, const std::shared_fu
     try {
         int frequency = 0;
         int channels = 0;
-        if (openDevice(log_, frequency, channels)) {
-            impl = std::make_unique<Impl>(log_, frequency, channels);
-            Mix_AllocateChannels(MIXING_CHANNELS);
+        std::string error;
+        const MixerLibrary* mix = MixerLibrary::load(error);
+        if (!mix) log_.warn("audio: no SDL_mixer (" + error + "), playing silently");
+        if (mix && openDevice(*mix, log_, frequency, channels)) {
+            impl = std::make_unique<Impl>(*mix, log_, frequency, channels);
+            mix->allocateChannels(MIXING_CHANNELS);
             impl->load(soundsDir);
-            Mix_HookMusic(hookMusic, &impl->music);
+            mix->hookMusic(hookMusic, &impl->music);
             log_.info("audio: " + std::to_string(impl->sounds.size()) + " sounds at " +
                       std::to_string(frequency) + " Hz");
         }
@@ -178,15 +191,15 @@ Mix_Chunk* SdlAudio::Impl::loudChunk(Sound& sound, double volume) {
     const auto source = samplesOf(*sound.chunk);
     copy.samples.assign(source.begin(), source.end());
     applyGain(copy.samples, static_cast<double>(level) / LEVEL_STEPS);
-    copy.chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(copy.samples.data()),
-                                       static_cast<Uint32>(copy.samples.size() * 2)));
+    copy.chunk.reset(mix.quickLoadRaw(reinterpret_cast<Uint8*>(copy.samples.data()),
+                                      static_cast<Uint32>(copy.samples.size() * 2)));
     return copy.chunk ? copy.chunk.get() : sound.chunk.get();
 }
 
 int SdlAudio::Impl::freeChannel() const {
     for (int channel = 0; channel < MIXING_CHANNELS; ++channel)
-        if (!Mix_Playing(channel)) return channel;
-    return Mix_GroupOldest(-1);
+        if (!mix.playing(channel)) return channel;
+    return mix.groupOldest(-1);
 }
 
 void SdlAudio::Impl::playEffect(std::string_view name, double volume) {
@@ -197,10 +210,10 @@ void SdlAudio::Impl::playEffect(std::string_view name, double volume) {
     const int level = gain > 1.0 ? MIX_MAX_VOLUME : static_cast<int>(std::lround(gain * 128));
     int channel = freeChannel();
     if (channel < 0) channel = 0;
-    Mix_HaltChannel(channel);
+    mix.haltChannel(channel);
     // Set before the start so no buffer plays at the channel's previous volume.
-    Mix_Volume(channel, level);
-    Mix_PlayChannel(channel, chunk, 0);
+    mix.volume(channel, level);
+    mix.playChannel(channel, chunk, 0);
 }
 
 void SdlAudio::Impl::playMusic(std::string_view name, double startMs, int repeats, double volume) {
@@ -257,7 +270,7 @@ int SdlAudio::loadedSounds() const {
 
 int SdlAudio::effectsPlaying() const {
     waitOpened();
-    return impl_ ? Mix_Playing(-1) : 0;
+    return impl_ ? impl_->mix.playing(-1) : 0;
 }
 
 }  // namespace rt
