@@ -377,8 +377,9 @@ struct SdlRuntime::Impl {
     }
 
     // What the game's start reads from disk, read on a thread of its own while SDL starts and
-    // the window opens (which need none of it): the images' manifest, the design data and
-    // the font's file, looked up through fontconfig. An error says why the game cannot start.
+    // the window opens (which need none of it): the images' manifest, the design data, the
+    // desktop files GIO answers the game's first URL-scheme questions from, and the font's
+    // file, looked up through fontconfig. An error says why the game cannot start.
     struct StartFiles {
         std::string error;
         std::string fontFile;
@@ -390,6 +391,7 @@ struct SdlRuntime::Impl {
         if (!images.load(imagesDir, log)) return {"cannot load the images of " + imagesDir, {}};
         if (!design.load(options.designDir, images, log))
             return {"the design data in " + options.designDir + " has errors", {}};
+        GioSchemeProbe::warmUp();
         if (!options.fontFile.empty()) return {{}, options.fontFile};
         return {{}, FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log)};
     }
