@@ -85,14 +85,14 @@ struct SdlRuntime::Impl {
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window)
             throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-        setWindowIcon();
         sdlRenderer = createWindowRenderer(window, options.renderer, log);
         if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
         useCanvasIfSoftware();
 
-        const StartFiles files = startFiles.get();
+        StartFiles files = startFiles.get();
         if (!files.error.empty()) throw std::runtime_error(files.error);
         options.fontFile = files.fontFile;
+        setWindowIcon(files.icon.get(), files.iconError);
 
         store = std::make_unique<FileStore>(
             options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log);
@@ -306,14 +306,12 @@ struct SdlRuntime::Impl {
         stage->pointerWheel(toStage(x, y), -notches * WHEEL_STEP_UNITS);
     }
 
-    void setWindowIcon() {
-        SDL_Surface* icon = IMG_Load(options.windowIcon.c_str());
+    void setWindowIcon(SDL_Surface* icon, const std::string& error) {
         if (!icon) {
-            log.warn("window: no icon at " + options.windowIcon + ": " + IMG_GetError());
+            log.warn("window: no icon at " + options.windowIcon + ": " + error);
             return;
         }
         SDL_SetWindowIcon(window, icon);
-        SDL_FreeSurface(icon);
     }
 
     // The music may rest while the player works in another window.
@@ -378,22 +376,39 @@ struct SdlRuntime::Impl {
 
     // What the game's start reads from disk, read on a thread of its own while SDL starts and
     // the window opens (which need none of it): the images' manifest, the design data, the
-    // desktop files GIO answers the game's first URL-scheme questions from, and the font's
-    // file, looked up through fontconfig. An error says why the game cannot start.
+    // desktop files GIO answers the game's first URL-scheme questions from, the font's file,
+    // looked up through fontconfig, and the window's icon. An error says why the game cannot
+    // start.
+    struct FreeSurface {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    };
     struct StartFiles {
         std::string error;
         std::string fontFile;
+        std::unique_ptr<SDL_Surface, FreeSurface> icon;
+        std::string iconError;
     };
 
     StartFiles readStartFiles() {
+        StartFiles files;
+        files.icon.reset(IMG_Load(options.windowIcon.c_str()));
+        if (!files.icon) files.iconError = IMG_GetError();
         std::string imagesDir = (std::filesystem::path(options.assetDir) / "images").string();
         log.debug("assets: images from " + imagesDir + ", design from " + options.designDir);
-        if (!images.load(imagesDir, log)) return {"cannot load the images of " + imagesDir, {}};
-        if (!design.load(options.designDir, images, log))
-            return {"the design data in " + options.designDir + " has errors", {}};
+        if (!images.load(imagesDir, log)) {
+            files.error = "cannot load the images of " + imagesDir;
+            return files;
+        }
+        if (!design.load(options.designDir, images, log)) {
+            files.error = "the design data in " + options.designDir + " has errors";
+            return files;
+        }
         GioSchemeProbe::warmUp();
-        if (!options.fontFile.empty()) return {{}, options.fontFile};
-        return {{}, FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log)};
+        files.fontFile =
+            options.fontFile.empty()
+                ? FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log)
+                : options.fontFile;
+        return files;
     }
 
     RuntimeOptions options;
