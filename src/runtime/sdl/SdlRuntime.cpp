@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL2/SDL_image.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +134,7 @@ struct SdlRuntime::Impl {
     ~Impl() {
         // What the game put on the stage goes first, while the services it unhooks from live.
         stage->removeChildren();
+        if (canvasWarm.valid()) canvasWarm.wait();
         if (store) store->waitIdle();
         renderer.reset();
         web.reset();
@@ -165,6 +168,30 @@ struct SdlRuntime::Impl {
         }
         SDL_DestroyRenderer(sdlRenderer);
         sdlRenderer = onCanvas;
+        PixelSize out = outputSize();
+        const auto rows = static_cast<size_t>(std::clamp(out.height, 0, canvas->h));
+        const auto bytes = static_cast<size_t>(std::clamp(out.width, 0, canvas->w)) * 4;
+        auto* pixels = static_cast<uint8_t*>(canvas->pixels);
+        const auto pitch = static_cast<size_t>(canvas->pitch);
+        canvasWarm = std::async(std::launch::async, [pixels, pitch, rows, bytes] {
+            warmRows(pixels, pitch, rows, bytes);
+        });
+    }
+
+    // The first frame writes to fresh memory in every row of the window's part of the canvas,
+    // a page fault or two a row: the pages are made here meanwhile, on a thread of their own,
+    // without a byte changed (drawing may start at the same time).
+    static void warmRows(uint8_t* pixels, size_t pitch, size_t rows, size_t bytes) {
+        const long page = sysconf(_SC_PAGESIZE);
+        if (page <= 0) return;
+        const auto mask = ~static_cast<uintptr_t>(page - 1);
+        for (size_t y = 0; y < rows; ++y) {
+            const auto row = reinterpret_cast<uintptr_t>(pixels + y * pitch);
+            const uintptr_t from = row & mask;
+            const uintptr_t to = (row + bytes + static_cast<uintptr_t>(page) - 1) & mask;
+            // Older kernels lack it: the first frame then makes its pages itself.
+            if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0) return;
+        }
     }
 
     // The window's size in pixels, what the stage is fitted to.
@@ -439,6 +466,8 @@ struct SdlRuntime::Impl {
     };
     std::unique_ptr<uint32_t, FreeWith> canvasPixels;
     SDL_Surface* canvas = nullptr;
+    // Waited for before the canvas goes.
+    std::future<void> canvasWarm;
     std::unique_ptr<SdlRenderer> renderer;
     FrameStats frameStats{options.frameStatsFile, log};
     bool pressed = false;
