@@ -154,7 +154,10 @@ void SdlAudio::open(const std::filesystem::path& soundsDir, const std::shared_fu
     if (gate.valid()) gate.wait();
     std::lock_guard lock(mutex_);
     impl_ = std::move(impl);
-    if (impl_) requests_.replay(*impl_, [this](bool held) { impl_->music.hold(held); });
+    if (impl_)
+        requests_.replay(*impl_, [this](bool held) { impl_->music.hold(held); });
+    else
+        requests_ = AudioRequests();  // silent: nothing will ask for them
     ready_.store(true, std::memory_order_release);
     opened_.notify_all();
 }
