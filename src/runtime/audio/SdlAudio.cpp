@@ -124,7 +124,11 @@ void SdlAudio::Impl::load(const std::filesystem::path& dir) {
 
 SdlAudio::SdlAudio(const std::filesystem::path& soundsDir, Log& log, std::shared_future<void> gate)
     : log_(log) {
-    opener_ = std::thread([this, soundsDir, gate = std::move(gate)] { open(soundsDir, gate); });
+    opener_ = std::thread([this, soundsDir, gate = std::move(gate)] {
+        open(soundsDir, gate);
+        // SDL keeps what it made for this thread (its error text) until told.
+        SDL_TLSCleanup();
+    });
 }
 
 SdlAudio::~SdlAudio() {

@@ -77,7 +77,12 @@ struct SdlRuntime::Impl {
     explicit Impl(RuntimeOptions o)
         : options(withDefaultPaths(std::move(o))),
           log(options.logLevel),
-          startFiles(std::async(std::launch::async, [this] { return readStartFiles(); })) {
+          startFiles(std::async(std::launch::async, [this] {
+              StartFiles files = readStartFiles();
+              // SDL keeps what it made for this thread (its error text) until told.
+              SDL_TLSCleanup();
+              return files;
+          })) {
         // The window is the device's screen: an emulated device's shape, or a 2:3 window.
         PixelSize desk = usableDesktop();
         device = options.deviceGiven ? options.device : desktopDeviceInfo(desk);
