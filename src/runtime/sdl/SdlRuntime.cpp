@@ -127,7 +127,9 @@ struct SdlRuntime::Impl {
         ticker.setPhase(Ticker::Phase::Network, [this] {
             http->poll();
             notifier->poll();
-            web->pump();
+            // Between frames the engine is pumped only while it has work; idle, it waits for
+            // the next frame's pump (a pump looks at each of its many sources).
+            if (!betweenFrames || webWorked) webWorked = web->pump();
         });
         ticker.setPhase(Ticker::Phase::Render, [this] {
             renderer->render(*stage);
@@ -406,7 +408,11 @@ struct SdlRuntime::Impl {
         // its own pumps take it.
         double wait = std::min(IDLE_WAKE_MS, ticker.msUntilNextFrame(now));
         if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
-        if (ticker.msUntilNextFrame(clock.monotonicMs()) > 0) ticker.idle();
+        if (ticker.msUntilNextFrame(clock.monotonicMs()) > 0) {
+            betweenFrames = true;
+            ticker.idle();
+            betweenFrames = false;
+        }
     }
 
     // What the game's start reads from disk, read on a thread of its own while SDL starts and
@@ -465,6 +471,8 @@ struct SdlRuntime::Impl {
     std::string descriptor;
     std::unique_ptr<WebViews> web;
     bool firstFrameShown = false;
+    bool betweenFrames = false;
+    bool webWorked = true;
     Lifecycle lifecycle;
     std::unique_ptr<Platform> platform;
     SDL_Window* window = nullptr;
