@@ -5,6 +5,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,6 +39,18 @@ public:
     const rt::ImageInfo* make(const std::string& name, int w, int h, uint32_t argb) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(s, nullptr, argb);
+        std::string file = (dir_ / (name + ".png")).string();
+        IMG_SavePNG(s, file.c_str());
+        SDL_FreeSurface(s);
+        return library.add(name, w, h, file);
+    }
+    // One colour inside a transparent border `border` pixels wide.
+    const rt::ImageInfo* makeFramed(const std::string& name, int w, int h, int border,
+                                    uint32_t argb) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0);
+        SDL_Rect inner{border, border, w - 2 * border, h - 2 * border};
+        SDL_FillRect(s, &inner, argb);
         std::string file = (dir_ / (name + ".png")).string();
         IMG_SavePNG(s, file.c_str());
         SDL_FreeSurface(s);
@@ -75,6 +89,16 @@ public:
                 static_cast<int>(p & 0xFF)};
     }
 
+    // All the pixels, row by row.
+    std::vector<uint32_t> pixels() const {
+        std::vector<uint32_t> out(static_cast<size_t>(surface->w * surface->h));
+        for (int y = 0; y < surface->h; ++y)
+            std::memcpy(&out[static_cast<size_t>(y * surface->w)],
+                        static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch,
+                        static_cast<size_t>(surface->w) * sizeof(uint32_t));
+        return out;
+    }
+
     template <class T>
     T* add(std::shared_ptr<T> obj, double x = 0, double y = 0) {
         obj->x = x;
@@ -91,6 +115,12 @@ public:
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<rt::SdlRenderer> renderer;
 };
+
+inline int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
 
 inline bool near(Rgb a, Rgb b, int tolerance = 3) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&

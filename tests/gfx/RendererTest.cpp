@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -278,27 +277,55 @@ TEST(RendererRegions, LeavesThatComeGoOrSwapRedrawOnlyTheirPlaces) {
         {"one removed", [&] { canvas.stage.removeChild(red); }},
         {"an image swapped for another", [&] { green->setImage(white); }},
     };
-    std::vector<uint32_t> drawn(100 * 100);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         uint64_t partial = canvas.stats().framesPartial;
         step.change();
         canvas.render();
         EXPECT_EQ(canvas.stats().framesPartial - partial, 1u);
-        for (int y = 0; y < 100; ++y)
-            std::memcpy(&drawn[y * 100],
-                        static_cast<const uint8_t*>(canvas.surface->pixels) + y * canvas.surface->pitch,
-                        100 * sizeof(uint32_t));
+        std::vector<uint32_t> drawn = canvas.pixels();
         canvas.renderer->invalidate();
         canvas.render();
-        int differing = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x) {
-                const auto* row = static_cast<const uint8_t*>(canvas.surface->pixels) +
-                                  y * canvas.surface->pitch;
-                differing += reinterpret_cast<const uint32_t*>(row)[x] != drawn[y * 100 + x];
-            }
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(gfxtest::differing(drawn, canvas.pixels()), 0);
+    }
+}
+
+// A change wholly under the opaque middle of an unchanged image above it shows nowhere: the
+// frame is not drawn again. One that peeks past it, or lies above it, is.
+TEST(RendererRegions, ChangesUnderAnOpaqueMiddleAreNotDrawnAgain) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    auto* red = canvas.addBitmap(images.make("red", 10, 10, 0xFFFF0000), 30, 30);
+    auto* panel = canvas.addBitmap(images.makeFramed("panel", 60, 60, 5, 0xFF0000FF), 10, 10);
+    canvas.addBitmap(images.make("green", 10, 10, 0xFF00FF00), 85, 85);
+    canvas.render();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } steps[] = {
+        {"moved under the panel's middle", [&] { red->x = 40; }, false},
+        {"recoloured under it", [&] { red->alpha = 0.5; }, false},
+        {"moved into the panel's clear border", [&] { red->x = 58; }, true},
+        {"moved back under the middle", [&] { red->x = 40; }, true},
+        {"raised above the panel", [&] { canvas.stage.raiseToTop(red); }, true},
+        {"moved above it", [&] { red->x = 30; }, true},
+        {"put below it again and moved", [&] {
+             canvas.stage.raiseToTop(panel);
+             red->y = 35;
+         }, true},
+        {"the panel moved off it", [&] { panel->x = 50; }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        uint64_t unchanged = canvas.stats().framesUnchanged;
+        step.change();
+        canvas.render();
+        EXPECT_EQ(canvas.stats().framesUnchanged - unchanged, step.drawn ? 0u : 1u);
+        std::vector<uint32_t> drawn = canvas.pixels();
+        canvas.renderer->invalidate();
+        canvas.render();
+        EXPECT_EQ(gfxtest::differing(drawn, canvas.pixels()), 0);
     }
 }
 

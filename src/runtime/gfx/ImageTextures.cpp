@@ -5,6 +5,7 @@
 #include "runtime/ImageLibrary.hpp"
 #include "runtime/Log.hpp"
 #include "runtime/gfx/ImageVariants.hpp"
+#include "runtime/gfx/OpaqueCore.hpp"
 
 namespace rt {
 
@@ -52,10 +53,17 @@ bool ImageTextures::opaque(const ImageInfo& image) const {
     return image.id >= 0 && id < slots_.size() && slots_[id].info == &image && slots_[id].opaque;
 }
 
+SDL_Rect ImageTextures::core(const ImageInfo& image) const {
+    auto id = static_cast<size_t>(image.id);
+    bool loaded = image.id >= 0 && id < slots_.size() && slots_[id].info == &image;
+    return loaded ? slots_[id].core : SDL_Rect{0, 0, 0, 0};
+}
+
 void ImageTextures::load(Slot& slot, const ImageInfo& image) {
     SDL_DestroyTexture(slot.texture);
     slot.texture = nullptr;
     slot.opaque = false;
+    slot.core = {0, 0, 0, 0};
     slot.file = image.file;
     SDL_Surface* s = IMG_Load(image.file.c_str());
     if (!s) {
@@ -66,6 +74,7 @@ void ImageTextures::load(Slot& slot, const ImageInfo& image) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     slot.opaque = surfaceOpaque(argb);
+    slot.core = slot.opaque ? SDL_Rect{0, 0, argb->w, argb->h} : opaqueCore(argb);
     // On the software renderer, streaming: the renderer blends from the texture's own pixels
     // (see SdlRenderer::blendInPlace); elsewhere the GPU keeps them.
     if (argb && streaming_) {

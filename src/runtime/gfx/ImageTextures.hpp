@@ -31,6 +31,9 @@ public:
     size_t preparePending(size_t count);
     // Whether the image's texture has no translucent pixel (false until it is loaded).
     bool opaque(const ImageInfo& image) const;
+    // The largest rectangle of the image's pixels that are all opaque (OpaqueCore.hpp; empty
+    // until it is loaded).
+    SDL_Rect core(const ImageInfo& image) const;
 
 private:
     struct Slot {
@@ -38,6 +41,7 @@ private:
         std::string file;
         SDL_Texture* texture = nullptr;
         bool opaque = false;
+        SDL_Rect core{0, 0, 0, 0};
     };
     void load(Slot& slot, const ImageInfo& image);
 

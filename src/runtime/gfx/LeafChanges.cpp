@@ -1,6 +1,7 @@
 #include "runtime/gfx/LeafChanges.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace rt {
 
@@ -8,8 +9,10 @@ namespace {
 
 bool known(const Rect& r) { return r.w >= 0; }
 
-void add(std::vector<Rect>& changed, const Rect& r) {
-    if (!r.empty()) changed.push_back(r);
+void add(std::vector<LeafChanges::Change>& changed, const Rect& r, size_t before, size_t now) {
+    if (!r.empty())
+        changed.push_back({r, before == SIZE_MAX ? -1 : static_cast<int32_t>(before),
+                           now == SIZE_MAX ? -1 : static_cast<int32_t>(now)});
 }
 
 }  // namespace
@@ -25,8 +28,9 @@ void LeafChanges::reserve(size_t leaves) {
 }
 
 bool LeafChanges::compare(const std::vector<LeafRecord>& before, const std::vector<LeafRecord>& now,
-                          std::vector<Rect>& changed) {
+                          std::vector<Change>& changed) {
     changed.clear();
+    nowCount_ = now.size();
     // The common case: the same leaves in the same order.
     size_t n = std::min(before.size(), now.size());
     size_t i = 0;
@@ -35,9 +39,10 @@ bool LeafChanges::compare(const std::vector<LeafRecord>& before, const std::vect
         const LeafRecord& a = now[i];
         if (a.digest == b.digest) continue;
         if (!known(a.bounds) || !known(b.bounds)) return false;
-        add(changed, b.bounds);
-        add(changed, a.bounds);
+        add(changed, b.bounds, i, i);
+        add(changed, a.bounds, i, i);
     }
+    prefix_ = i;
     if (i == before.size() && i == now.size()) return true;
     return diffTails(before, now, i, changed);
 }
@@ -45,7 +50,7 @@ bool LeafChanges::compare(const std::vector<LeafRecord>& before, const std::vect
 // The leaves from `from` on, where the two lists part.
 bool LeafChanges::diffTails(const std::vector<LeafRecord>& before,
                             const std::vector<LeafRecord>& now, size_t from,
-                            std::vector<Rect>& changed) {
+                            std::vector<Change>& changed) {
     const size_t nb = before.size() - from, nn = now.size() - from;
     byObject_.clear();
     for (size_t j = 0; j < nb; ++j)
@@ -86,22 +91,30 @@ bool LeafChanges::diffTails(const std::vector<LeafRecord>& before,
         const LeafRecord& a = now[from + k];
         if (beforeIndex_[k] < 0) {  // added
             if (!known(a.bounds)) return false;
-            add(changed, a.bounds);
+            add(changed, a.bounds, SIZE_MAX, from + k);
             continue;
         }
-        const LeafRecord& b = before[from + static_cast<size_t>(beforeIndex_[k])];
+        size_t j = from + static_cast<size_t>(beforeIndex_[k]);
+        const LeafRecord& b = before[j];
         if (kept_[k] && a.digest == b.digest) continue;
         if (!known(a.bounds) || !known(b.bounds)) return false;
-        add(changed, b.bounds);
-        add(changed, a.bounds);
+        add(changed, b.bounds, j, from + k);
+        add(changed, a.bounds, j, from + k);
     }
     for (size_t j = 0; j < nb; ++j) {  // removed
         if (matched_[j]) continue;
         const LeafRecord& b = before[from + j];
         if (!known(b.bounds)) return false;
-        add(changed, b.bounds);
+        add(changed, b.bounds, from + j, SIZE_MAX);
     }
     return true;
+}
+
+int32_t LeafChanges::beforeOf(size_t nowIndex) const {
+    if (nowIndex < prefix_) return static_cast<int32_t>(nowIndex);
+    if (nowIndex >= nowCount_) return -1;
+    int32_t j = beforeIndex_[nowIndex - prefix_];
+    return j < 0 ? -1 : j + static_cast<int32_t>(prefix_);
 }
 
 }  // namespace rt

@@ -26,23 +26,37 @@ struct LeafRecord {
     const DisplayObject* obj;
     uint64_t digest;
     Rect bounds;
-    Rect solid;  // pixels it replaces outright
+    Rect solid;  // pixels it replaces outright, alpha too (an opaque image at its own size)
+    Rect core;   // pixels whose colour it sets whatever lies below (see OpaqueCore.hpp)
 };
 
 class LeafChanges {
 public:
-    // Fills `changed` (emptied first) with the rectangles that may differ from `before` to
-    // `now`; false when one of them is a leaf of unknown extent, so the whole picture must be
-    // drawn. Keeps its working room between calls: no allocation once warm.
+    // A rectangle that may differ, and the leaf whose change it is: its index in each list
+    // (-1: not in that one).
+    struct Change {
+        Rect rect;
+        int32_t before;
+        int32_t now;
+    };
+
+    // Fills `changed` (emptied first) with what may differ from `before` to `now`; false when
+    // one of the changes is a leaf of unknown extent, so the whole picture must be drawn.
+    // Keeps its working room between calls: no allocation once warm.
     bool compare(const std::vector<LeafRecord>& before, const std::vector<LeafRecord>& now,
-                 std::vector<Rect>& changed);
+                 std::vector<Change>& changed);
+    // After compare: the index in `before` of the leaf at `now`'s index (-1: a new leaf).
+    int32_t beforeOf(size_t nowIndex) const;
 
     // Room for lists of up to `leaves` leaves.
     void reserve(size_t leaves);
 
 private:
     bool diffTails(const std::vector<LeafRecord>& before, const std::vector<LeafRecord>& now,
-                   size_t from, std::vector<Rect>& changed);
+                   size_t from, std::vector<Change>& changed);
+
+    size_t prefix_ = 0;  // leaves the same in both lists, up to where they part
+    size_t nowCount_ = 0;
 
     std::vector<std::pair<const DisplayObject*, uint32_t>> byObject_;  // before's tail, sorted
     std::vector<int32_t> beforeIndex_;  // now's tail: the same leaf's index in before, or -1

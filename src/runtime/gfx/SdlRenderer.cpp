@@ -382,28 +382,35 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
     }
     Rect r = m.mapRect(box);
     r = wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
-    Rect solid = solidPart(obj, m, c);
-    if (!solid.empty()) solidLeaves_.push_back(leaves_.size());
-    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}, solid});
+    Rect solid, core;
+    solidParts(obj, m, c, solid, core);
+    if (!core.empty()) solidLeaves_.push_back(leaves_.size());
+    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}, solid, core});
 }
 
 // The pixels a leaf surely replaces outright: an opaque image drawn plainly at its own size,
-// upright, inside the scissor (empty for any other leaf). SDL truncates the corner, so only
-// whole pixels inside both truncations count.
-Rect SdlRenderer::solidPart(const DisplayObject& obj, const Affine& m, const Color& c) const {
+// upright, inside the scissor (empty for any other leaf); and those whose colour it surely
+// sets, its image's opaque core drawn so. SDL truncates the corner, so only whole pixels inside
+// both truncations count.
+void SdlRenderer::solidParts(const DisplayObject& obj, const Affine& m, const Color& c, Rect& solid,
+                             Rect& core) const {
+    solid = core = Rect{};
     if (obj.kind() != DisplayObject::Kind::Bitmap || c.r < 1 || c.g < 1 || c.b < 1 || c.a < 1 ||
         !upright(m) || m.a != 1 || m.d != 1)
-        return {};
+        return;
     const auto& b = static_cast<const Bitmap&>(obj);
-    if (!b.image() || !images_.opaque(*b.image())) return {};
+    if (!b.image()) return;
+    SDL_Rect inner = images_.core(*b.image());
+    if (inner.w <= 0 || inner.h <= 0) return;
     Rect local = b.contentRect();
-    if (local.w != b.image()->width || local.h != b.image()->height) return {};
+    if (local.w != b.image()->width || local.h != b.image()->height) return;
     Point p = m.apply({local.x, local.y});
     auto x0 = static_cast<float>(p.x), y0 = static_cast<float>(p.y);
-    double left = std::ceil(x0), top = std::ceil(y0);
-    double right = std::floor(x0) + local.w, bottom = std::floor(y0) + local.h;
-    if (right <= left || bottom <= top) return {};
-    return Rect{left, top, right - left, bottom - top}.intersected(scissor_);
+    double left = std::ceil(x0) + inner.x, top = std::ceil(y0) + inner.y;
+    double right = std::floor(x0) + inner.x + inner.w, bottom = std::floor(y0) + inner.y + inner.h;
+    if (right <= left || bottom <= top) return;
+    core = Rect{left, top, right - left, bottom - top}.intersected(scissor_);
+    if (images_.opaque(*b.image())) solid = core;
 }
 
 // The last leaf, at or after a full-picture cover, whose solid part holds all of the region
@@ -425,11 +432,33 @@ const DisplayObject* SdlRenderer::coveringLeaf(const Rect& area) const {
 bool SdlRenderer::findChanges() {
     dirty_.clear();
     if (!changes_.compare(lastLeaves_, leaves_, changed_)) return false;
-    for (const Rect& r : changed_) addDirty(r);
+    for (const LeafChanges::Change& c : changed_)
+        if (!hiddenInBoth(c)) addDirty(c.rect);
     double area = 0;
     for (const Rect& d : dirty_) area += d.w * d.h;
     // Past most of the picture, one whole redraw is cheaper than many pieces.
     return area < 0.6 * frameW_ * frameH_;
+}
+
+// Whether a change lies wholly under the opaque core of a leaf that is the same in both frames
+// and drawn above the changed leaf in each: no pixel of it can show (a popup's panel over the
+// animated factory). Called before the lists swap: leaves_ is this frame's.
+bool SdlRenderer::hiddenInBoth(const LeafChanges::Change& c) const {
+    for (auto it = solidLeaves_.rbegin(); it != solidLeaves_.rend(); ++it) {
+        auto above = static_cast<int32_t>(*it);
+        if (c.now >= 0 && above <= c.now) return false;
+        const LeafRecord& cover = leaves_[*it];
+        const Rect& s = cover.core;
+        if (s.x > c.rect.x || s.y > c.rect.y || s.x + s.w < c.rect.x + c.rect.w ||
+            s.y + s.h < c.rect.y + c.rect.h)
+            continue;
+        int32_t before = changes_.beforeOf(*it);
+        if (before < 0 || (c.before >= 0 && before <= c.before) ||
+            lastLeaves_[static_cast<size_t>(before)].digest != cover.digest)
+            continue;
+        return true;
+    }
+    return false;
 }
 
 // Regions that overlap, or touch with little to gain from keeping them apart, become one;

@@ -110,7 +110,9 @@ private:
     void digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c);
     void digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
     bool findChanges();
-    Rect solidPart(const DisplayObject& obj, const Affine& m, const Color& c) const;
+    bool hiddenInBoth(const LeafChanges::Change& c) const;
+    void solidParts(const DisplayObject& obj, const Affine& m, const Color& c, Rect& solid,
+                    Rect& core) const;
     const DisplayObject* coveringLeaf(const Rect& area) const;
     void addDirty(Rect r, int cuts = 0);
     void mix(uint64_t v) { digest_ = (digest_ ^ v) * 0x100000001B3ull + (digest_ >> 29); }
@@ -163,8 +165,8 @@ private:
     std::vector<LeafRecord> leaves_;
     std::vector<LeafRecord> lastLeaves_;
     LeafChanges changes_;
-    std::vector<Rect> changed_;
-    // This frame's leaves with a solid part, by index, and the one the region being drawn
+    std::vector<LeafChanges::Change> changed_;
+    // This frame's leaves with an opaque core, by index, and the one the region being drawn
     // starts at.
     std::vector<size_t> solidLeaves_;
     const DisplayObject* regionCover_ = nullptr;
