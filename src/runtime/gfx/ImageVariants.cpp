@@ -254,7 +254,9 @@ void ImageVariants::sweep(uint64_t frame, uint64_t keepFrames) {
         }
         it = next;
     }
-    if (scratch_ && stale(scratchFrame_)) {
+    // A small scratch stays: with sizes kept, stretches come seldom, and each would make it anew.
+    if (scratch_ && stale(scratchFrame_) &&
+        size_t(scratch_->h) * size_t(scratch_->pitch) > SCRATCH_KEPT_BYTES) {
         SDL_FreeSurface(scratch_);
         scratch_ = nullptr;
     }

@@ -17,8 +17,9 @@
 //   - an image drawn at its own size in a class other than plain gets one twin a class.
 // The stretch is SDL's own linear one, the one it makes on the fly, so the pixels drawn stay
 // the same; it is made in one scratch surface shared by all, not in a copy kept per object. What
-// no object has drawn for a while is dropped by the sweep: the objects' textures, the decoded
-// images they were stretched from and the scratch surface.
+// no object has drawn for a while is dropped by the sweep: the objects' textures (a few small
+// ones kept aside for new objects), the decoded images they were stretched from and the scratch
+// surface when it is large.
 
 #include <SDL2/SDL.h>
 
@@ -42,6 +43,8 @@ public:
     // Objects dropped by the sweep kept for new ones, and the largest texture one keeps.
     static constexpr size_t SPARE_OBJECTS = 32;
     static constexpr size_t SPARE_BYTES = size_t{64} << 10;
+    // The largest scratch the sweep leaves.
+    static constexpr size_t SCRATCH_KEPT_BYTES = size_t{1} << 20;
 
     ImageVariants(SDL_Renderer* renderer, Log& log, uint64_t& texturesCreated);
     ~ImageVariants();
