@@ -374,9 +374,12 @@ struct SdlRuntime::Impl {
             ticker.tick();
             return;
         }
-        ticker.idle();
-        double wait = std::min(IDLE_WAKE_MS, ticker.msUntilNextFrame(clock.monotonicMs()));
-        if (wait >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+        // Whole milliseconds rounded up: a wake a fraction early would loop, pumping, until the
+        // frame is due. What woke the loop is taken at once, unless the frame is due by then:
+        // its own pumps take it.
+        double wait = std::min(IDLE_WAKE_MS, ticker.msUntilNextFrame(now));
+        if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
+        if (ticker.msUntilNextFrame(clock.monotonicMs()) > 0) ticker.idle();
     }
 
     RuntimeOptions options;
