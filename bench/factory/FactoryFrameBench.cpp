@@ -55,9 +55,10 @@ public:
                     std::chrono::duration<double, std::micro>(Clock::now() - stepStart_).count());
             });
         }
-        // Warm-up: glyphs of every digit, textures, the effect pools grown; left alone, the
-        // idle popup opened.
-        int warmup = (input_ & (TAPS | DRAGS)) ? 480 : benchsupport::REST_WARMUP_FRAMES;
+        // Warm-up: glyphs of every digit, textures, the effect pools grown, the fever notice
+        // up; left alone, the idle popup opened.
+        int warmup = (input_ & (TAPS | DRAGS)) ? benchsupport::BUSY_WARMUP_FRAMES
+                                               : benchsupport::REST_WARMUP_FRAMES;
         for (int i = 0; i < warmup; ++i) step();
         logicUs_.clear();
     }

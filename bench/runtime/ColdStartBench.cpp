@@ -1,10 +1,12 @@
-// Cold start to the first presented frame: the game on the desktop runtime, and the runtime
-// alone, against a bare SDL program that opens the same window. Each run starts a fresh
-// process; the kinds alternate.
+// Cold start to the first presented frame: the morunda program itself (as a player starts
+// it, with its web engine), the game and the runtime alone built into a probe, against a bare
+// SDL program that opens the same window. Each run starts a fresh process; the kinds
+// alternate.
 //   bench_coldstart [runs]      (needs a display: scripts/run-benchmarks.sh starts Xvfb)
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,8 +27,9 @@ long long nowNs() {
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-// Milliseconds from spawning the probe to its first presented frame; negative on failure.
-double runProbe(const std::string& probe, const char* mode) {
+// Milliseconds from spawning the program to its first presented frame, which it prints as
+// CLOCK_MONOTONIC nanoseconds; negative on failure.
+double runProbe(const std::vector<std::string>& args) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -35,10 +38,12 @@ double runProbe(const std::string& probe, const char* mode) {
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     // The probes' own chatter (audio drivers, log lines) would drown the result.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(mode), nullptr};
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = 0;
     long long start = nowNs();
-    int rc = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, environ);
+    int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {
@@ -59,39 +64,69 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+double lowest(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+double highest(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     std::string self = argv[0];
-    std::string probe = self.substr(0, self.rfind('/') + 1) + "coldstart_probe";
+    std::string dir = self.substr(0, self.rfind('/') + 1);
+    std::string probe = dir + "coldstart_probe";
     // The runtime with the web engine linked in and views waiting, when it was built.
-    std::string webProbe = self.substr(0, self.rfind('/') + 1) + "../web/coldstart_web_probe";
+    std::string webProbe = dir + "../web/coldstart_web_probe";
     bool withWeb = access(webProbe.c_str(), X_OK) == 0;
-    std::vector<double> bare, runtime, game, web;
-    runProbe(probe, "--bare");  // warm the file cache for all
-    runProbe(probe, "--runtime");
-    runProbe(probe, "--game");
-    if (withWeb) runProbe(webProbe, "--runtime");
+    // The program itself, on a save of its own kept from run to run (a player's later start);
+    // its hosts on this machine, where nothing answers.
+    std::string saves = "/tmp/morunda-coldstart-program";
+    const std::vector<std::string> program = {dir + "../../morunda",
+                                              "--first-frame-time",
+                                              "--device",
+                                              "640x960:iOS",
+                                              "--save-dir",
+                                              saves,
+                                              "--log-level",
+                                              "warn",
+                                              "--domain",
+                                              "127.0.0.1",
+                                              "--push-domain",
+                                              "127.0.0.1"};
+    mkdir(saves.c_str(), 0700);
+    std::vector<double> bare, runtime, game, probeGame, web;
+    runProbe({probe, "--bare"});  // warm the file cache for all
+    runProbe({probe, "--runtime"});
+    runProbe({probe, "--game"});
+    runProbe(program);
+    if (withWeb) runProbe({webProbe});
     for (int i = 0; i < runs; ++i) {
-        double b = runProbe(probe, "--bare");
-        double g = runProbe(probe, "--game");
-        double r = runProbe(probe, "--runtime");
-        double w = withWeb ? runProbe(webProbe, "--runtime") : 0;
-        if (b < 0 || r < 0 || g < 0 || w < 0) {
+        double b = runProbe({probe, "--bare"});
+        double g = runProbe(program);
+        double p = runProbe({probe, "--game"});
+        double r = runProbe({probe, "--runtime"});
+        double w = withWeb ? runProbe({webProbe}) : 0;
+        if (b < 0 || r < 0 || g < 0 || p < 0 || w < 0) {
             std::fprintf(stderr, "a probe failed (is there a display?)\n");
             return 1;
         }
         bare.push_back(b);
         runtime.push_back(r);
         game.push_back(g);
+        probeGame.push_back(p);
         web.push_back(w);
     }
     double mb = median(bare), mr = median(runtime), mg = median(game);
     std::printf(
-        "cold start to first frame, median of %d: game %.1f ms, runtime alone %.1f ms, "
-        "bare SDL %.1f ms; game - bare %.1f ms (goals: <= 300 ms, <= bare + 150 ms)\n",
-        runs, mg, mr, mb, mg - mb);
+        "cold start to first frame, median of %d: game (morunda) %.1f ms [%.1f-%.1f], game in "
+        "the probe %.1f ms, runtime alone %.1f ms, bare SDL %.1f ms [%.1f-%.1f]; game - bare "
+        "%.1f ms (goals: <= 300 ms, <= bare + 150 ms)\n",
+        runs, mg, lowest(game), highest(game), median(probeGame), mr, mb, lowest(bare),
+        highest(bare), mg - mb);
     if (withWeb) {
         double mw = median(web);
         std::printf(

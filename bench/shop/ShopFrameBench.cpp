@@ -43,9 +43,10 @@ public:
         e.culcAllMps();
         main_.toShop();
         runtime_.runFrames(12);  // the frame-rate gate and the offline-earnings cycle
-        // Warm-up: glyphs of every digit, textures of every row and picture; left alone, the
-        // idle popup opened.
-        int warmup = (input_ & DRAGS) ? 480 : benchsupport::REST_WARMUP_FRAMES;
+        // Warm-up: glyphs of every digit, textures of every row and picture, every size of the
+        // scrolled art met; left alone, the idle popup opened.
+        int warmup =
+            (input_ & DRAGS) ? benchsupport::BUSY_WARMUP_FRAMES : benchsupport::REST_WARMUP_FRAMES;
         for (int i = 0; i < warmup; ++i) step();
     }
 

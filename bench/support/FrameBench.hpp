@@ -29,6 +29,12 @@ constexpr double FRAME_BUDGET_MS = 1000.0 / 24;
 // screen at rest as it stays.
 constexpr int REST_WARMUP_FRAMES = Main::HOUCHI_FRAME_MAX + 72;
 
+// Warm-up of a game played (taps, drags): past the first fever notice of a new game, a minute
+// in, and its coming up, with every size of the art that wobbles or scrolls met once, as in
+// any game played that long, so that what is measured is the screen in play as it stays, not
+// the first show of what comes up by then.
+constexpr int BUSY_WARMUP_FRAMES = static_cast<int>(Economy::FIRST_FEVER_DELAY * 24 / 1000) + 72;
+
 // The game on the offscreen runtime, in a new folder of its own under the temp folder (so two
 // runs at once never share one) that goes again with it. The benchmark sets up the economy
 // and enters its screen.

@@ -84,6 +84,7 @@ public:
     FeverWall& wall() { return *wall_; }
     const FeverWall& wall() const { return *wall_; }
     rt::Clip& feverBtn() const { return fever_btn; }
+    rt::Clip& feverNoticeBoard() const { return feverYokoku_board; }
     rt::Clip& limitBoard() const { return limit_board; }
     const rt::TextField& countText() const { return count_text; }
 

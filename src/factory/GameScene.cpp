@@ -128,8 +128,11 @@ GameScene::GameScene(int32_t sceneNoIn, Main& owner)
     reloadMps();
     reloadMoney();
     setNewsLook();
-    // The fever button comes up by itself when the fever is due: its images ahead of need.
-    parentMC.platform.stage.drawAhead().addImages(chara_field.feverBtn());
+    // The fever button and the notice board's "ready" badge come up by themselves when the
+    // fever is due: their images ahead of need.
+    rt::DrawAhead& ahead = parentMC.platform.stage.drawAhead();
+    ahead.addImages(chara_field.feverBtn());
+    ahead.addImages(chara_field.feverNoticeBoard());
 }
 
 GameScene::~GameScene() {

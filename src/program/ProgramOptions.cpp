@@ -78,6 +78,7 @@ std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
     // The window always uses the network and asks the player with a dialog.
     if (o.network && !o.offscreen) return "--network needs --offscreen or --control";
     if (o.notifications && !o.offscreen) return "--notifications needs --offscreen or --control";
+    if (o.firstFrameTime && o.offscreen) return "--first-frame-time needs the window";
     return {};
 }
 
@@ -136,6 +137,9 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
         ->check(CLI::IsMember(RENDERERS));
     app.add_option("--frame-stats", o.frameStats, "window: write each frame's CPU time here")
         ->type_name("FILE");
+    app.add_flag("--first-frame-time", o.firstFrameTime,
+                 "window: print the monotonic clock (ns) once the first frame is shown, then end "
+                 "(for start-up measurements)");
 
     try {
         app.parse(argc, argv);

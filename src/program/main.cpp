@@ -1,6 +1,8 @@
 // The morunda program: the game in a desktop window, or offscreen for a number of frames, a
 // screenshot, or the automation driver on stdin and stdout.
 
+#include <time.h>
+
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -158,11 +160,23 @@ int runOffscreen(rt::RuntimeOptions options, const ProgramOptions& o, const AppC
     return endWithin(runtime.store(), code);
 }
 
-int runDesktop(rt::RuntimeOptions options, const AppConfig& config) {
+// For start-up measurements: the CLOCK_MONOTONIC time at which the first frame was shown.
+void printNowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::cout << static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec << std::endl;
+}
+
+int runDesktop(rt::RuntimeOptions options, const ProgramOptions& o, const AppConfig& config) {
     options.webViews = webEngine;
     rt::SdlRuntime runtime(options);
     MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
-    return endWithin(runtime.platform().store, runtime.run());
+    if (!o.firstFrameTime) return endWithin(runtime.platform().store, runtime.run());
+    runtime.runOneFrame();
+    printNowNs();
+    // End as a closed window does, so the game saves.
+    runtime.platform().lifecycle.emit(rt::Lifecycle::Kind::Exiting);
+    return endWithin(runtime.platform().store, 0);
 }
 
 }  // namespace
@@ -193,7 +207,7 @@ int main(int argc, char** argv) {
                   << ", removed at the end\n";
     try {
         const rt::RuntimeOptions options = runtimeOptions(o, settings);
-        return o.offscreen ? runOffscreen(options, o, *config) : runDesktop(options, *config);
+        return o.offscreen ? runOffscreen(options, o, *config) : runDesktop(options, o, *config);
     } catch (const std::exception& e) {
         std::cerr << "morunda: " << e.what() << "\n";
         return 1;

@@ -73,8 +73,9 @@ public:
     virtual ~WebViews() = default;
     // A new view with no viewport. The caller holds it; it goes when the last holder lets go.
     virtual std::shared_ptr<WebView> create() = 0;
-    // Runs the engine for a bounded time and delivers its notifications. Once a frame.
-    virtual void pump() = 0;
+    // Runs the engine for a bounded time and delivers its notifications. Once a frame, and
+    // between frames while it has work; false when it had nothing to do.
+    virtual bool pump() = 0;
     // The backend has shown its first frame; an engine that is slow to start starts now.
     virtual void firstFrameShown() {}
     // Every live view, oldest first.
@@ -101,7 +102,7 @@ namespace rt {
 class NoWebViews : public WebViews {
 public:
     std::shared_ptr<WebView> create() override;
-    void pump() override {}
+    bool pump() override { return false; }
     void forEachView(const std::function<void(WebView&)>&) override {}
 };
 

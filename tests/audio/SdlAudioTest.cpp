@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -105,6 +106,33 @@ TEST_F(SdlAudioTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
     EXPECT_EQ(linesWith(log, "\"Nope\""), 1);
     EXPECT_EQ(linesWith(log, "\"NoTrack\""), 1);
     EXPECT_TRUE(audio.musicPlaying());
+}
+
+TEST_F(SdlAudioTest, WhatIsAskedWhileTheDeviceOpensIsDoneOnceItIsOpen) {
+    std::promise<void> open;
+    rt::SdlAudio audio(SOUNDS, log, open.get_future().share());
+    audio.playMusic("Main1Sound", 0, 30000, 0.7);
+    audio.playMusic("NoTrack", 0, 1, 0.7);
+    audio.playEffect("ClickSound", 1.0);
+    audio.playEffect("BuySound", 1.5);
+    EXPECT_FALSE(audio.ready());
+    EXPECT_TRUE(audio.musicPlaying());
+    open.set_value();
+    ASSERT_TRUE(audio.active());
+    EXPECT_TRUE(audio.musicPlaying());
+    EXPECT_EQ(audio.effectsPlaying(), 2);
+    EXPECT_EQ(linesWith(log, "\"NoTrack\""), 1);
+}
+
+TEST_F(SdlAudioTest, AStopAskedWhileTheDeviceOpensEndsTheMusicAskedBefore) {
+    std::promise<void> open;
+    rt::SdlAudio audio(SOUNDS, log, open.get_future().share());
+    audio.playMusic("Main1Sound", 0, 30000, 0.7);
+    audio.stopMusic();
+    EXPECT_FALSE(audio.musicPlaying());
+    open.set_value();
+    ASSERT_TRUE(audio.active());
+    EXPECT_FALSE(audio.musicPlaying());
 }
 
 TEST_F(SdlAudioTest, DamagedFileIsLoggedAndTheOthersStillLoad) {

@@ -88,7 +88,7 @@ TEST(ImageVariants, AnObjectIsStretchedAgainInPlace) {
 TEST(ImageVariants, TheSweepDropsWhatNoObjectDrewLately) {
     Variants v;
     int a = 0, b = 0;
-    v.draw(&a, 20, 10, rt::BLIT_PLAIN, 1);
+    v.draw(&a, 200, 100, rt::BLIT_PLAIN, 1);
     v.draw(&b, 30, 10, rt::BLIT_PLAIN, 300);
     size_t both = v.variants->bytesHeld();
     v.variants->sweep(300, 240);
@@ -96,9 +96,66 @@ TEST(ImageVariants, TheSweepDropsWhatNoObjectDrewLately) {
     EXPECT_LT(v.variants->bytesHeld(), both);
     v.variants->sweep(600, 240);
     EXPECT_EQ(v.variants->objectCount(), 0u);
-    EXPECT_EQ(v.variants->bytesHeld(), 0u);
-    // Drawn again later: decoded and stretched anew.
-    SDL_Texture* again = v.draw(&a, 20, 10, rt::BLIT_PLAIN, 601);
+    // Drawn again later: decoded and stretched anew, into the small texture the sweep kept
+    // aside.
+    uint64_t created = v.created;
+    SDL_Texture* again = v.draw(&a, 30, 10, rt::BLIT_PLAIN, 601);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(Variants::texel(again, 12, 5), BLUE);
+    EXPECT_EQ(Variants::texel(again, 20, 5), BLUE);
+    EXPECT_EQ(v.created, created);
+}
+
+// A bar wobbling through a few sizes keeps each of them once it has been stretched again
+// often: going round again makes no texture and stretches nothing, and each size keeps its
+// own pixels. The sweep drops the sizes no longer drawn.
+TEST(ImageVariants, AWobblingObjectKeepsItsSizes) {
+    Variants v;
+    int bar = 0;
+    constexpr int SIZES = 6;
+    uint64_t frame = 1;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < SIZES; ++i)
+            ASSERT_NE(v.draw(&bar, 20 + 2 * i, 10, 0, frame++), nullptr);
+    EXPECT_EQ(v.variants->sizeCount(&bar), size_t{SIZES});
+    uint64_t created = v.created;
+    for (int i = 0; i < SIZES; ++i) {
+        SDL_Texture* t = v.draw(&bar, 20 + 2 * i, 10, 0, frame++);
+        // Pixel 9 is partly blue at 20 pixels wide, wholly red from 22 on.
+        EXPECT_EQ(Variants::texel(t, 9, 5) == RED, i > 0) << "size " << i;
+    }
+    EXPECT_EQ(v.created, created);
+    // A sweep while it wobbles keeps them all; back to one size, the others go with the next
+    // sweep and the object stays.
+    v.draw(&bar, 20, 10, 0, frame + 250);
+    v.variants->sweep(frame + 250, 240);
+    EXPECT_EQ(v.variants->sizeCount(&bar), size_t{SIZES});
+    v.draw(&bar, 20, 10, 0, frame + 500);
+    v.variants->sweep(frame + 500, 240);
+    EXPECT_EQ(v.variants->sizeCount(&bar), 1u);
+}
+
+// Sizes kept are bounded: so many an object, and so many bytes beyond the objects' first.
+TEST(ImageVariants, TheSizesKeptAreBounded) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case& c : {Case{20, 10}, Case{1000, 500}}) {
+        Variants v;
+        int bar = 0;
+        uint64_t frame = 1;
+        for (int i = 0; i < 40; ++i) v.draw(&bar, c.w + i, c.h, 0, frame++);
+        size_t sizes = v.variants->sizeCount(&bar);
+        EXPECT_GT(sizes, 1u) << c.w;
+        EXPECT_LE(sizes, rt::ImageVariants::MAX_SIZES) << c.w;
+        if (c.w == 20) {
+            EXPECT_EQ(sizes, rt::ImageVariants::MAX_SIZES);
+        }
+        // Beside the further sizes: the first, the scratch and the decoded image.
+        size_t one = size_t(c.w + 48) * size_t(c.h + 8) * 4;
+        EXPECT_LE(v.variants->bytesHeld(), rt::ImageVariants::EXTRA_BYTES + 3 * one) << c.w;
+        // The newest size is drawn right whatever gave way for it.
+        SDL_Texture* t = v.draw(&bar, c.w + 39, c.h, 0, frame++);
+        EXPECT_EQ(Variants::texel(t, 0, 0), RED);
+        EXPECT_EQ(Variants::texel(t, c.w + 38, 0), BLUE);
+    }
 }

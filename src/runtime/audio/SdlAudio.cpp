@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/audio/MixerLibrary.hpp"
 #include "runtime/audio/MusicChannel.hpp"
 #include "runtime/audio/SampleGain.hpp"
 #include "runtime/audio/SoundFolder.hpp"
@@ -23,8 +24,11 @@ constexpr int BUFFER_FRAMES = 1024;
 // Louder copies are cached per hundredth of volume.
 constexpr double LEVEL_STEPS = 100.0;
 
+// Chunks exist only once the library is loaded.
 struct ChunkFree {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    void operator()(Mix_Chunk* chunk) const {
+        if (chunk) MixerLibrary::loaded()->freeChunk(chunk);
+    }
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
 
@@ -49,14 +53,20 @@ void hookMusic(void* channel, Uint8* stream, int len) {
 }
 }  // namespace
 
-struct SdlAudio::Impl {
-    Impl(Log& log, int frequency, int channels)
-        : log(log), unknown(log), frequency(frequency), channels(channels), music(channels) {}
-    ~Impl() {
-        Mix_HookMusic(nullptr, nullptr);
-        Mix_HaltChannel(-1);
+// The open device and its sounds.
+struct SdlAudio::Impl : Audio {
+    Impl(const MixerLibrary& mix, Log& log, int frequency, int channels)
+        : mix(mix),
+          log(log),
+          unknown(log),
+          frequency(frequency),
+          channels(channels),
+          music(channels) {}
+    ~Impl() override {
+        mix.hookMusic(nullptr, nullptr);
+        mix.haltChannel(-1);
         sounds.clear();
-        Mix_CloseAudio();
+        mix.closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -65,6 +75,13 @@ struct SdlAudio::Impl {
     Mix_Chunk* loudChunk(Sound& sound, double volume);
     int freeChannel() const;
 
+    void playEffect(std::string_view name, double volume) override;
+    void playMusic(std::string_view name, double startMs, int repeats, double volume) override;
+    void setMusicVolume(double volume) override { music.setVolume(volume); }
+    void stopMusic() override { music.stop(); }
+    bool musicPlaying() const override { return music.playing(); }
+
+    const MixerLibrary& mix;
     Log& log;
     UnknownSoundLog unknown;
     const int frequency;
@@ -75,7 +92,7 @@ struct SdlAudio::Impl {
 
 namespace {
 // Opens the device in the one layout our gain stage mixes; false with the reason logged.
-bool openDevice(Log& log, int& frequency, int& channels) {
+bool openDevice(const MixerLibrary& mix, Log& log, int& frequency, int& channels) {
     const char* what = "audio: no sound device (";
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.warn(std::string(what) + SDL_GetError() + "), playing silently");
@@ -83,12 +100,12 @@ bool openDevice(Log& log, int& frequency, int& channels) {
     }
     Uint16 format = 0;
     const bool opened =
-        Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) == 0 &&
-        Mix_QuerySpec(&frequency, &format, &channels) != 0;
+        mix.openAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, BUFFER_FRAMES) == 0 &&
+        mix.querySpec(&frequency, &format, &channels) != 0;
     if (opened && format == AUDIO_S16SYS) return true;
     const std::string reason = opened ? "not 16-bit output" : Mix_GetError();
     log.warn(what + reason + "), playing silently");
-    Mix_CloseAudio();
+    mix.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
@@ -96,7 +113,7 @@ bool openDevice(Log& log, int& frequency, int& channels) {
 
 void SdlAudio::Impl::load(const std::filesystem::path& dir) {
     for (const SoundFile& file : SoundFolder::list(dir, log)) {
-        ChunkPtr chunk(Mix_LoadWAV(file.path.string().c_str()));
+        ChunkPtr chunk(mix.loadWav(file.path.string().c_str()));
         if (!chunk) {
             log.warn("audio: cannot load " + file.path.string() + ": " + Mix_GetError());
             continue;
@@ -105,19 +122,67 @@ void SdlAudio::Impl::load(const std::filesystem::path& dir) {
     }
 }
 
-SdlAudio::SdlAudio(const std::filesystem::path& soundsDir, Log& log) {
-    int frequency = 0;
-    int channels = 0;
-    if (!openDevice(log, frequency, channels)) return;
-    impl_ = std::make_unique<Impl>(log, frequency, channels);
-    Mix_AllocateChannels(MIXING_CHANNELS);
-    impl_->load(soundsDir);
-    Mix_HookMusic(hookMusic, &impl_->music);
-    log.info("audio: " + std::to_string(impl_->sounds.size()) + " sounds at " +
-             std::to_string(frequency) + " Hz");
+SdlAudio::SdlAudio(const std::filesystem::path& soundsDir, Log& log, std::shared_future<void> gate)
+    : log_(log) {
+    opener_ = std::thread([this, soundsDir, gate = std::move(gate)] {
+        open(soundsDir, gate);
+        // SDL keeps what it made for this thread (its error text) until told.
+        SDL_TLSCleanup();
+    });
 }
 
-SdlAudio::~SdlAudio() = default;
+SdlAudio::~SdlAudio() {
+    if (opener_.joinable()) opener_.join();
+}
+
+void SdlAudio::open(const std::filesystem::path& soundsDir, const std::shared_future<void>& gate) {
+    std::unique_ptr<Impl> impl;
+    try {
+        int frequency = 0;
+        int channels = 0;
+        std::string error;
+        const MixerLibrary* mix = MixerLibrary::load(error);
+        if (!mix) log_.warn("audio: no SDL_mixer (" + error + "), playing silently");
+        if (mix && openDevice(*mix, log_, frequency, channels)) {
+            impl = std::make_unique<Impl>(*mix, log_, frequency, channels);
+            mix->allocateChannels(MIXING_CHANNELS);
+            impl->load(soundsDir);
+            mix->hookMusic(hookMusic, &impl->music);
+            log_.info("audio: " + std::to_string(impl->sounds.size()) + " sounds at " +
+                      std::to_string(frequency) + " Hz");
+        }
+    } catch (const std::exception& e) {
+        log_.error(std::string("audio: cannot start: ") + e.what() + ", playing silently");
+        impl.reset();
+    }
+    if (gate.valid()) gate.wait();
+    std::lock_guard lock(mutex_);
+    impl_ = std::move(impl);
+    if (impl_)
+        requests_.replay(*impl_, [this](bool held) { impl_->music.hold(held); });
+    else
+        requests_ = AudioRequests();  // silent: nothing will ask for them
+    ready_.store(true, std::memory_order_release);
+    opened_.notify_all();
+}
+
+void SdlAudio::waitOpened() const {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [this] { return ready_.load(std::memory_order_acquire); });
+}
+
+template <class Now, class Later>
+void SdlAudio::route(Now&& now, Later&& later) {
+    if (!ready()) {
+        std::lock_guard lock(mutex_);
+        if (!ready()) {
+            later(requests_);
+            return;
+        }
+    }
+    // Ready: the opener is done with the device, which is this thread's alone from now on.
+    if (impl_) now(*impl_);
+}
 
 Sound* SdlAudio::Impl::find(std::string_view name) {
     auto it = sounds.find(name);
@@ -133,66 +198,86 @@ Mix_Chunk* SdlAudio::Impl::loudChunk(Sound& sound, double volume) {
     const auto source = samplesOf(*sound.chunk);
     copy.samples.assign(source.begin(), source.end());
     applyGain(copy.samples, static_cast<double>(level) / LEVEL_STEPS);
-    copy.chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(copy.samples.data()),
-                                       static_cast<Uint32>(copy.samples.size() * 2)));
+    copy.chunk.reset(mix.quickLoadRaw(reinterpret_cast<Uint8*>(copy.samples.data()),
+                                      static_cast<Uint32>(copy.samples.size() * 2)));
     return copy.chunk ? copy.chunk.get() : sound.chunk.get();
 }
 
 int SdlAudio::Impl::freeChannel() const {
     for (int channel = 0; channel < MIXING_CHANNELS; ++channel)
-        if (!Mix_Playing(channel)) return channel;
-    return Mix_GroupOldest(-1);
+        if (!mix.playing(channel)) return channel;
+    return mix.groupOldest(-1);
+}
+
+void SdlAudio::Impl::playEffect(std::string_view name, double volume) {
+    Sound* sound = find(name);
+    const double gain = clampGain(volume);
+    if (!sound || gain <= 0.0) return;
+    Mix_Chunk* chunk = gain > 1.0 ? loudChunk(*sound, gain) : sound->chunk.get();
+    const int level = gain > 1.0 ? MIX_MAX_VOLUME : static_cast<int>(std::lround(gain * 128));
+    int channel = freeChannel();
+    if (channel < 0) channel = 0;
+    mix.haltChannel(channel);
+    // Set before the start so no buffer plays at the channel's previous volume.
+    mix.volume(channel, level);
+    mix.playChannel(channel, chunk, 0);
+}
+
+void SdlAudio::Impl::playMusic(std::string_view name, double startMs, int repeats, double volume) {
+    Sound* sound = find(name);
+    if (!sound) return;
+    const Mix_Chunk& chunk = *sound->chunk;
+    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(channels);
+    const MusicChannel::Track track{reinterpret_cast<const int16_t*>(chunk.abuf),
+                                    chunk.alen / frameBytes};
+    const double startFrame = startMs > 0.0 ? startMs * frequency / 1000.0 : 0.0;
+    music.start(track, static_cast<size_t>(std::min(startFrame, 1e15)), repeats, volume);
 }
 
 void SdlAudio::playEffect(std::string_view name, double volume) {
-    if (!impl_) return;
-    Sound* sound = impl_->find(name);
-    const double gain = clampGain(volume);
-    if (!sound || gain <= 0.0) return;
-    Mix_Chunk* chunk = gain > 1.0 ? impl_->loudChunk(*sound, gain) : sound->chunk.get();
-    const int level = gain > 1.0 ? MIX_MAX_VOLUME : static_cast<int>(std::lround(gain * 128));
-    int channel = impl_->freeChannel();
-    if (channel < 0) channel = 0;
-    Mix_HaltChannel(channel);
-    // Set before the start so no buffer plays at the channel's previous volume.
-    Mix_Volume(channel, level);
-    Mix_PlayChannel(channel, chunk, 0);
+    route([&](Impl& d) { d.playEffect(name, volume); },
+          [&](AudioRequests& r) { r.effect(name, volume); });
 }
 
 void SdlAudio::playMusic(std::string_view name, double startMs, int repeats, double volume) {
-    if (!impl_) return;
-    Sound* sound = impl_->find(name);
-    if (!sound) return;
-    const Mix_Chunk& chunk = *sound->chunk;
-    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(impl_->channels);
-    const MusicChannel::Track track{reinterpret_cast<const int16_t*>(chunk.abuf),
-                                    chunk.alen / frameBytes};
-    const double startFrame = startMs > 0.0 ? startMs * impl_->frequency / 1000.0 : 0.0;
-    impl_->music.start(track, static_cast<size_t>(std::min(startFrame, 1e15)), repeats, volume);
+    route([&](Impl& d) { d.playMusic(name, startMs, repeats, volume); },
+          [&](AudioRequests& r) { r.music(name, startMs, repeats, volume); });
 }
 
 void SdlAudio::setMusicVolume(double volume) {
-    if (impl_) impl_->music.setVolume(volume);
+    route([&](Impl& d) { d.setMusicVolume(volume); },
+          [&](AudioRequests& r) { r.musicVolume(volume); });
 }
 
 void SdlAudio::stopMusic() {
-    if (impl_) impl_->music.stop();
+    route([](Impl& d) { d.stopMusic(); }, [](AudioRequests& r) { r.stopMusic(); });
 }
 
 void SdlAudio::holdMusic(bool held) {
-    if (impl_) impl_->music.hold(held);
+    route([&](Impl& d) { d.music.hold(held); }, [&](AudioRequests& r) { r.holdMusic(held); });
 }
 
 bool SdlAudio::musicPlaying() const {
-    return impl_ && impl_->music.playing();
+    if (!ready()) {
+        std::lock_guard lock(mutex_);
+        if (!ready()) return requests_.musicPlaying();
+    }
+    return impl_ && impl_->musicPlaying();
+}
+
+bool SdlAudio::active() const {
+    waitOpened();
+    return impl_ != nullptr;
 }
 
 int SdlAudio::loadedSounds() const {
+    waitOpened();
     return impl_ ? static_cast<int>(impl_->sounds.size()) : 0;
 }
 
 int SdlAudio::effectsPlaying() const {
-    return impl_ ? Mix_Playing(-1) : 0;
+    waitOpened();
+    return impl_ ? impl_->mix.playing(-1) : 0;
 }
 
 }  // namespace rt

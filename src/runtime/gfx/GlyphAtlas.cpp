@@ -88,7 +88,7 @@ void GlyphAtlas::upload(Page& p, const SDL_Rect& cell, const uint8_t* pixels, in
     for (int y = 0; y < cell.h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * pitch);
         std::copy(row, row + cell.w,
-                  p.pixels.begin() + static_cast<long>(cell.y + y) * PAGE_SIZE + cell.x);
+                  p.pixels.get() + static_cast<long>(cell.y + y) * PAGE_SIZE + cell.x);
     }
 }
 
@@ -101,7 +101,7 @@ SDL_Texture* GlyphAtlas::page(int index, int blitClass) {
                              PAGE_SIZE, PAGE_SIZE);
     if (!twin) return p.texture;
     ++texturesCreated_;
-    SDL_UpdateTexture(twin, nullptr, p.pixels.data(), PAGE_SIZE * 4);
+    SDL_UpdateTexture(twin, nullptr, p.pixels.get(), PAGE_SIZE * 4);
     SDL_SetTextureBlendMode(twin, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(twin, SDL_ScaleModeLinear);
     return twin;
@@ -271,9 +271,19 @@ bool GlyphAtlas::addPage() {
         log_.error(std::string("text: cannot create an atlas page: ") + SDL_GetError());
         return false;
     }
-    // A new texture's pixels are undefined on some renderers; the padding must be clear.
-    std::vector<uint32_t> clear(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE, 0);
-    SDL_UpdateTexture(t, nullptr, clear.data(), PAGE_SIZE * 4);
+    Page::Pixels clear(static_cast<uint32_t*>(
+        std::calloc(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE, sizeof(uint32_t))));
+    if (!clear) {
+        SDL_DestroyTexture(t);
+        log_.error("text: no memory for an atlas page");
+        return false;
+    }
+    // A new texture's pixels are undefined on some renderers; the padding must be clear. SDL's
+    // software textures start clear: writing 4 MB again would only cost the first frame.
+    SDL_RendererInfo info;
+    bool software =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!software) SDL_UpdateTexture(t, nullptr, clear.get(), PAGE_SIZE * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     pages_.push_back({t, {}, 0, std::move(clear), {}});

@@ -14,6 +14,8 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,7 +77,7 @@ public:
     // What a page holds (ARGB8888, PAGE_SIZE a row); null for no such page.
     const uint32_t* pagePixels(int index) const {
         return index >= 0 && static_cast<size_t>(index) < pages_.size()
-                   ? pages_[static_cast<size_t>(index)].pixels.data()
+                   ? pages_[static_cast<size_t>(index)].pixels.get()
                    : nullptr;
     }
     size_t pageCount() const { return pages_.size(); }
@@ -93,7 +95,12 @@ private:
         std::vector<Shelf> shelves;
         int nextY;
         // What the page holds, for twins made later, and the twins by class (null: none yet).
-        std::vector<uint32_t> pixels;
+        // Zeroed by calloc: only the memory that glyphs land on is ever touched.
+        struct FreePixels {
+            void operator()(uint32_t* p) const { std::free(p); }
+        };
+        using Pixels = std::unique_ptr<uint32_t[], FreePixels>;
+        Pixels pixels;
         SDL_Texture* twins[4] = {};
     };
     void upload(Page& page, const SDL_Rect& cell, const uint8_t* pixels, int pitch);

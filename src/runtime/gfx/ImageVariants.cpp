@@ -39,12 +39,18 @@ bool surfaceOpaque(const SDL_Surface* s) {
 }
 
 ImageVariants::ImageVariants(SDL_Renderer* renderer, Log& log, uint64_t& texturesCreated)
-    : renderer_(renderer), log_(log), texturesCreated_(texturesCreated) {}
+    : renderer_(renderer), log_(log), texturesCreated_(texturesCreated) {
+    spare_.reserve(SPARE_OBJECTS);
+}
 
 ImageVariants::~ImageVariants() {
     for (Twin& t : twins_) SDL_DestroyTexture(t.texture);
     for (Source& s : sources_) SDL_FreeSurface(s.surface);
-    for (auto& [owner, s] : objects_) release(s);
+    for (auto& [owner, o] : objects_) {
+        release(o.first);
+        for (Stretch& s : o.more) release(s);
+    }
+    for (auto& node : spare_) release(node.mapped().first);
     SDL_FreeSurface(scratch_);
 }
 
@@ -149,30 +155,108 @@ bool ImageVariants::fill(Stretch& s, const ImageInfo& image, int w, int h, uint6
     return true;
 }
 
+// Where an object's new size goes: its first texture, unless it wobbles; then a texture of
+// its own while the object and the budget have room, else its least recently drawn size.
+ImageVariants::Stretch& ImageVariants::slotFor(Object& o) {
+    if (o.restretches < WOBBLE_RESTRETCHES) return o.first;
+    if (o.more.size() + 1 < MAX_SIZES && extraBytes_ + o.first.bytes() <= EXTRA_BYTES) {
+        if (o.more.empty()) o.more.reserve(MAX_SIZES - 1);
+        return o.more.emplace_back();
+    }
+    Stretch* oldest = &o.first;
+    for (Stretch& s : o.more)
+        if (s.lastFrame < oldest->lastFrame) oldest = &s;
+    return *oldest;
+}
+
+// The object's entry; a new one takes a spare entry, with its texture, when there is one.
+ImageVariants::Object& ImageVariants::objectFor(const void* owner) {
+    auto it = objects_.find(owner);
+    if (it != objects_.end()) return it->second;
+    if (spare_.empty()) return objects_[owner];
+    auto node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = owner;
+    Object& o = node.mapped();
+    o.first.image = -1;
+    o.first.lastFrame = 0;
+    o.restretches = 0;
+    return objects_.insert(std::move(node)).position->second;
+}
+
 SDL_Texture* ImageVariants::stretched(const void* owner, const ImageInfo& image, int w, int h,
                                       int blitClass, uint64_t frame, int& texW, int& texH) {
     if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE || image.id < 0) return nullptr;
-    Stretch& s = objects_[owner];
-    s.lastFrame = frame;
-    bool same = s.texture && s.image == image.id && s.w == w && s.h == h;
-    if (!same && !fill(s, image, w, h, frame)) return nullptr;
-    s.blitClass = blitClass;
-    texW = s.texW;
-    texH = s.texH;
-    return s.texture;
+    Object& o = objectFor(owner);
+    o.lastFrame = frame;
+    auto same = [&](const Stretch& s) {
+        return s.texture && s.image == image.id && s.w == w && s.h == h;
+    };
+    Stretch* s = same(o.first) ? &o.first : nullptr;
+    for (size_t i = 0; !s && i < o.more.size(); ++i)
+        if (same(o.more[i])) s = &o.more[i];
+    if (!s) {
+        // Only a new size of the same image counts as a wobble (a strip whose picture changes
+        // keeps its size).
+        if (o.first.texture && o.first.image == image.id) ++o.restretches;
+        s = &slotFor(o);
+        bool extra = s != &o.first;
+        size_t before = s->bytes();
+        bool ok = fill(*s, image, w, h, frame);
+        if (extra) extraBytes_ = extraBytes_ - before + s->bytes();
+        if (!ok) return nullptr;
+    }
+    s->lastFrame = frame;
+    s->blitClass = blitClass;
+    texW = s->texW;
+    texH = s->texH;
+    return s->texture;
+}
+
+size_t ImageVariants::sizeCount(const void* owner) const {
+    auto it = objects_.find(owner);
+    if (it == objects_.end()) return 0;
+    return (it->second.first.texture ? 1 : 0) + it->second.more.size();
 }
 
 void ImageVariants::sweep(uint64_t frame, uint64_t keepFrames) {
     auto stale = [&](uint64_t lastFrame) { return lastFrame + keepFrames < frame; };
     for (auto it = objects_.begin(); it != objects_.end();) {
-        if (!stale(it->second.lastFrame)) {
+        Object& o = it->second;
+        // Sizes not drawn lately go once the object has stopped wobbling (a wobble may leave a
+        // size alone for longer); the object's buffer of sizes stays.
+        bool wobbling = o.restretches >= WOBBLE_RESTRETCHES;
+        std::erase_if(o.more, [&](Stretch& s) {
+            if (!stale(o.lastFrame) && (wobbling || !stale(s.lastFrame))) return false;
+            extraBytes_ -= s.bytes();
+            release(s);
+            return true;
+        });
+        o.restretches = 0;
+        // A first size no longer drawn gives its place to one that is.
+        if (!wobbling && stale(o.first.lastFrame) && !o.more.empty()) {
+            release(o.first);
+            o.first = o.more.back();
+            o.more.pop_back();
+            extraBytes_ -= o.first.bytes();
+        }
+        if (!stale(o.lastFrame)) {
             ++it;
             continue;
         }
-        release(it->second);
-        it = objects_.erase(it);
+        auto next = std::next(it);
+        if (spare_.size() < SPARE_OBJECTS) {
+            if (o.first.bytes() > SPARE_BYTES) release(o.first);
+            spare_.push_back(objects_.extract(it));
+        } else {
+            release(o.first);
+            objects_.erase(it);
+        }
+        it = next;
     }
-    if (scratch_ && stale(scratchFrame_)) {
+    // A small scratch stays: with sizes kept, stretches come seldom, and each would make it anew.
+    if (scratch_ && stale(scratchFrame_) &&
+        size_t(scratch_->h) * size_t(scratch_->pitch) > SCRATCH_KEPT_BYTES) {
         SDL_FreeSurface(scratch_);
         scratch_ = nullptr;
     }
@@ -185,7 +269,11 @@ void ImageVariants::sweep(uint64_t frame, uint64_t keepFrames) {
 
 size_t ImageVariants::bytesHeld() const {
     size_t bytes = 0;
-    for (const auto& [owner, s] : objects_) bytes += size_t(s.texW) * size_t(s.texH) * 4;
+    for (const auto& [owner, o] : objects_) {
+        bytes += o.first.bytes();
+        for (const Stretch& s : o.more) bytes += s.bytes();
+    }
+    for (const auto& node : spare_) bytes += node.mapped().first.bytes();
     if (scratch_) bytes += size_t(scratch_->h) * size_t(scratch_->pitch);
     for (const Source& s : sources_) {
         if (s.surface && !s.borrowed) bytes += size_t(s.surface->h) * size_t(s.surface->pitch);

@@ -432,33 +432,43 @@ const DisplayObject* SdlRenderer::coveringLeaf(const Rect& area) const {
 bool SdlRenderer::findChanges() {
     dirty_.clear();
     if (!changes_.compare(lastLeaves_, leaves_, changed_)) return false;
-    for (const LeafChanges::Change& c : changed_)
-        if (!hiddenInBoth(c)) addDirty(c.rect);
+    for (const LeafChanges::Change& c : changed_) addShown(c, c.rect, solidLeaves_.size(), 0);
     double area = 0;
     for (const Rect& d : dirty_) area += d.w * d.h;
     // Past most of the picture, one whole redraw is cheaper than many pieces.
     return area < 0.6 * frameW_ * frameH_;
 }
 
-// Whether a change lies wholly under the opaque core of a leaf that is the same in both frames
-// and drawn above the changed leaf in each: no pixel of it can show (a popup's panel over the
-// animated factory). Called before the lists swap: leaves_ is this frame's.
-bool SdlRenderer::hiddenInBoth(const LeafChanges::Change& c) const {
-    for (auto it = solidLeaves_.rbegin(); it != solidLeaves_.rend(); ++it) {
-        auto above = static_cast<int32_t>(*it);
-        if (c.now >= 0 && above <= c.now) return false;
-        const LeafRecord& cover = leaves_[*it];
+// Adds the part of a change that can show: none of it under the opaque core of a leaf that is
+// the same in both frames and drawn above the changed leaf in each (a popup's panel over the
+// animated factory). A change partly under such a core keeps the pieces outside it, looked at
+// again under the leaves below it (`covers`: how many of solidLeaves_ are still to look at),
+// a few cuts deep. Called before the lists swap: leaves_ is this frame's.
+void SdlRenderer::addShown(const LeafChanges::Change& c, const Rect& r, size_t covers, int cuts) {
+    constexpr int MAX_CUTS = 3;
+    while (covers > 0) {
+        size_t index = solidLeaves_[--covers];
+        if (c.now >= 0 && static_cast<int32_t>(index) <= c.now) break;
+        const LeafRecord& cover = leaves_[index];
         const Rect& s = cover.core;
-        if (s.x > c.rect.x || s.y > c.rect.y || s.x + s.w < c.rect.x + c.rect.w ||
-            s.y + s.h < c.rect.y + c.rect.h)
-            continue;
-        int32_t before = changes_.beforeOf(*it);
+        if (!s.intersects(r)) continue;
+        int32_t before = changes_.beforeOf(index);
         if (before < 0 || (c.before >= 0 && before <= c.before) ||
             lastLeaves_[static_cast<size_t>(before)].digest != cover.digest)
             continue;
-        return true;
+        if (s.x <= r.x && s.y <= r.y && s.x + s.w >= r.x + r.w && s.y + s.h >= r.y + r.h) return;
+        if (cuts == MAX_CUTS) break;
+        // What lies outside the core: bands above and below, then its sides between them.
+        double top = std::max(r.y, s.y), bottom = std::min(r.y + r.h, s.y + s.h);
+        const Rect pieces[4] = {{r.x, r.y, r.w, s.y - r.y},
+                                {r.x, s.y + s.h, r.w, r.y + r.h - (s.y + s.h)},
+                                {r.x, top, s.x - r.x, bottom - top},
+                                {s.x + s.w, top, r.x + r.w - (s.x + s.w), bottom - top}};
+        for (const Rect& piece : pieces)
+            if (!piece.empty()) addShown(c, piece, covers, cuts + 1);
+        return;
     }
-    return false;
+    addDirty(r);
 }
 
 // Regions that overlap, or touch with little to gain from keeping them apart, become one;

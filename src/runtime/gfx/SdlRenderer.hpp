@@ -110,7 +110,7 @@ private:
     void digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c);
     void digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
     bool findChanges();
-    bool hiddenInBoth(const LeafChanges::Change& c) const;
+    void addShown(const LeafChanges::Change& c, const Rect& r, size_t covers, int cuts);
     void solidParts(const DisplayObject& obj, const Affine& m, const Color& c, Rect& solid,
                     Rect& core) const;
     const DisplayObject* coveringLeaf(const Rect& area) const;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/net/CurlLibrary.hpp"
 #include "runtime/net/WebAddress.hpp"
 
 namespace rt {
@@ -20,11 +21,6 @@ using Finished = std::vector<std::pair<HttpRequestId, HttpResult>>;
 // How long the worker sleeps when nothing happens; curl's own timers and wake-ups cut it short.
 constexpr int IDLE_WAIT_MS = 1000;
 constexpr int ERROR_BACKOFF_MS = 10;
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 }  // namespace
 
@@ -57,6 +53,10 @@ class CurlHttp::Worker {
     static size_t onBody(char* data, size_t size, size_t count, void* user);
 
     void run();
+    // Loads libcurl and makes the multi handle; false (every request failing) without them.
+    bool open();
+    // Rouses the worker from its wait; with mutex_ held, so the handle cannot go meanwhile.
+    void wake();
     // Takes the game thread's orders; false once the worker must stop.
     bool applyOrders();
     void begin(const Job& job);
@@ -68,9 +68,12 @@ class CurlHttp::Worker {
 
     Log& log_;
     CurlHttpOptions options_;
+    // Set by the worker once open (under mutex_: the game thread wakes it through them).
+    const CurlLibrary* curl_ = nullptr;
     CURLM* multi_ = nullptr;
 
     std::mutex mutex_;
+    bool unavailable_ = false;
     std::vector<Job> toStart_;
     std::vector<HttpRequestId> toCancel_;
     bool stopping_ = false;
@@ -82,49 +85,66 @@ class CurlHttp::Worker {
 };
 
 CurlHttp::Worker::Worker(Log& log, const CurlHttpOptions& options) : log_(log), options_(options) {
-    initCurlOnce();
-    const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
-    if ((version->features & CURL_VERSION_ASYNCHDNS) == 0) {
-        log_.warn("http: libcurl resolves names synchronously; lookups may delay other requests");
-    }
-    multi_ = curl_multi_init();
-    if (multi_ == nullptr) {
-        log_.error("http: could not create the curl multi handle; every request will fail");
-        return;
-    }
     thread_ = std::thread([this] { run(); });
 }
 
 CurlHttp::Worker::~Worker() {
-    if (multi_ == nullptr) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        wake();
     }
-    curl_multi_wakeup(multi_);
     thread_.join();
-    curl_multi_cleanup(multi_);
+}
+
+void CurlHttp::Worker::wake() {
+    if (multi_ != nullptr) curl_->multiWakeup(multi_);
+}
+
+bool CurlHttp::Worker::open() {
+    std::string error;
+    const CurlLibrary* curl = CurlLibrary::load(error);
+    CURLM* multi = curl ? curl->multiInit() : nullptr;
+    if (curl && !multi) error = "no multi handle";
+    if (!multi) {
+        log_.error("http: libcurl cannot start (" + error + "); every request will fail");
+        std::vector<Job> waiting;
+        {
+            std::lock_guard lock(mutex_);
+            unavailable_ = true;
+            waiting.swap(toStart_);
+        }
+        for (const Job& job : waiting)
+            report(job.id, PendingRequests::networkError("http client unavailable"));
+        return false;
+    }
+    const curl_version_info_data* version = curl->versionInfo(CURLVERSION_NOW);
+    if ((version->features & CURL_VERSION_ASYNCHDNS) == 0) {
+        log_.warn("http: libcurl resolves names synchronously; lookups may delay other requests");
+    }
+    std::lock_guard lock(mutex_);
+    curl_ = curl;
+    multi_ = multi;
+    return true;
 }
 
 void CurlHttp::Worker::start(HttpRequestId id, const std::string& url) {
-    if (multi_ == nullptr) {
-        report(id, PendingRequests::networkError("http client unavailable"));
-        return;
-    }
     {
         std::lock_guard lock(mutex_);
-        toStart_.push_back(Job{id, url});
+        if (!unavailable_) {
+            toStart_.push_back(Job{id, url});
+            wake();
+            return;
+        }
     }
-    curl_multi_wakeup(multi_);
+    report(id, PendingRequests::networkError("http client unavailable"));
 }
 
 void CurlHttp::Worker::cancel(HttpRequestId id) {
-    if (multi_ == nullptr) return;
-    {
-        std::lock_guard lock(mutex_);
-        toCancel_.push_back(id);
-    }
-    curl_multi_wakeup(multi_);
+    std::lock_guard lock(mutex_);
+    if (unavailable_) return;
+    toCancel_.push_back(id);
+    wake();
 }
 
 Finished CurlHttp::Worker::takeFinished() {
@@ -140,16 +160,23 @@ void CurlHttp::Worker::report(HttpRequestId id, HttpResult result) {
 }
 
 void CurlHttp::Worker::run() {
+    if (!open()) return;
     while (applyOrders()) {
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        curl_->multiPerform(multi_, &running);
         collectDone();
         // A failing wait would otherwise turn this loop into a busy spin.
-        if (curl_multi_poll(multi_, nullptr, 0, IDLE_WAIT_MS, nullptr) != CURLM_OK) {
+        if (curl_->multiPoll(multi_, nullptr, 0, IDLE_WAIT_MS, nullptr) != CURLM_OK) {
             std::this_thread::sleep_for(std::chrono::milliseconds(ERROR_BACKOFF_MS));
         }
     }
     while (!transfers_.empty()) drop(transfers_.begin()->first);
+    CURLM* multi = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(multi, multi_);
+    }
+    curl_->multiCleanup(multi);
 }
 
 bool CurlHttp::Worker::applyOrders() {
@@ -172,11 +199,11 @@ void CurlHttp::Worker::begin(const Job& job) {
     transfer->id = job.id;
     transfer->url = job.url;
     transfer->maxBody = options_.maxBodyBytes;
-    transfer->easy = curl_easy_init();
+    transfer->easy = curl_->easyInit();
     if (transfer->easy == nullptr || !configure(*transfer) ||
-        curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
+        curl_->multiAddHandle(multi_, transfer->easy) != CURLM_OK) {
         log_.error("http: could not start GET " + addressForLog(job.url));
-        if (transfer->easy != nullptr) curl_easy_cleanup(transfer->easy);
+        if (transfer->easy != nullptr) curl_->easyCleanup(transfer->easy);
         report(job.id, PendingRequests::networkError("could not start the request"));
         return;
     }
@@ -185,27 +212,27 @@ void CurlHttp::Worker::begin(const Job& job) {
 
 bool CurlHttp::Worker::configure(Transfer& transfer) {
     CURL* easy = transfer.easy;
-    bool ok = curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str()) == CURLE_OK;
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    bool ok = curl_->easySetopt(easy, CURLOPT_URL, transfer.url.c_str()) == CURLE_OK;
+    curl_->easySetopt(easy, CURLOPT_HTTPGET, 1L);
     // Signals would hit whichever thread; the threaded resolver needs none.
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+    curl_->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_->easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(options_.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count()));
+    curl_->easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count()));
     // Refuses a declared oversize body up front; onBody catches the undeclared ones.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBody));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_->easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBody));
+    curl_->easySetopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
+    curl_->easySetopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_->easySetopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl_->easySetopt(easy, CURLOPT_PRIVATE, &transfer);
 #if LIBCURL_VERSION_NUM >= 0x075700
     // Aborting during a lookup must not wait for the resolver thread to finish.
-    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl_->easySetopt(easy, CURLOPT_QUICK_EXIT, 1L);
 #endif
     if (!options_.userAgent.empty()) {
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
+        curl_->easySetopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
     }
     return ok;
 }
@@ -223,10 +250,10 @@ size_t CurlHttp::Worker::onBody(char* data, size_t size, size_t count, void* use
 
 void CurlHttp::Worker::collectDone() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = curl_->multiInfoRead(multi_, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         Transfer* transfer = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        curl_->easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
         if (transfer == nullptr) continue;
         HttpResult result = resultOf(*transfer, message->data.result);
         if (result.networkError) {
@@ -245,11 +272,11 @@ HttpResult CurlHttp::Worker::resultOf(Transfer& transfer, CURLcode code) const {
     }
     if (code != CURLE_OK) {
         return PendingRequests::networkError(
-            transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code));
+            transfer.errorText[0] != '\0' ? transfer.errorText : curl_->easyStrerror(code));
     }
     HttpResult result;
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_->easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
     result.body = std::move(transfer.body);
     return result;
@@ -258,8 +285,8 @@ HttpResult CurlHttp::Worker::resultOf(Transfer& transfer, CURLcode code) const {
 void CurlHttp::Worker::drop(HttpRequestId id) {
     auto found = transfers_.find(id);
     if (found == transfers_.end()) return;
-    curl_multi_remove_handle(multi_, found->second->easy);
-    curl_easy_cleanup(found->second->easy);
+    curl_->multiRemoveHandle(multi_, found->second->easy);
+    curl_->easyCleanup(found->second->easy);
     transfers_.erase(found);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // HTTP GET over libcurl. Transfers run on one worker thread that drives a curl multi handle,
 // so nothing the game thread calls ever waits for the network: not DNS, not connect, not the
-// clean-up of an aborted transfer. poll() hands finished transfers to their callbacks on the
-// caller's thread.
+// clean-up of an aborted transfer, not the loading of libcurl itself (the worker's first job;
+// requests made meanwhile wait for it). poll() hands finished transfers to their callbacks on
+// the caller's thread.
 //
 // Redirects are not followed: the game only reads the status its own server answers, and a
 // 3xx arrives as that status rather than sending us on to some other host.

@@ -103,10 +103,11 @@ void ScriptedWebViews::keepLoads(bool on) {
         if (auto view = weak.lock()) view->keepLoads(on);
 }
 
-void ScriptedWebViews::pump() {
+bool ScriptedWebViews::pump() {
     ++pumps_;
     std::erase_if(views_, [](const auto& weak) { return weak.expired(); });
-    if (!rule_) return;
+    if (!rule_) return false;
+    bool answered = false;
     for (const auto& view : views()) {
         if (!view->loading()) continue;
         std::optional<Answer> answer = rule_(view->pendingUrl());
@@ -115,7 +116,9 @@ void ScriptedWebViews::pump() {
             view->complete(answer->title);
         else
             view->fail(answer->title);
+        answered = true;
     }
+    return answered;
 }
 
 // Every frame draws through here: no list is built.

@@ -77,7 +77,7 @@ public:
     explicit ScriptedWebViews(Log& log) : log_(log) {}
 
     std::shared_ptr<WebView> create() override;
-    void pump() override;
+    bool pump() override;
     void forEachView(const std::function<void(WebView&)>& fn) override;
 
     // Live views, oldest first.

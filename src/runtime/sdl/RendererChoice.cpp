@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "runtime/Log.hpp"
+#include "runtime/sys/GpuDevices.hpp"
 
 namespace rt {
 
@@ -44,6 +45,10 @@ bool isSoftwareRasteriser(std::string_view glRenderer) {
 
 SDL_Renderer* createWindowRenderer(SDL_Window* window, RendererChoice wanted, Log& log) {
     if (wanted == RendererChoice::Software) return software(window, log, "asked for by --renderer");
+    // Making a GL renderer only to learn that it is llvmpipe costs a context, the driver's
+    // loading and its shader compiles: about a tenth of a second before the first frame.
+    if (wanted == RendererChoice::Auto && !GpuDevices::present())
+        return software(window, log, "no graphics device: OpenGL here is a software rasteriser");
     SDL_Renderer* gpu = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!gpu) {
         std::string error = SDL_GetError();

@@ -4,7 +4,8 @@
 // core and several threads for what SDL's own software renderer draws in a third of the time,
 // so the software renderer is taken, with the window's own framebuffer (framebuffer
 // acceleration off); the runtime then draws into a canvas of its own and copies what changed
-// into that framebuffer. The choice and its reason go to the log.
+// into that framebuffer. A machine without a graphics device (see GpuDevices.hpp) gets the
+// software renderer without a GL context made to ask. The choice and its reason go to the log.
 
 #include <SDL2/SDL.h>
 

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 #include <SDL2/SDL_image.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -72,7 +75,14 @@ PixelSize usableDesktop() {
 
 struct SdlRuntime::Impl {
     explicit Impl(RuntimeOptions o)
-        : options(withDefaultPaths(std::move(o))), log(options.logLevel) {
+        : options(withDefaultPaths(std::move(o))),
+          log(options.logLevel),
+          startFiles(std::async(std::launch::async, [this] {
+              StartFiles files = readStartFiles();
+              // SDL keeps what it made for this thread (its error text) until told.
+              SDL_TLSCleanup();
+              return files;
+          })) {
         // The window is the device's screen: an emulated device's shape, or a 2:3 window.
         PixelSize desk = usableDesktop();
         device = options.deviceGiven ? options.device : desktopDeviceInfo(desk);
@@ -82,17 +92,14 @@ struct SdlRuntime::Impl {
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window)
             throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-        setWindowIcon();
         sdlRenderer = createWindowRenderer(window, options.renderer, log);
         if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
         useCanvasIfSoftware();
 
-        std::string imagesDir = (std::filesystem::path(options.assetDir) / "images").string();
-        log.debug("assets: images from " + imagesDir + ", design from " + options.designDir);
-        if (!images.load(imagesDir, log))
-            throw std::runtime_error("cannot load the images of " + imagesDir);
-        if (!design.load(options.designDir, images, log))
-            throw std::runtime_error("the design data in " + options.designDir + " has errors");
+        StartFiles files = startFiles.get();
+        if (!files.error.empty()) throw std::runtime_error(files.error);
+        options.fontFile = files.fontFile;
+        setWindowIcon(files.icon.get(), files.iconError);
 
         store = std::make_unique<FileStore>(
             options.saveDir.empty() ? defaultSaveDir() : options.saveDir, log);
@@ -100,9 +107,6 @@ struct SdlRuntime::Impl {
         http = std::make_unique<CurlHttp>(log);
         browser = std::make_unique<SdlBrowser>(log);
         schemes = std::make_unique<GioSchemeProbe>(log);
-        if (options.fontFile.empty())
-            options.fontFile =
-                FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log);
         notifier = std::make_unique<LocalNotifier>(
             log, options.saveDir.empty() ? defaultSaveDir() : options.saveDir,
             [this] { return askNotifications(); });
@@ -123,7 +127,9 @@ struct SdlRuntime::Impl {
         ticker.setPhase(Ticker::Phase::Network, [this] {
             http->poll();
             notifier->poll();
-            web->pump();
+            // Between frames the engine is pumped only while it has work; idle, it waits for
+            // the next frame's pump (a pump looks at each of its many sources).
+            if (!betweenFrames || webWorked) webWorked = web->pump();
         });
         ticker.setPhase(Ticker::Phase::Render, [this] {
             renderer->render(*stage);
@@ -135,6 +141,7 @@ struct SdlRuntime::Impl {
     ~Impl() {
         // What the game put on the stage goes first, while the services it unhooks from live.
         stage->removeChildren();
+        if (canvasWarm.valid()) canvasWarm.wait();
         if (store) store->waitIdle();
         renderer.reset();
         web.reset();
@@ -168,6 +175,30 @@ struct SdlRuntime::Impl {
         }
         SDL_DestroyRenderer(sdlRenderer);
         sdlRenderer = onCanvas;
+        PixelSize out = outputSize();
+        const auto rows = static_cast<size_t>(std::clamp(out.height, 0, canvas->h));
+        const auto bytes = static_cast<size_t>(std::clamp(out.width, 0, canvas->w)) * 4;
+        auto* pixels = static_cast<uint8_t*>(canvas->pixels);
+        const auto pitch = static_cast<size_t>(canvas->pitch);
+        canvasWarm = std::async(std::launch::async, [pixels, pitch, rows, bytes] {
+            warmRows(pixels, pitch, rows, bytes);
+        });
+    }
+
+    // The first frame writes to fresh memory in every row of the window's part of the canvas,
+    // a page fault or two a row: the pages are made here meanwhile, on a thread of their own,
+    // without a byte changed (drawing may start at the same time).
+    static void warmRows(uint8_t* pixels, size_t pitch, size_t rows, size_t bytes) {
+        const long page = sysconf(_SC_PAGESIZE);
+        if (page <= 0) return;
+        const auto mask = ~static_cast<uintptr_t>(page - 1);
+        for (size_t y = 0; y < rows; ++y) {
+            const auto row = reinterpret_cast<uintptr_t>(pixels + y * pitch);
+            const uintptr_t from = row & mask;
+            const uintptr_t to = (row + bytes + static_cast<uintptr_t>(page) - 1) & mask;
+            // Older kernels lack it: the first frame then makes its pages itself.
+            if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0) return;
+        }
     }
 
     // The window's size in pixels, what the stage is fitted to.
@@ -309,14 +340,12 @@ struct SdlRuntime::Impl {
         stage->pointerWheel(toStage(x, y), -notches * WHEEL_STEP_UNITS);
     }
 
-    void setWindowIcon() {
-        SDL_Surface* icon = IMG_Load(options.windowIcon.c_str());
+    void setWindowIcon(SDL_Surface* icon, const std::string& error) {
         if (!icon) {
-            log.warn("window: no icon at " + options.windowIcon + ": " + IMG_GetError());
+            log.warn("window: no icon at " + options.windowIcon + ": " + error);
             return;
         }
         SDL_SetWindowIcon(window, icon);
-        SDL_FreeSurface(icon);
     }
 
     // The music may rest while the player works in another window.
@@ -374,20 +403,65 @@ struct SdlRuntime::Impl {
             ticker.tick();
             return;
         }
-        ticker.idle();
-        double wait = std::min(IDLE_WAKE_MS, ticker.msUntilNextFrame(clock.monotonicMs()));
-        if (wait >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+        // Whole milliseconds rounded up: a wake a fraction early would loop, pumping, until the
+        // frame is due. What woke the loop is taken at once, unless the frame is due by then:
+        // its own pumps take it.
+        double wait = std::min(IDLE_WAKE_MS, ticker.msUntilNextFrame(now));
+        if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
+        if (ticker.msUntilNextFrame(clock.monotonicMs()) > 0) {
+            betweenFrames = true;
+            ticker.idle();
+            betweenFrames = false;
+        }
+    }
+
+    // What the game's start reads from disk, read on a thread of its own while SDL starts and
+    // the window opens (which need none of it): the images' manifest, the design data, the
+    // desktop files GIO answers the game's first URL-scheme questions from, the font's file,
+    // looked up through fontconfig, and the window's icon. An error says why the game cannot
+    // start.
+    struct FreeSurface {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    };
+    struct StartFiles {
+        std::string error;
+        std::string fontFile;
+        std::unique_ptr<SDL_Surface, FreeSurface> icon;
+        std::string iconError;
+    };
+
+    StartFiles readStartFiles() {
+        StartFiles files;
+        files.icon.reset(IMG_Load(options.windowIcon.c_str()));
+        if (!files.icon) files.iconError = IMG_GetError();
+        std::string imagesDir = (std::filesystem::path(options.assetDir) / "images").string();
+        log.debug("assets: images from " + imagesDir + ", design from " + options.designDir);
+        if (!images.load(imagesDir, log)) {
+            files.error = "cannot load the images of " + imagesDir;
+            return files;
+        }
+        if (!design.load(options.designDir, images, log)) {
+            files.error = "the design data in " + options.designDir + " has errors";
+            return files;
+        }
+        GioSchemeProbe::warmUp();
+        files.fontFile =
+            options.fontFile.empty()
+                ? FontLookup::find(options.fontFamily, SdlRenderer::defaultFontFile(), log)
+                : options.fontFile;
+        return files;
     }
 
     RuntimeOptions options;
-    SdlSession sdl;
     Log log;
+    ImageLibrary images;
+    DesignLibrary design;
+    std::future<StartFiles> startFiles;
+    SdlSession sdl;
     SystemClock clock;
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
     Ticker ticker{clock, *stage};
     DeviceInfo device;
-    ImageLibrary images;
-    DesignLibrary design;
     std::unique_ptr<FileStore> store;
     std::unique_ptr<SdlAudio> audio;
     std::unique_ptr<CurlHttp> http;
@@ -397,6 +471,8 @@ struct SdlRuntime::Impl {
     std::string descriptor;
     std::unique_ptr<WebViews> web;
     bool firstFrameShown = false;
+    bool betweenFrames = false;
+    bool webWorked = true;
     Lifecycle lifecycle;
     std::unique_ptr<Platform> platform;
     SDL_Window* window = nullptr;
@@ -406,6 +482,8 @@ struct SdlRuntime::Impl {
     };
     std::unique_ptr<uint32_t, FreeWith> canvasPixels;
     SDL_Surface* canvas = nullptr;
+    // Waited for before the canvas goes.
+    std::future<void> canvasWarm;
     std::unique_ptr<SdlRenderer> renderer;
     FrameStats frameStats{options.frameStatsFile, log};
     bool pressed = false;

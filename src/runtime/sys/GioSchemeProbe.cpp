@@ -18,6 +18,10 @@ bool GioSchemeProbe::canOpen(std::string_view scheme) {
     return handler.has_value();
 }
 
+void GioSchemeProbe::warmUp() {
+    if (GAppInfo* app = g_app_info_get_default_for_uri_scheme("https")) g_object_unref(app);
+}
+
 std::optional<std::string> GioSchemeProbe::handlerFor(std::string_view scheme) const {
     const std::optional<std::string> name = schemeName(scheme);
     if (!name) return std::nullopt;

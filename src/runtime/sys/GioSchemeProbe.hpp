@@ -16,6 +16,11 @@ class GioSchemeProbe : public SchemeProbe {
 public:
     explicit GioSchemeProbe(Log& log) : log_(log) {}
 
+    // Reads what the first question would (GIO's modules, the desktop files and their
+    // caches), from any thread, before the game thread asks: a program that loads other
+    // libraries meanwhile would otherwise keep the first question waiting for the loader.
+    static void warmUp();
+
     bool canOpen(std::string_view scheme) override;
     // The desktop file id that would open the scheme.
     std::optional<std::string> handlerFor(std::string_view scheme) const;

@@ -470,14 +470,18 @@ void GtkWebViews::startStep() {
     }
 }
 
-void GtkWebViews::pump() {
+bool GtkWebViews::pump() {
     std::erase_if(views_, [](const auto& weak) { return weak.expired(); });
-    if (!startWanted_ || engine_->stage == Engine::Stage::Failed) return;
+    if (!startWanted_ || engine_->stage == Engine::Stage::Failed) return false;
+    bool starting = engine_->stage != Engine::Stage::Context;
     startStep();
-    if (engine_->stage == Engine::Stage::Off || engine_->stage == Engine::Stage::Failed) return;
+    if (engine_->stage == Engine::Stage::Off || engine_->stage == Engine::Stage::Failed)
+        return starting;
     Steady::time_point start = Steady::now();
+    bool worked = starting;
     for (int i = 0; i < limits_.maxIterations && msSince(start) < limits_.pumpBudgetMs; ++i) {
         if (!g_main_context_iteration(nullptr, FALSE)) break;
+        worked = true;
     }
     // Callbacks may make or drop views: walk a copy, kept between pumps so that a steady
     // frame allocates nothing.
@@ -487,6 +491,7 @@ void GtkWebViews::pump() {
     }
     for (auto& view : live_) view->afterPump();
     live_.clear();
+    return worked;
 }
 
 void GtkWebViews::setVisibleArea(const Rect& area) {

@@ -39,7 +39,7 @@ public:
     GtkWebViews& operator=(const GtkWebViews&) = delete;
 
     std::shared_ptr<WebView> create() override;
-    void pump() override;
+    bool pump() override;
     void firstFrameShown() override;
     void forEachView(const std::function<void(WebView&)>& fn) override;
     void setVisibleArea(const Rect& area) override;

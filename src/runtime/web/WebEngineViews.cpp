@@ -142,15 +142,15 @@ void WebEngineViews::fail(const std::string& why) {
     for (auto& view : live()) view->noEngine();
 }
 
-void WebEngineViews::pump() {
+bool WebEngineViews::pump() {
     std::erase_if(views_, [](const auto& weak) { return weak.expired(); });
-    if (failed_) return;
+    if (failed_) return false;
     if (!engine_) {
         if (firstFrame_ && !loading_) startLoading();
         if (loading_ && loaded_.load(std::memory_order_acquire)) finishLoading();
-        return;
+        return loading_ || engine_ != nullptr;
     }
-    engine_->pump();
+    return engine_->pump();
 }
 
 // Every frame draws through here: no list is built.

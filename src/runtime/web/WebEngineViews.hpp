@@ -30,7 +30,7 @@ public:
     WebEngineViews& operator=(const WebEngineViews&) = delete;
 
     std::shared_ptr<WebView> create() override;
-    void pump() override;
+    bool pump() override;
     void firstFrameShown() override;
     void forEachView(const std::function<void(WebView&)>& fn) override;
     void setVisibleArea(const Rect& area) override;

@@ -117,6 +117,7 @@ TEST(ProgramOptions, RefusesBadValuesWithUsageCode) {
         {"--control", "--screenshot", "x.png"},
         {"--network"},  // the window always uses the network
         {"--notifications", "allow"},
+        {"--first-frame-time", "--frames", "1"},  // the first frame of a window
         {"--control", "--notifications", "maybe"},
         {"--no-such-flag"},
     };
