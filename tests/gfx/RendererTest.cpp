@@ -329,6 +329,43 @@ TEST(RendererRegions, ChangesUnderAnOpaqueMiddleAreNotDrawnAgain) {
     }
 }
 
+// A text whose glyphs partly change (a counter's last digits) draws again only where they
+// differ; the picture is the one a whole redraw gives, over art and under art alike.
+TEST(RendererRegions, TextsThatChangeInPartMatchAWholeRedraw) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    canvas.addBitmap(images.make("back", 100, 100, 0xFF204060), 0, 0);
+    rt::TextStyle st;
+    st.size = 18;
+    st.outline = 2;
+    auto* counter = canvas.add(std::make_shared<rt::TextField>(&st, 100, 30), 0, 10);
+    counter->setText("1,234,567");
+    canvas.addBitmap(images.make("glass", 30, 40, 0x80FF0000), 60, 0);
+    canvas.render();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"the last digits changed", [&] { counter->setText("1,234,599"); }},
+        {"the same text set again", [&] { counter->setText("1,234,599"); }},
+        {"a digit more, all moved", [&] { counter->setText("11,234,599"); }},
+        {"shorter again", [&] { counter->setText("1,234"); }},
+        {"a middle digit changed", [&] { counter->setText("1,934"); }},
+        {"moved along by a space before it", [&] { counter->setText(" 1,934"); }},
+        {"recoloured", [&] { counter->alpha = 0.5; }},
+        {"moved", [&] { counter->y = 40; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        canvas.render();
+        std::vector<uint32_t> drawn = canvas.pixels();
+        canvas.renderer->invalidate();
+        canvas.render();
+        EXPECT_EQ(gfxtest::differing(drawn, canvas.pixels()), 0);
+    }
+}
+
 TEST(RendererBatching, QuadsOfOneTextureShareOneDrawCall) {
     SolidImages images;
     Canvas canvas(100, 100);

@@ -28,6 +28,20 @@ struct LeafRecord {
     Rect bounds;
     Rect solid;  // pixels it replaces outright, alpha too (an opaque image at its own size)
     Rect core;   // pixels whose colour it sets whatever lies below (see OpaqueCore.hpp)
+    // A text: a digest of all but its glyphs (0 for other leaves), and its glyphs' places in
+    // the frame's list of them.
+    uint64_t shape = 0;
+    uint32_t firstGlyph = 0;
+    uint32_t glyphCount = 0;
+};
+
+// One glyph of a text leaf as drawn: the target pixels it may cover, and what and where.
+struct GlyphPlace {
+    Rect box;
+    const void* glyph;
+    float x, y;
+
+    bool sameAs(const GlyphPlace& o) const { return glyph == o.glyph && x == o.x && y == o.y; }
 };
 
 class LeafChanges {

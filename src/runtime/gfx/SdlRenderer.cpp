@@ -111,6 +111,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
     variants_.setLibrary([this](const ImageInfo& image) { return images_.get(image); });
     // Room for the leaves of a busy screen, so that steady frames allocate nothing.
     leaves_.reserve(4096);
+    glyphs_.reserve(8192);
+    lastGlyphs_.reserve(8192);
     lastLeaves_.reserve(4096);
     changes_.reserve(4096);
     changed_.reserve(2 * 4096);
@@ -245,6 +247,7 @@ void SdlRenderer::render(const Stage& stage) {
     coverLeaf_ = 0;
     leaves_.clear();
     solidLeaves_.clear();
+    glyphs_.clear();
     digest_ = 0xCBF29CE484222325ull;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -258,6 +261,7 @@ void SdlRenderer::render(const Stage& stage) {
     bool whole = mustDraw_ || !haveFrame_ || digest_ != lastDigest_ || !findChanges();
     lastDigest_ = digest_;
     lastLeaves_.swap(leaves_);
+    lastGlyphs_.swap(glyphs_);
     if (!whole && dirty_.empty()) {
         ++stats_.framesUnchanged;
         return;
@@ -369,23 +373,52 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
     digest_ = before;
     // Where the leaf may put pixels: its box (and a text's ink), a pixel more for filtering,
     // inside the scissor it is drawn in.
+    auto padded = [&](const Rect& local) {
+        Rect r = m.mapRect(local);
+        return wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
+    };
     Rect box = obj.contentRect();
     bool known = true;
+    uint64_t shape = 0;
+    auto firstGlyph = static_cast<uint32_t>(glyphs_.size());
     if (obj.kind() == DisplayObject::Kind::Text) {
-        auto it = layouts_.find(static_cast<const TextField*>(&obj));
-        if (it == layouts_.end())
+        const auto& field = static_cast<const TextField&>(obj);
+        auto it = layouts_.find(&field);
+        if (it == layouts_.end()) {
             known = false;  // never laid out: its ink is not known
-        else {
-            it->second.update(static_cast<const TextField&>(obj), atlas_);
-            box = box.united(it->second.inkBounds());
+        } else {
+            TextLayout& layout = it->second;
+            layout.update(field, atlas_);
+            box = box.united(layout.inkBounds());
+            // A text draws nothing but its glyphs: where only some of them changed (a counter's
+            // last digits), only theirs are drawn again.
+            shape = textShape(field, m, c);
+            for (const auto* list : {&layout.outline(), &layout.fill()})
+                for (const PlacedGlyph& g : *list)
+                    glyphs_.push_back({padded({g.x, g.y, static_cast<double>(g.glyph->src.w),
+                                               static_cast<double>(g.glyph->src.h)}),
+                                       g.glyph, g.x, g.y});
         }
     }
-    Rect r = m.mapRect(box);
-    r = wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
     Rect solid, core;
     solidParts(obj, m, c, solid, core);
     if (!core.empty()) solidLeaves_.push_back(leaves_.size());
-    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}, solid, core});
+    leaves_.push_back({&obj, own, known ? padded(box) : Rect{0, 0, -1, -1}, solid, core, shape,
+                       firstGlyph, static_cast<uint32_t>(glyphs_.size()) - firstGlyph});
+}
+
+// All that decides where and how a text's glyphs are drawn but the glyphs themselves.
+uint64_t SdlRenderer::textShape(const TextField& t, const Affine& m, const Color& c) {
+    uint64_t before = digest_;
+    digest_ = 0x84222325CBF29CE4ull;
+    mix(reinterpret_cast<uintptr_t>(&t));
+    for (double v :
+         {m.a, m.b, m.c, m.d, m.tx, m.ty, double{c.r}, double{c.g}, double{c.b}, double{c.a}})
+        mix(v);
+    mix(reinterpret_cast<uintptr_t>(t.style()));
+    uint64_t shape = digest_ | 1;  // never 0
+    digest_ = before;
+    return shape;
 }
 
 // The pixels a leaf surely replaces outright: an opaque image drawn plainly at its own size,
@@ -432,11 +465,38 @@ const DisplayObject* SdlRenderer::coveringLeaf(const Rect& area) const {
 bool SdlRenderer::findChanges() {
     dirty_.clear();
     if (!changes_.compare(lastLeaves_, leaves_, changed_)) return false;
-    for (const LeafChanges::Change& c : changed_) addShown(c, c.rect, solidLeaves_.size(), 0);
+    for (size_t i = 0; i < changed_.size(); ++i) {
+        const LeafChanges::Change& c = changed_[i];
+        if (addChangedGlyphs(c)) {
+            // The same leaf's other place, if it follows, is covered by its glyphs.
+            if (i + 1 < changed_.size() && changed_[i + 1].before == c.before &&
+                changed_[i + 1].now == c.now)
+                ++i;
+            continue;
+        }
+        addShown(c, c.rect, solidLeaves_.size(), 0);
+    }
     double area = 0;
     for (const Rect& d : dirty_) area += d.w * d.h;
     // Past most of the picture, one whole redraw is cheaper than many pieces.
     return area < 0.6 * frameW_ * frameH_;
+}
+
+// A text in the same place with other glyphs: the places of the glyphs that differ, one by
+// one in drawing order; false for any other change.
+bool SdlRenderer::addChangedGlyphs(const LeafChanges::Change& c) {
+    if (c.before < 0 || c.now < 0) return false;
+    const LeafRecord& a = leaves_[static_cast<size_t>(c.now)];
+    const LeafRecord& b = lastLeaves_[static_cast<size_t>(c.before)];
+    if (a.shape == 0 || a.shape != b.shape) return false;
+    for (uint32_t i = 0; i < std::max(a.glyphCount, b.glyphCount); ++i) {
+        const GlyphPlace* now = i < a.glyphCount ? &glyphs_[a.firstGlyph + i] : nullptr;
+        const GlyphPlace* before = i < b.glyphCount ? &lastGlyphs_[b.firstGlyph + i] : nullptr;
+        if (now && before && now->sameAs(*before)) continue;
+        for (const GlyphPlace* g : {before, now})
+            if (g && !g->box.empty()) addShown(c, g->box, solidLeaves_.size(), 0);
+    }
+    return true;
 }
 
 // Adds the part of a change that can show: none of it under the opaque core of a leaf that is

@@ -111,6 +111,8 @@ private:
     void digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
     bool findChanges();
     void addShown(const LeafChanges::Change& c, const Rect& r, size_t covers, int cuts);
+    bool addChangedGlyphs(const LeafChanges::Change& c);
+    uint64_t textShape(const TextField& t, const Affine& m, const Color& c);
     void solidParts(const DisplayObject& obj, const Affine& m, const Color& c, Rect& solid,
                     Rect& core) const;
     const DisplayObject* coveringLeaf(const Rect& area) const;
@@ -166,6 +168,9 @@ private:
     std::vector<LeafRecord> lastLeaves_;
     LeafChanges changes_;
     std::vector<LeafChanges::Change> changed_;
+    // The glyphs of this frame's text leaves and the last drawn one's (LeafRecord::firstGlyph).
+    std::vector<GlyphPlace> glyphs_;
+    std::vector<GlyphPlace> lastGlyphs_;
     // This frame's leaves with an opaque core, by index, and the one the region being drawn
     // starts at.
     std::vector<size_t> solidLeaves_;
