@@ -444,7 +444,10 @@ def fever_run(program, run_no, dpy, display_no, extra, warmup, perf_file, heaptr
         # The first fever frame is the first to start once the pull had reached the program
         # (its update starts the clock); one that started while the pull was on its way may
         # or may not have taken it.
-        first = next(i for i, (_, start) in enumerate(stats) if start > pull_sent[1])
+        first = next((i for i, (_, start) in enumerate(stats) if start > pull_sent[1]), len(stats))
+        if game.returncode != 0 or len(stats) - first < FEVER_FRAMES:
+            raise RuntimeError("run %d: the program ended (code %s) after %d of the fever's %d "
+                               "frames" % (run_no, game.returncode, len(stats) - first, FEVER_FRAMES))
         unsure = any(pull_sent[0] <= start <= pull_sent[1] for _, start in stats)
         if unsure:
             print("  run %d: a frame started while the pull was on its way: the fever's frames "
