@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/Bitmap.hpp"
 #include "runtime/ImageLibrary.hpp"
@@ -64,6 +64,12 @@ private:
     std::filesystem::path dir_;
 };
 
+inline int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
 // A window of windowW x windowH pixels showing a stage of stageW x stageH units.
 class Canvas {
 public:
@@ -87,6 +93,15 @@ public:
         uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
         return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
                 static_cast<int>(p & 0xFF)};
+    }
+
+    // How many pixels of the last picture differ from a whole redraw of the stage as it stands
+    // (which is then the last picture).
+    int differingFromWholeRedraw() {
+        std::vector<uint32_t> drawn = pixels();
+        renderer->invalidate();
+        render();
+        return differing(drawn, pixels());
     }
 
     // All the pixels, row by row.
@@ -115,12 +130,6 @@ public:
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<rt::SdlRenderer> renderer;
 };
-
-inline int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
-    return n + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
-}
 
 inline bool near(Rgb a, Rgb b, int tolerance = 3) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&

@@ -269,7 +269,8 @@ TEST(RendererRegions, LeavesThatComeGoOrSwapRedrawOnlyTheirPlaces) {
          [&] { canvas.stage.addChildAt(std::make_shared<rt::Bitmap>(white), 0)->x = 30; }},
         {"two overlapping ones swap",
          [&] { canvas.stage.setChildIndex(glass, canvas.stage.childIndex(red)); }},
-        {"one hidden and another moved", [&] {
+        {"one hidden and another moved",
+         [&] {
              green->visible = false;
              extra->x = 15;
          }},
@@ -283,10 +284,7 @@ TEST(RendererRegions, LeavesThatComeGoOrSwapRedrawOnlyTheirPlaces) {
         step.change();
         canvas.render();
         EXPECT_EQ(canvas.stats().framesPartial - partial, 1u);
-        std::vector<uint32_t> drawn = canvas.pixels();
-        canvas.renderer->invalidate();
-        canvas.render();
-        EXPECT_EQ(gfxtest::differing(drawn, canvas.pixels()), 0);
+        EXPECT_EQ(canvas.differingFromWholeRedraw(), 0);
     }
 }
 
@@ -310,10 +308,12 @@ TEST(RendererRegions, ChangesUnderAnOpaqueMiddleAreNotDrawnAgain) {
         {"moved back under the middle", [&] { red->x = 40; }, true},
         {"raised above the panel", [&] { canvas.stage.raiseToTop(red); }, true},
         {"moved above it", [&] { red->x = 30; }, true},
-        {"put below it again and moved", [&] {
+        {"put below it again and moved",
+         [&] {
              canvas.stage.raiseToTop(panel);
              red->y = 35;
-         }, true},
+         },
+         true},
         {"the panel moved off it", [&] { panel->x = 50; }, true},
     };
     for (const Step& step : steps) {
@@ -322,10 +322,7 @@ TEST(RendererRegions, ChangesUnderAnOpaqueMiddleAreNotDrawnAgain) {
         step.change();
         canvas.render();
         EXPECT_EQ(canvas.stats().framesUnchanged - unchanged, step.drawn ? 0u : 1u);
-        std::vector<uint32_t> drawn = canvas.pixels();
-        canvas.renderer->invalidate();
-        canvas.render();
-        EXPECT_EQ(gfxtest::differing(drawn, canvas.pixels()), 0);
+        EXPECT_EQ(canvas.differingFromWholeRedraw(), 0);
     }
 }
 

@@ -7,7 +7,9 @@ namespace rt {
 
 namespace {
 
-bool known(const Rect& r) { return r.w >= 0; }
+bool known(const Rect& r) {
+    return r.w >= 0;
+}
 
 void add(std::vector<LeafChanges::Change>& changed, const Rect& r, size_t before, size_t now) {
     if (!r.empty())

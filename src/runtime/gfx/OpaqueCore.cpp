@@ -9,8 +9,7 @@ namespace rt {
 // that skyline, with a stack of rising heights, is the largest ending on the row.
 SDL_Rect opaqueCore(const SDL_Surface* s) {
     SDL_Rect best{0, 0, 0, 0};
-    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w <= 0 || s->h <= 0)
-        return best;
+    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w <= 0 || s->h <= 0) return best;
     const auto w = static_cast<size_t>(s->w);
     std::vector<int32_t> heights(w + 1, 0);  // a last column of height 0 empties the stack
     std::vector<int32_t> stack;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -459,6 +460,20 @@ const DisplayObject* SdlRenderer::coveringLeaf(const Rect& area) const {
     return nullptr;
 }
 
+namespace {
+
+// What of `r` lies outside `hole`, which overlaps it: bands above and below, then its sides
+// between them (empty ones where `hole` reaches an edge).
+std::array<Rect, 4> piecesOutside(const Rect& r, const Rect& hole) {
+    double top = std::max(r.y, hole.y), bottom = std::min(r.y + r.h, hole.y + hole.h);
+    return {Rect{r.x, r.y, r.w, hole.y - r.y},
+            Rect{r.x, hole.y + hole.h, r.w, r.y + r.h - (hole.y + hole.h)},
+            Rect{r.x, top, hole.x - r.x, bottom - top},
+            Rect{hole.x + hole.w, top, r.x + r.w - (hole.x + hole.w), bottom - top}};
+}
+
+}  // namespace
+
 // Compares this frame's leaves with the last drawn frame's (LeafChanges.hpp); false when the
 // whole picture must be drawn (a leaf of unknown extent changed, or most of the picture
 // changed), else the changed regions are in dirty_.
@@ -518,13 +533,7 @@ void SdlRenderer::addShown(const LeafChanges::Change& c, const Rect& r, size_t c
             continue;
         if (s.x <= r.x && s.y <= r.y && s.x + s.w >= r.x + r.w && s.y + s.h >= r.y + r.h) return;
         if (cuts == MAX_CUTS) break;
-        // What lies outside the core: bands above and below, then its sides between them.
-        double top = std::max(r.y, s.y), bottom = std::min(r.y + r.h, s.y + s.h);
-        const Rect pieces[4] = {{r.x, r.y, r.w, s.y - r.y},
-                                {r.x, s.y + s.h, r.w, r.y + r.h - (s.y + s.h)},
-                                {r.x, top, s.x - r.x, bottom - top},
-                                {s.x + s.w, top, r.x + r.w - (s.x + s.w), bottom - top}};
-        for (const Rect& piece : pieces)
+        for (const Rect& piece : piecesOutside(r, s))
             if (!piece.empty()) addShown(c, piece, covers, cuts + 1);
         return;
     }
@@ -558,13 +567,7 @@ void SdlRenderer::addDirty(Rect r, int cuts) {
             continue;
         }
         if (overlap > 0) {
-            // What lies outside d: bands above and below, then its sides between them.
-            double top = std::max(r.y, d.y), bottom = std::min(r.y + r.h, d.y + d.h);
-            const Rect pieces[4] = {{r.x, r.y, r.w, d.y - r.y},
-                                    {r.x, d.y + d.h, r.w, r.y + r.h - (d.y + d.h)},
-                                    {r.x, top, d.x - r.x, bottom - top},
-                                    {d.x + d.w, top, r.x + r.w - (d.x + d.w), bottom - top}};
-            for (const Rect& piece : pieces)
+            for (const Rect& piece : piecesOutside(r, d))
                 if (!piece.empty()) addDirty(piece, cuts + 1);
             return;
         }
