@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The real morunda in a window under Xvfb, as a player runs it on a machine without a GPU.
 
-    bench/program/window_bench.py BUILD_DIR [--frames N] [--mode busy|rest|both]
-                                  [--warmup N] [--perf FILE] [--heaptrack FILE]
-                                  [--display N] [-- FLAGS]
+    bench/program/window_bench.py BUILD_DIR [--frames N] [--mode busy|rest|fever|both|all]
+                                  [--runs N] [--warmup N] [--perf FILE] [--heaptrack FILE]
+                                  [--shots DIR] [--display N] [-- FLAGS]
 
 Prepares a save of a game under way (all thirteen floors open, 40 devices each, the tutorial
 done), starts Xvfb and the program with --frame-stats, and for N frames (default 10,000)
@@ -12,14 +12,26 @@ second, through the XTest extension) or leaves it at rest, after a warm-up that 
 same way (see WARMUP_FRAMES). Reports the frame CPU time (all threads, one frame's start to
 the next) as median and 99th percentile shares of the 41.7 ms a frame may take, the process
 CPU per second of wall time, and the resident memory with its growth over the measured
-frames, anonymous and file-backed, and the mappings that grew most. Needs Xvfb (on a free
-display unless --display says) and python3-xlib (Debian). --perf FILE attaches `perf record
--g` (cpu-clock) to the program for the measured frames: `perf report -i FILE.MODE`;
---heaptrack FILE attaches heaptrack: `heaptrack_print -f FILE.MODE.zst`.
-"""
-import argparse, json, os, shutil, signal, subprocess, sys, tempfile, time, zlib
+frames, anonymous and file-backed, and the mappings that grew most.
 
-from Xlib import X, display as xdisplay
+--mode fever plays fevers, each in a fresh program (--runs, default 6): its save makes the
+fever due ten seconds before the busy warm-up ends; after the warm-up the list is dragged back
+to its top, the switch pulled, and for the fever's 480 frames a finger held down scrubs across
+the wall's lowest layer, from one side of the field to the other every frame. Only those 480
+frames are measured (from the start logo to the clock running out: the frames that started
+after the pull reached the program, told by the start times --frame-stats writes), pooled
+over the runs; the RSS growth is per fever, from the pull to the clock's end. `both` is busy
+and rest, `all` adds the fever.
+
+Needs Xvfb (on a free display unless --display says) and python3-xlib (Debian). --perf FILE
+attaches `perf record -g` (cpu-clock) to the program for the measured frames: `perf report -i
+FILE.MODE` (fever: FILE.fever.RUN, from a second before the pull); --heaptrack FILE attaches
+heaptrack: `heaptrack_print -f FILE.MODE.zst`; --shots DIR writes PNGs of the window at some
+of the first fever's frames (each takes about a frame's time).
+"""
+import argparse, json, os, shutil, signal, struct, subprocess, sys, tempfile, time, zlib
+
+from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 
 FRAME_MS = 1000.0 / 24
@@ -36,9 +48,32 @@ SAMPLES = 16
 BAR = (320, 350)  # the chocolate bar's centre, stage units
 DRAG = ((320, 700), (320, 300))
 
+# The fever: due FEVER_DUE_BEFORE_END_S before the warm-up (the busy one) ends; the list is
+# dragged back to its top (SCROLL_BACK twice, over SCROLL_STEPS frames each, then at least
+# SETTLE_FRAMES for the glide), the switch pulled, and for the clock's 480 frames the finger
+# scrubs across the wall's lowest layer (the tap field's y 243, at stage y 100 with the list at
+# its top), from one side to the other every frame. The program ends FEVER_TAIL frames after.
+FEVER_KANKAKU_MS = 2400000
+FEVER_FRAMES = 480
+FEVER_TAIL = 12
+FEVER_RUNS = 6
+FEVER_DUE_BEFORE_END_S = 10
+WARMUP_FRAMES["fever"] = WARMUP_FRAMES["busy"]
+SWITCH = (585, 200)
+WALL_Y = 343
+WALL_X = (2, 638)
+SCROLL_BACK = ((320, 250), (320, 850))
+SCROLL_STEPS = 12
+SCROLL_DRAGS = 6
+SETTLE_FRAMES = 48
+# Frames after the pull pictured by --shots: the board's 20 and 19 either side of its first
+# change, the wall sliding in and in play, the warning, the clock's end and just after.
+SHOT_STEPS = (2, 24, 25, 40, 60, 240, 470, 481, FEVER_FRAMES + FEVER_TAIL - 1)
 
-def prepare_save(program, save_dir):
-    """A fresh save written by the program, then rewritten as a game under way."""
+
+def prepare_save(program, save_dir, extra=None):
+    """A fresh save written by the program, then rewritten as a game under way (with the
+    fields of `extra` on top)."""
     subprocess.run([program, "--offscreen", "--frames", "2", "--save-dir", save_dir,
                     "--log-level", "warn"], check=True)
     path = os.path.join(save_dir, "morunda.sav")
@@ -47,6 +82,7 @@ def prepare_save(program, save_dir):
     record = json.loads(body)
     record.update({"money": 5.0e15, "gameStartFlg": 1, "tutoFlg": 7,
                    "souchiNumArray": [40] * 13, "floorOpenFlgArray": [1] * 13})
+    record.update(extra or {})
     lines = ['"%s":%s' % (k, json.dumps(record[k], separators=(",", ":"))) for k in sorted(record)]
     body = ("{\n" + ",\n".join(lines) + "\n}\n").encode()
     with open(path, "wb") as f:
@@ -152,6 +188,14 @@ class Pointer:
         xtest.fake_input(self.dpy, X.ButtonPress if down else X.ButtonRelease, 1)
         self.dpy.sync()
 
+    def quit_keys(self):
+        """Ctrl+Q, the desktop's key to quit."""
+        ctrl = self.dpy.keysym_to_keycode(XK.string_to_keysym("Control_L"))
+        q = self.dpy.keysym_to_keycode(XK.string_to_keysym("q"))
+        for code, down in ((ctrl, True), (q, True), (q, False), (ctrl, False)):
+            xtest.fake_input(self.dpy, X.KeyPress if down else X.KeyRelease, code)
+        self.dpy.sync()
+
     def tap(self, sx, sy):
         self.move(sx, sy)
         self.button(True)
@@ -164,6 +208,22 @@ class Pointer:
             self.move(a[0] + (b[0] - a[0]) * i / steps, a[1] + (b[1] - a[1]) * i / steps)
             self.dpy.sync()
         self.button(False)
+
+
+def play_busy(pointer, frame):
+    """The busy mode's input for one frame: a tap on the bar every two frames, a drag of the
+    floor list every second."""
+    if frame % 2 == 0:
+        pointer.tap(*BAR)
+    if frame % 24 == 12:
+        pointer.drag(*DRAG)
+
+
+def read_frame_stats(path):
+    """(CPU ms, start in seconds of the monotonic clock) of every frame of --frame-stats."""
+    with open(path) as f:
+        rows = [line.split() for line in f if line.strip()]
+    return [(float(r[0]) / 1000.0, float(r[1]) / 1000.0) for r in rows]
 
 
 def percentile(sorted_values, p):
@@ -211,10 +271,7 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_fil
                 samples.append(rss_kb(game.pid))
             # The warm-up plays as the measured frames do.
             if mode == "busy":
-                if frame % 2 == 0:
-                    pointer.tap(*BAR)
-                if frame % 24 == 12:
-                    pointer.drag(*DRAG)
+                play_busy(pointer, frame)
             # Hold the input to the frame clock: one frame's worth of wall time a step.
             delay = start + (frame + 1) * FRAME_MS / 1000 - time.monotonic()
             if delay > 0:
@@ -229,8 +286,7 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_fil
         if heaptrack:
             heaptrack.wait(timeout=120)
         log.close()
-        with open(stats_file) as f:
-            cpu = [float(line) / 1000.0 for line in f if line.strip()]
+        cpu = [c for c, _ in read_frame_stats(stats_file)]
         with open(os.path.join(work, "log.txt")) as f:
             chosen = [l.strip() for l in f if "render:" in l]
         measured = sorted(cpu[warmup:warmup + frames])
@@ -251,23 +307,230 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_fil
         shutil.rmtree(work, ignore_errors=True)
 
 
+class FrameClock:
+    """Steps of one frame's wall time from the moment it is made; step() sleeps to the next."""
+
+    def __init__(self):
+        self.start = time.monotonic()
+        self.steps = 0
+
+    def step(self):
+        self.steps += 1
+        delay = self.start + self.steps * FRAME_MS / 1000 - time.monotonic()
+        if delay > 0:
+            time.sleep(delay)
+
+
+def screenshot(dpy, win, path):
+    """The window's pixels as they are on the X server, written as an RGB PNG."""
+    x, y, w, h = win
+    data = dpy.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+    rgb = bytearray(w * h * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
+    stride = w * 3
+    raw = b"".join(b"\x00" + bytes(rgb[r * stride:(r + 1) * stride]) for r in range(h))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+def fever_run(program, run_no, dpy, display_no, extra, warmup, perf_file, heaptrack_file, shots):
+    """One fever played in a fresh program; returns its figures (frame CPU times of the
+    fever's frames, CPU, wall time, RSS and mappings at the pull and at the clock's end)."""
+    work = tempfile.mkdtemp(prefix="morunda-window-bench-")
+    save_dir = os.path.join(work, "save")
+    os.makedirs(save_dir)
+    stats_file = os.path.join(work, "frames.txt")
+    # Due a little before the warm-up ends, as a player's fever comes due while playing.
+    due_s = max(0.0, warmup / 24.0 - FEVER_DUE_BEFORE_END_S)
+    due_wall_ms = time.time() * 1000 + due_s * 1000
+    prepare_save(program, save_dir, {"lastFeverTime": due_wall_ms - FEVER_KANKAKU_MS,
+                                     "feverInfoFlg": 0})
+    game = perf = heaptrack = None
+    suffix = "fever.%d" % run_no
+    try:
+        env = dict(os.environ, DISPLAY=":%d" % display_no, SDL_AUDIODRIVER="dummy")
+        log = open(os.path.join(work, "log.txt"), "w")
+        game = subprocess.Popen([program, "--save-dir", save_dir, "--frame-stats", stats_file] + extra,
+                                env=env, stdout=log, stderr=subprocess.STDOUT)
+        win = find_window(dpy, game.pid)
+        pointer = Pointer(dpy, win)
+        clock = FrameClock()
+        due_at = clock.start + (due_wall_ms / 1000 - time.time())
+        for frame in range(warmup):
+            play_busy(pointer, frame)
+            clock.step()
+        if heaptrack_file:
+            heaptrack = subprocess.Popen(["heaptrack", "-o", "%s.%s" % (heaptrack_file, suffix),
+                                          "-p", str(game.pid)], stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+        # Back to the top of the list, where the switch hangs in the tap field: drags enough
+        # for the whole list, each ending at rest (no glide); past the top the list springs
+        # back before the player reaches for the switch.
+        for _ in range(SCROLL_DRAGS):
+            a, b = SCROLL_BACK
+            pointer.move(*a)
+            pointer.button(True)
+            for i in range(1, SCROLL_STEPS + 1):
+                clock.step()
+                pointer.move(a[0], a[1] + (b[1] - a[1]) * i / SCROLL_STEPS)
+                dpy.sync()
+            pointer.button(False)
+            clock.step()
+        settle_until = max(time.monotonic() + SETTLE_FRAMES * FRAME_MS / 1000, due_at + 1.0)
+        while time.monotonic() < settle_until:
+            clock.step()
+        if perf_file:
+            # Attached a second before the pull: perf takes a moment to start.
+            perf = subprocess.Popen(["perf", "record", "-q", "-g", "-e", "cpu-clock", "-F", "2000",
+                                     "-o", "%s.%s" % (perf_file, suffix), "-p", str(game.pid)],
+                                    stdout=subprocess.DEVNULL)
+            for _ in range(24):
+                clock.step()
+        if shots:
+            screenshot(dpy, win, os.path.join(shots, "fever-%d-ready.png" % run_no))
+            clock.step()
+        maps0 = mappings_kb(game.pid)
+        cpu0, rss0 = proc_cpu_seconds(game.pid), rss_kb(game.pid)
+        t_send = time.monotonic()
+        pointer.tap(*SWITCH)
+        t_pull = time.monotonic()
+        pull_sent = (t_send, t_pull)
+        # From the frame after the pull the finger scrubs across the lowest layer, one side of
+        # the field to the other every frame, held down until the clock has run out.
+        pull_step = clock.steps
+        end_at = t_pull + FEVER_FRAMES * FRAME_MS / 1000
+        rss1 = cpu1 = t1 = maps1 = None
+        k = 0
+        while True:
+            clock.step()
+            k = clock.steps - pull_step
+            if k == 1:
+                pointer.move(WALL_X[0], WALL_Y)
+                pointer.button(True)
+            elif k <= FEVER_FRAMES:
+                pointer.move(WALL_X[(k - 1) % 2], WALL_Y)
+                dpy.sync()
+            elif k == FEVER_FRAMES + 1:
+                pointer.button(False)
+            if shots and k in SHOT_STEPS:
+                screenshot(dpy, win, os.path.join(shots, "fever-%d-%03d.png" % (run_no, k)))
+            if cpu1 is None and time.monotonic() >= end_at:
+                cpu1, rss1, t1 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
+                maps1 = mappings_kb(game.pid)
+                if perf:
+                    perf.send_signal(signal.SIGINT)
+            if k >= FEVER_FRAMES + FEVER_TAIL:
+                break
+        pointer.quit_keys()
+        try:
+            game.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            game.send_signal(signal.SIGTERM)
+            game.wait(timeout=30)
+        if perf:
+            perf.wait(timeout=60)
+        if heaptrack:
+            heaptrack.wait(timeout=120)
+        log.close()
+        stats = read_frame_stats(stats_file)
+        with open(os.path.join(work, "log.txt")) as f:
+            chosen = [l.strip() for l in f if "render:" in l]
+        # The first fever frame is the first to start once the pull had reached the program
+        # (its update starts the clock); one that started while the pull was on its way may
+        # or may not have taken it.
+        first = next((i for i, (_, start) in enumerate(stats) if start > pull_sent[1]), len(stats))
+        if game.returncode != 0 or len(stats) - first < FEVER_FRAMES:
+            raise RuntimeError("run %d: the program ended (code %s) after %d of the fever's %d "
+                               "frames" % (run_no, game.returncode, len(stats) - first, FEVER_FRAMES))
+        unsure = any(pull_sent[0] <= start <= pull_sent[1] for _, start in stats)
+        if unsure:
+            print("  run %d: a frame started while the pull was on its way: the fever's frames "
+                  "may be off by one" % run_no)
+        cpu = [c for c, _ in stats]
+        return {"frames": cpu[first:first + FEVER_FRAMES], "cpu": cpu1 - cpu0, "wall": t1 - t_pull,
+                "rss0": rss0, "rss1": rss1, "maps0": maps0, "maps1": maps1,
+                "renderer": chosen[0] if chosen else "?"}
+    finally:
+        if perf and perf.poll() is None:
+            perf.send_signal(signal.SIGINT)
+            perf.wait(timeout=60)
+        if game and game.poll() is None:
+            game.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run_fever(build, runs, extra, display_no, warmup, perf_file, heaptrack_file, shots):
+    program = os.path.join(build, "morunda")
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+    xvfb, display_no = start_xvfb(display_no)
+    results = []
+    try:
+        dpy = xdisplay.Display(":%d" % display_no)
+        for run_no in range(1, runs + 1):
+            r = fever_run(program, run_no, dpy, display_no, extra, warmup, perf_file,
+                          heaptrack_file, shots if run_no == 1 else None)
+            results.append(r)
+            frames = sorted(r["frames"])
+            print("  run %d: %d frames, median %.2f ms, p99 %.2f ms, RSS %d -> %d KB (%+d)" %
+                  (run_no, len(frames), percentile(frames, 0.5), percentile(frames, 0.99),
+                   r["rss0"], r["rss1"], r["rss1"] - r["rss0"]), flush=True)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    measured = sorted(f for r in results for f in r["frames"])
+    median, p99 = percentile(measured, 0.5), percentile(measured, 0.99)
+    cpu, wall = sum(r["cpu"] for r in results), sum(r["wall"] for r in results)
+    growth = sorted(r["rss1"] - r["rss0"] for r in results)
+    print("fever: %d frames measured over %d fevers, renderer: %s" %
+          (len(measured), len(results), results[0]["renderer"]))
+    print("  frame CPU median %.2f ms = %.3f of the frame, p99 %.2f ms = %.3f" %
+          (median, median / FRAME_MS, p99, p99 / FRAME_MS))
+    print("  process CPU %.3f s per second (%.1f %% of a core) over %.1f s of fever" %
+          (cpu / wall, 100 * cpu / wall, wall))
+    print("  RSS growth per fever (KB): median %+d, largest %+d, in all %+d" %
+          (percentile(growth, 0.5), growth[-1], sum(growth)))
+    print("  RSS at the pull %d..%d KB, at the clock's end %d..%d KB over the fevers" %
+          (min(r["rss0"] for r in results), max(r["rss0"] for r in results),
+           min(r["rss1"] for r in results), max(r["rss1"] for r in results)))
+    worst = max(results, key=lambda r: r["rss1"] - r["rss0"])
+    print("  the fever that grew most:")
+    report_mappings(worst["maps0"], worst["maps1"])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build")
-    parser.add_argument("--frames", type=int, default=10000)
-    parser.add_argument("--mode", choices=["busy", "rest", "both"], default="both")
+    parser.add_argument("--frames", type=int, default=10000,
+                        help="busy, rest: frames measured (default %(default)d)")
+    parser.add_argument("--mode", choices=["busy", "rest", "fever", "both", "all"], default="both",
+                        help="both: busy and rest; all: busy, rest and fever (default both)")
+    parser.add_argument("--runs", type=int, default=FEVER_RUNS,
+                        help="fever: fevers played, each in a fresh program (default %(default)d)")
+    parser.add_argument("--shots", metavar="DIR",
+                        help="fever: PNGs of the window at some of the first fever's frames")
     parser.add_argument("--display", type=int, help="X display number (default: a free one)")
     parser.add_argument("--warmup", type=int,
-                        help="frames played before measuring (default: busy %(busy)d, rest %(rest)d)"
-                        % WARMUP_FRAMES)
+                        help="frames played before measuring (default: busy %(busy)d, rest %(rest)d, "
+                        "fever %(fever)d each fever)" % WARMUP_FRAMES)
     parser.add_argument("--perf", metavar="FILE", help="perf record the measured frames into FILE.MODE")
     parser.add_argument("--heaptrack", metavar="FILE",
                         help="heaptrack the measured frames into FILE.MODE.zst (attached after the warm-up)")
     a, extra = parser.parse_known_args()
     a.extra = [x for x in extra if x != "--"]
-    for mode in (["busy", "rest"] if a.mode == "both" else [a.mode]):
+    modes = {"both": ["busy", "rest"], "all": ["busy", "rest", "fever"]}.get(a.mode, [a.mode])
+    for mode in modes:
         warmup = WARMUP_FRAMES[mode] if a.warmup is None else a.warmup
-        run(a.build, mode, a.frames, a.extra, a.display, warmup, a.perf, a.heaptrack)
+        if mode == "fever":
+            run_fever(a.build, a.runs, a.extra, a.display, warmup, a.perf, a.heaptrack, a.shots)
+        else:
+            run(a.build, mode, a.frames, a.extra, a.display, warmup, a.perf, a.heaptrack)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@
 #include "factory/GameScene.hpp"
 #include "factory/YScroll.hpp"
 #include "runtime/DesignLibrary.hpp"
+#include "runtime/DrawAhead.hpp"
+#include "runtime/Stage.hpp"
 
 namespace {
 
@@ -98,6 +100,12 @@ void FeverTime::setFeverTime() {
     s.feverTotalMoney = 0;
     s.feverBonusMoney = 0;
     s.chara_field.setFeverTime();
+    // The art of the pull (the logos, the wall, the boards) is decoded while the switch hangs,
+    // not in the fever's first frame.
+    rt::DrawAhead& ahead = main_.platform.stage.drawAhead();
+    ahead.addImages(s.chara_field.mc());
+    ahead.addImages(s.start_logo);
+    ahead.addImages(s.end_logo);
 }
 
 void FeverTime::startFeverTime() {

@@ -22,22 +22,32 @@ int64_t processCpuNanos() {
 }  // namespace
 
 FrameStats::FrameStats(std::string file, Log& log) : file_(std::move(file)), log_(log) {
-    if (!file_.empty()) cpuMicros_.reserve(RESERVED_FRAMES);
+    if (file_.empty()) return;
+    cpuMicros_.reserve(RESERVED_FRAMES);
+    startMs_.reserve(RESERVED_FRAMES);
 }
 
 FrameStats::~FrameStats() {
     if (file_.empty()) return;
     std::ofstream out(file_);
-    for (float us : cpuMicros_) out << us << '\n';
+    out.precision(15);
+    for (size_t i = 0; i < cpuMicros_.size(); ++i)
+        out << cpuMicros_[i] << ' ' << startMs_[i] << '\n';
     if (!out) log_.error("frame stats: cannot write " + file_);
 }
 
 void FrameStats::frameStarted() {
     if (file_.empty()) return;
     int64_t now = processCpuNanos();
-    if (lastNanos_ >= 0 && cpuMicros_.size() < cpuMicros_.capacity())
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    double startMs = static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+    if (lastNanos_ >= 0 && cpuMicros_.size() < cpuMicros_.capacity()) {
         cpuMicros_.push_back(static_cast<float>(now - lastNanos_) / 1000.0f);
+        startMs_.push_back(lastStartMs_);
+    }
     lastNanos_ = now;
+    lastStartMs_ = startMs;
 }
 
 }  // namespace rt
