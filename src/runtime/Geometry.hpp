@@ -20,6 +20,10 @@ struct Rect {
 
     bool empty() const { return w <= 0 || h <= 0; }
     bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+    // Whether all of `o` lies inside (an empty rectangle holds nothing larger than itself).
+    bool holds(const Rect& o) const {
+        return x <= o.x && y <= o.y && x + w >= o.x + o.w && y + h >= o.y + o.h;
+    }
     bool intersects(const Rect& o) const {
         return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "runtime/Log.hpp"
+#include "runtime/gfx/SoftwareRenderer.hpp"
 #include "runtime/gfx/Utf8.hpp"
 
 namespace rt {
@@ -280,10 +281,7 @@ bool GlyphAtlas::addPage() {
     }
     // A new texture's pixels are undefined on some renderers; the padding must be clear. SDL's
     // software textures start clear: writing 4 MB again would only cost the first frame.
-    SDL_RendererInfo info;
-    bool software =
-        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    if (!software) SDL_UpdateTexture(t, nullptr, clear.get(), PAGE_SIZE * 4);
+    if (!isSoftwareRenderer(renderer_)) SDL_UpdateTexture(t, nullptr, clear.get(), PAGE_SIZE * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     pages_.push_back({t, {}, 0, std::move(clear), {}});

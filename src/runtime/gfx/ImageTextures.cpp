@@ -6,13 +6,13 @@
 #include "runtime/Log.hpp"
 #include "runtime/gfx/ImageVariants.hpp"
 #include "runtime/gfx/OpaqueCore.hpp"
+#include "runtime/gfx/SoftwareRenderer.hpp"
 
 namespace rt {
 
 ImageTextures::ImageTextures(SDL_Renderer* renderer, Log& log, uint64_t& texturesCreated)
     : renderer_(renderer), log_(log), texturesCreated_(texturesCreated) {
-    SDL_RendererInfo info;
-    streaming_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    streaming_ = isSoftwareRenderer(renderer);
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         log_.error(std::string("images: SDL_image cannot read PNG: ") + IMG_GetError());
 }

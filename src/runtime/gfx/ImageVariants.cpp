@@ -6,6 +6,7 @@
 
 #include "runtime/ImageLibrary.hpp"
 #include "runtime/Log.hpp"
+#include "runtime/gfx/SpareNodes.hpp"
 
 namespace rt {
 
@@ -171,17 +172,14 @@ ImageVariants::Stretch& ImageVariants::slotFor(Object& o) {
 
 // The object's entry; a new one takes a spare entry, with its texture, when there is one.
 ImageVariants::Object& ImageVariants::objectFor(const void* owner) {
-    auto it = objects_.find(owner);
-    if (it != objects_.end()) return it->second;
-    if (spare_.empty()) return objects_[owner];
-    auto node = std::move(spare_.back());
-    spare_.pop_back();
-    node.key() = owner;
-    Object& o = node.mapped();
-    o.first.image = -1;
-    o.first.lastFrame = 0;
-    o.restretches = 0;
-    return objects_.insert(std::move(node)).position->second;
+    bool reused = false;
+    Object& o = entryFromSpares(objects_, spare_, owner, reused);
+    if (reused) {
+        o.first.image = -1;
+        o.first.lastFrame = 0;
+        o.restretches = 0;
+    }
+    return o;
 }
 
 SDL_Texture* ImageVariants::stretched(const void* owner, const ImageInfo& image, int w, int h,

@@ -17,6 +17,16 @@ void add(std::vector<LeafChanges::Change>& changed, const Rect& r, size_t before
                            now == SIZE_MAX ? -1 : static_cast<int32_t>(now)});
 }
 
+// A leaf in both lists that changed or moved: what it covered and what it covers; false when
+// either is not known.
+bool addBoth(std::vector<LeafChanges::Change>& changed, const LeafRecord& b, size_t before,
+             const LeafRecord& a, size_t now) {
+    if (!known(a.bounds) || !known(b.bounds)) return false;
+    add(changed, b.bounds, before, now);
+    add(changed, a.bounds, before, now);
+    return true;
+}
+
 }  // namespace
 
 void LeafChanges::reserve(size_t leaves) {
@@ -39,10 +49,7 @@ bool LeafChanges::compare(const std::vector<LeafRecord>& before, const std::vect
     for (; i < n && before[i].obj == now[i].obj; ++i) {
         const LeafRecord& b = before[i];
         const LeafRecord& a = now[i];
-        if (a.digest == b.digest) continue;
-        if (!known(a.bounds) || !known(b.bounds)) return false;
-        add(changed, b.bounds, i, i);
-        add(changed, a.bounds, i, i);
+        if (a.digest != b.digest && !addBoth(changed, b, i, a, i)) return false;
     }
     prefix_ = i;
     if (i == before.size() && i == now.size()) return true;
@@ -98,10 +105,8 @@ bool LeafChanges::diffTails(const std::vector<LeafRecord>& before,
         }
         size_t j = from + static_cast<size_t>(beforeIndex_[k]);
         const LeafRecord& b = before[j];
-        if (kept_[k] && a.digest == b.digest) continue;
-        if (!known(a.bounds) || !known(b.bounds)) return false;
-        add(changed, b.bounds, j, from + k);
-        add(changed, a.bounds, j, from + k);
+        if ((!kept_[k] || a.digest != b.digest) && !addBoth(changed, b, j, a, from + k))
+            return false;
     }
     for (size_t j = 0; j < nb; ++j) {  // removed
         if (matched_[j]) continue;

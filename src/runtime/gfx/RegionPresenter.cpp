@@ -7,15 +7,14 @@
 #include <string>
 
 #include "runtime/Log.hpp"
+#include "runtime/gfx/SoftwareRenderer.hpp"
 
 namespace rt {
 
 namespace {
 
 bool softwareOnWindow(SDL_Renderer* r) {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
-           SDL_RenderGetWindow(r) != nullptr;
+    return isSoftwareRenderer(r) && SDL_RenderGetWindow(r) != nullptr;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "runtime/TextField.hpp"
 #include "runtime/WebView.hpp"
 #include "runtime/gfx/SoftBlend.hpp"
+#include "runtime/gfx/SoftwareRenderer.hpp"
+#include "runtime/gfx/SpareNodes.hpp"
 
 #ifndef MORUNDA_FONT_FILE
 #define MORUNDA_FONT_FILE "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"
@@ -70,11 +72,6 @@ SDL_Texture* makeShapeTexture(SDL_Renderer* r) {
     return t;
 }
 
-bool isSoftware(SDL_Renderer* r) {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
-
 int frameSide(double units) {
     return std::max(1, static_cast<int>(std::ceil(units - 1e-6)));
 }
@@ -100,7 +97,7 @@ const char* SdlRenderer::defaultFontFile() {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
     : renderer_(renderer),
       log_(log),
-      software_(isSoftware(renderer)),
+      software_(isSoftwareRenderer(renderer)),
       batch_(renderer, software_),
       images_(renderer, log, stats_.texturesCreated),
       variants_(renderer, log, stats_.texturesCreated),
@@ -419,10 +416,7 @@ void SdlRenderer::solidParts(const DisplayObject& obj, const Affine& m, const Co
 const DisplayObject* SdlRenderer::coveringLeaf(const Rect& area) const {
     for (auto it = solidLeaves_.rbegin(); it != solidLeaves_.rend(); ++it) {
         if (*it + 1 < coverLeaf_) break;
-        const Rect& s = lastLeaves_[*it].solid;
-        if (s.x <= area.x && s.y <= area.y && s.x + s.w >= area.x + area.w &&
-            s.y + s.h >= area.y + area.h)
-            return lastLeaves_[*it].obj;
+        if (lastLeaves_[*it].solid.holds(area)) return lastLeaves_[*it].obj;
     }
     return nullptr;
 }
@@ -471,7 +465,7 @@ void SdlRenderer::addShown(const LeafChanges::Change& c, const Rect& r, size_t c
         if (before < 0 || (c.before >= 0 && before <= c.before) ||
             lastLeaves_[static_cast<size_t>(before)].digest != cover.digest)
             continue;
-        if (s.x <= r.x && s.y <= r.y && s.x + s.w >= r.x + r.w && s.y + s.h >= r.y + r.h) return;
+        if (s.holds(r)) return;
         if (cuts == MAX_CUTS) break;
         for (const Rect& piece : piecesOutside(r, s))
             if (!piece.empty()) addShown(c, piece, covers, cuts + 1);
@@ -581,9 +575,7 @@ bool SdlRenderer::hidesPicture(const DisplayObject& obj, const Affine& m, const 
         opaque = b.image() && images_.opaque(*b.image());
     }
     if (!opaque) return false;
-    Rect r = m.mapRect(obj.contentRect());
-    return r.x <= picture_.x && r.y <= picture_.y && r.x + r.w >= picture_.x + picture_.w &&
-           r.y + r.h >= picture_.y + picture_.h;
+    return m.mapRect(obj.contentRect()).holds(picture_);
 }
 
 void SdlRenderer::setScissor(const Rect& area) {
@@ -882,13 +874,8 @@ bool SdlRenderer::drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rec
 // pooled effect coming back after a while allocates nothing. (A layout keeps what it was made
 // from and lays out again unless all of it is the same.)
 TextLayout& SdlRenderer::layoutFor(const TextField& field) {
-    auto it = layouts_.find(&field);
-    if (it != layouts_.end()) return it->second;
-    if (spareLayouts_.empty()) return layouts_[&field];
-    auto node = std::move(spareLayouts_.back());
-    spareLayouts_.pop_back();
-    node.key() = &field;
-    return layouts_.insert(std::move(node)).position->second;
+    bool reused = false;
+    return entryFromSpares(layouts_, spareLayouts_, &field, reused);
 }
 
 void SdlRenderer::sweepLayouts() {

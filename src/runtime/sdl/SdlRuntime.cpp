@@ -16,6 +16,7 @@
 
 #include "runtime/audio/SdlAudio.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
+#include "runtime/gfx/SoftwareRenderer.hpp"
 #include "runtime/net/CurlHttp.hpp"
 #include "runtime/notify/LocalNotifier.hpp"
 #include "runtime/sdl/FrameStats.hpp"
@@ -156,9 +157,7 @@ struct SdlRuntime::Impl {
     // to 4:1 either way has; only the part frames use is ever touched (its memory untouched
     // stays unmapped). A larger frame is drawn into a texture instead.
     void useCanvasIfSoftware() {
-        SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(sdlRenderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
-            return;
+        if (!isSoftwareRenderer(sdlRenderer)) return;
         constexpr int CANVAS_W = 3840, CANVAS_H = 2560;
         canvasPixels.reset(static_cast<uint32_t*>(
             std::calloc(static_cast<size_t>(CANVAS_W) * CANVAS_H, sizeof(uint32_t))));
