@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/web/MainLoopPump.hpp"
+
 namespace rt {
 
 namespace {
@@ -42,6 +44,7 @@ struct GtkWebViews::Engine {
     Stage stage = Stage::Off;
     WebKitWebContext* context = nullptr;
     WebKitSettings* settings = nullptr;
+    std::unique_ptr<MainLoopPump> loop;
 
     ~Engine() {
         if (settings) g_object_unref(settings);
@@ -76,7 +79,9 @@ public:
         if (!loading_) return;
         loading_ = false;
         ++generation_;
-        if (view_) webkit_web_view_stop_loading(view_);
+        if (!view_) return;
+        MainLoopPump::engineCalled();
+        webkit_web_view_stop_loading(view_);
     }
 
     std::string location() const override { return location_; }
@@ -91,6 +96,7 @@ public:
         if (!view_) return;
         GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view_));
         if (!window) return;
+        MainLoopPump::engineCalled();
         if (type == TouchType::Down || type == TouchType::Move)
             sendMotion(window, p, type == TouchType::Move);
         if (type == TouchType::Down) sendButton(window, p, GDK_BUTTON_PRESS);
@@ -104,6 +110,7 @@ public:
 
     // The view object: the costly part of the first one (the engine's own start).
     void makeViewObject(WebKitWebContext* context, WebKitSettings* settings) {
+        MainLoopPump::engineCalled();
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         WebKitUserStyleSheet* sheet =
             webkit_user_style_sheet_new(NO_SCROLLBARS, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -118,6 +125,7 @@ public:
 
     // Its window and its load: the first one starts the engine's processes.
     void makeWindow() {
+        MainLoopPump::engineCalled();
         window_ = gtk_offscreen_window_new();
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
         g_signal_connect(window_, "damage-event", G_CALLBACK(onDamage), this);
@@ -149,9 +157,15 @@ public:
         queue(Event::Error, "no web engine");
     }
 
-    // Pixels after damage, then the notifications gathered during the pump.
-    void afterPump() {
-        if (damaged_ && view_) takePixels();
+    // Pixels after damage, then the notifications gathered during the pump. False when there
+    // was neither.
+    bool afterPump() {
+        bool any = !events_.empty();
+        if (damaged_ && view_) {
+            any = true;
+            takePixels();
+        }
+        if (!any) return false;
         std::vector<Pending> events;
         events.swap(events_);
         std::shared_ptr<GtkWebView> self = shared_from_this();
@@ -160,6 +174,7 @@ public:
             if (e.kind == Event::Complete && onComplete) onComplete();
             if (e.kind == Event::Error && onError) onError(e.error);
         }
+        return true;
     }
 
 private:
@@ -179,6 +194,7 @@ private:
     }
 
     void startLoad() {
+        MainLoopPump::engineCalled();
         ownLoad_ = wanted_;
         webkit_web_view_load_uri(view_, wanted_.c_str());
     }
@@ -192,6 +208,7 @@ private:
         bool want = committed_ && window_ && inSight;
         if (want == mapped_) return;
         mapped_ = want;
+        MainLoopPump::engineCalled();
         if (!want) {
             gtk_widget_hide(window_);
             return;
@@ -208,6 +225,7 @@ private:
         if (w <= 0 || h <= 0 || (w == width_ && h == height_)) return;
         width_ = w;
         height_ = h;
+        MainLoopPump::engineCalled();
         gtk_widget_set_size_request(GTK_WIDGET(view_), w, h);
         gtk_window_resize(GTK_WINDOW(window_), w, h);
         damaged_ = true;
@@ -267,6 +285,7 @@ private:
     }
 
     void destroyEngineView() {
+        if (view_ || window_) MainLoopPump::engineCalled();
         if (view_) g_signal_handlers_disconnect_by_data(view_, this);
         if (window_) {
             g_signal_handlers_disconnect_by_data(window_, this);
@@ -443,6 +462,9 @@ void GtkWebViews::startStep() {
             return;
         }
         e.stage = Engine::Stage::Gtk;
+        e.loop = std::make_unique<MainLoopPump>(g_main_context_default());
+        if (!e.loop->owned())
+            log_(LogLevel::Info, "web views: another thread runs GTK's main loop: pumped whole");
         return;
     }
     if (e.stage == Engine::Stage::Gtk) {
@@ -477,10 +499,14 @@ bool GtkWebViews::pump() {
     startStep();
     if (engine_->stage == Engine::Stage::Off || engine_->stage == Engine::Stage::Failed)
         return starting;
+    MainLoopPump& loop = *engine_->loop;
+    // At rest most pumps end here: nothing to wait for has come, nor has anything been asked
+    // of the engine, so a pass over its sources would find nothing.
+    if (!starting && loop.idle()) return false;
     Steady::time_point start = Steady::now();
     bool worked = starting;
     for (int i = 0; i < limits_.maxIterations && msSince(start) < limits_.pumpBudgetMs; ++i) {
-        if (!g_main_context_iteration(nullptr, FALSE)) break;
+        if (!loop.iterate()) break;
         worked = true;
     }
     // Callbacks may make or drop views: walk a copy, kept between pumps so that a steady
@@ -489,8 +515,11 @@ bool GtkWebViews::pump() {
     for (auto& weak : views_) {
         if (auto view = weak.lock()) live_.push_back(std::move(view));
     }
-    for (auto& view : live_) view->afterPump();
+    bool delivered = false;
+    for (auto& view : live_) delivered = view->afterPump() || delivered;
     live_.clear();
+    // Pixels were drawn or the owners were told: GTK and the game ran outside the loop.
+    if (delivered) MainLoopPump::engineCalled();
     return worked;
 }
 
