@@ -3,9 +3,9 @@
 //                      with no view and with seven idle views showing the portal's ad pages:
 //                      the difference is what seven idle views add to the 41.7 ms frame
 //   Loading            seven views made before the first frame, as at the game's start, then
-//                      frames paced at 24 per second until all show: the longest frame (the
-//                      engine's start included), and the memory (PSS) of this process and of
-//                      the engine's child processes before and after
+//                      frames paced at 24 per second until all show: how long that took, the
+//                      longest frame (the engine's start included), and the memory (PSS) of
+//                      this process and of the engine's child processes before and after
 //   bench_webviews     (needs a display: scripts/run-benchmarks.sh starts Xvfb)
 
 #include <benchmark/benchmark.h>
@@ -103,7 +103,7 @@ struct Bench {
     static bool shows(const rt::WebView& v) { return v.pixels() != nullptr; }
 
     // Views for the first n slots, loading; returns the longest paced frame in ms until all
-    // show (or 20 s pass).
+    // show (or 20 s pass), and keeps in shownMs how long until they did.
     double load(size_t n) {
         views.clear();
         for (size_t i = 0; i < n; ++i) {
@@ -113,7 +113,9 @@ struct Bench {
             views.push_back(std::move(v));
         }
         double longest = 0;
-        auto next = Clock::now();
+        auto first = Clock::now();
+        auto next = first;
+        shownMs = -1;
         for (int frame = 0; frame < 24 * 20; ++frame) {
             std::this_thread::sleep_until(next);
             next += std::chrono::microseconds(41667);
@@ -123,7 +125,9 @@ struct Bench {
                 longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             bool all = true;
             for (auto& v : views) all = all && shows(*v);
-            if (all) break;
+            if (!all) continue;
+            shownMs = std::chrono::duration<double, std::milli>(Clock::now() - first).count();
+            break;
         }
         // A few more for the pages' images and last paints.
         for (int i = 0; i < 24; ++i) {
@@ -136,6 +140,7 @@ struct Bench {
     PortalProcess portal;
     rt::OffscreenRuntime runtime;
     std::vector<std::shared_ptr<rt::WebView>> views;
+    double shownMs = -1;
 };
 
 Bench& bench() {
@@ -149,6 +154,7 @@ void Loading(benchmark::State& state) {
     double longest = 0;
     for (auto _ : state) longest = b.load(7);
     long after = familyPssKb(0);
+    state.counters["all_shown_ms"] = b.shownMs;
     state.counters["longest_frame_ms"] = longest;
     state.counters["pss_before_MB"] = static_cast<double>(before) / 1024.0;
     state.counters["pss_with_7_views_MB"] = static_cast<double>(after) / 1024.0;
