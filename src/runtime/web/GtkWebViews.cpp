@@ -157,15 +157,13 @@ public:
         queue(Event::Error, "no web engine");
     }
 
-    // Pixels after damage, then the notifications gathered during the pump. False when there
-    // was neither.
+    // Pixels after damage, then the notifications gathered during the pump. False when it
+    // neither called into GTK nor told the owner anything.
     bool afterPump() {
-        bool any = !events_.empty();
-        if (damaged_ && view_) {
-            any = true;
-            takePixels();
-        }
-        if (!any) return false;
+        // An unmapped window is never laid out at its size, so it could not be drawn: its
+        // damage waits for it to be shown, which takes the pixels anew.
+        bool drew = damaged_ && mapped_ && view_ && takePixels();
+        if (events_.empty()) return drew;
         std::vector<Pending> events;
         events.swap(events_);
         std::shared_ptr<GtkWebView> self = shared_from_this();
@@ -231,13 +229,14 @@ private:
         damaged_ = true;
     }
 
-    void takePixels() {
-        if (width_ <= 0 || height_ <= 0) return;
+    // False when it did not call into GTK.
+    bool takePixels() {
+        if (width_ <= 0 || height_ <= 0) return false;
         // A resize waits for the main loop's layout; drawing before it is refused.
         gtk_container_check_resize(GTK_CONTAINER(window_));
         if (gtk_widget_get_allocated_width(GTK_WIDGET(view_)) != width_ ||
             gtk_widget_get_allocated_height(GTK_WIDGET(view_)) != height_)
-            return;
+            return true;
         damaged_ = false;
         if (!surface_ || cairo_image_surface_get_width(surface_) != width_ ||
             cairo_image_surface_get_height(surface_) != height_) {
@@ -250,6 +249,7 @@ private:
         cairo_surface_flush(surface_);
         pixels_ = {cairo_image_surface_get_data(surface_), width_, height_,
                    cairo_image_surface_get_stride(surface_), pixels_.version + 1};
+        return true;
     }
 
     void sendMotion(GdkWindow* window, Point p, bool pressed) {
