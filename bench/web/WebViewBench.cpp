@@ -6,6 +6,8 @@
 //                      frames paced at 24 per second until all show: how long that took, the
 //                      longest frame (the engine's start included), and the memory (PSS) of
 //                      this process and of the engine's child processes before and after
+//   Reloading          the same on the running engine, after two seconds at rest: seven new
+//                      views, until all show
 //   bench_webviews     (needs a display: scripts/run-benchmarks.sh starts Xvfb)
 
 #include <benchmark/benchmark.h>
@@ -160,6 +162,20 @@ void Loading(benchmark::State& state) {
     state.counters["pss_with_7_views_MB"] = static_cast<double>(after) / 1024.0;
 }
 BENCHMARK(Loading)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Reloading(benchmark::State& state) {
+    Bench& b = bench();
+    if (b.views.empty()) b.load(7);
+    for (int i = 0; i < 48; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        b.runtime.runFrames(1);
+    }
+    double longest = 0;
+    for (auto _ : state) longest = b.load(7);
+    state.counters["all_shown_ms"] = b.shownMs;
+    state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(Reloading)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void Frame(benchmark::State& state) {
     Bench& b = bench();
