@@ -121,8 +121,8 @@ TEST(WebMainLoopPump, WhatComesAfterAnIdlePassEndsTheIdleAndIsDispatchedAtTheNex
          [&](LoopFixture&) { onOtherThread([&] { g_source_set_ready_time(sleeping, 0); }); }},
         {"a watched fd that became readable", [](LoopFixture& f) { f.watchPipe(); },
          [](LoopFixture& f) { f.writePipe(); }},
-        {"a timeout that came due", [](LoopFixture& f) { f.attach(g_timeout_source_new(30)); },
-         [](LoopFixture&) { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }},
+        {"a timeout that came due", [](LoopFixture& f) { f.attach(g_timeout_source_new(200)); },
+         [](LoopFixture&) { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }},
         {"a source the owner's thread attached, announced", nullptr,
          [](LoopFixture& f) {
              f.idleSource();
@@ -159,10 +159,10 @@ TEST(WebMainLoopPump, APassThatDispatchedKeepsNothingAndAFarTimeoutKeepsTheIdle)
 }
 
 TEST(WebMainLoopPump, AnIdleStateIsCheckedByAWholePassAtLeastOnceInItsLongestIdle) {
-    LoopFixture f(20);
+    LoopFixture f(200);
     f.settle();
     ASSERT_TRUE(f.pump().idle());
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_FALSE(f.pump().idle());
     EXPECT_FALSE(f.pump().iterate());
     EXPECT_TRUE(f.pump().idle());
