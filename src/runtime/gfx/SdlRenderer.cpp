@@ -271,6 +271,8 @@ void SdlRenderer::render(const Stage& stage) {
     } else {
         ++stats_.framesPartial;
     }
+    stats_.pixelsDrawn = 0;
+    for (const Rect& area : dirty_) stats_.pixelsDrawn += static_cast<uint64_t>(area.w * area.h);
     // Only the regions that changed: each is cleared and drawn again, cut to its scissor.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     for (const Rect& area : dirty_) {
@@ -365,8 +367,9 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
     digestContent(obj, m, c);
     uint64_t own = digest_;
     digest_ = before;
-    // Where the leaf may put pixels: its box (and a text's ink), a pixel more for filtering,
-    // inside the scissor it is drawn in.
+    // Where the leaf may put pixels: its box (a text only where its glyphs are: a counter
+    // right-aligned in a wide field changes its digits, not the field), a pixel more for
+    // filtering, inside the scissor it is drawn in.
     Rect box = obj.contentRect();
     bool known = true;
     if (obj.kind() == DisplayObject::Kind::Text) {
@@ -375,7 +378,7 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
             known = false;  // never laid out: its ink is not known
         else {
             it->second.update(static_cast<const TextField&>(obj), atlas_);
-            box = box.united(it->second.inkBounds());
+            box = it->second.inkBounds();
         }
     }
     Rect r = m.mapRect(box);
