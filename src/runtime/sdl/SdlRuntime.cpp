@@ -19,7 +19,6 @@
 #include "runtime/gfx/SoftwareRenderer.hpp"
 #include "runtime/net/CurlHttp.hpp"
 #include "runtime/notify/LocalNotifier.hpp"
-#include "runtime/sdl/EventWait.hpp"
 #include "runtime/sdl/FrameStats.hpp"
 #include "runtime/sdl/RendererChoice.hpp"
 #include "runtime/store/FileStore.hpp"
@@ -94,7 +93,6 @@ struct SdlRuntime::Impl {
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window)
             throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-        eventWait = EventWait(window);
         sdlRenderer = createWindowRenderer(window, options.renderer, log);
         if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
         useCanvasIfSoftware();
@@ -412,7 +410,7 @@ struct SdlRuntime::Impl {
         double wait = std::min(ticker.msUntilNextFrame(now), ticker.msUntilNextTimer(now));
         if (webWorked || http->pendingCount() > 0 || ticker.frameRate() <= 0)
             wait = std::min(wait, BUSY_WAKE_MS);
-        eventWait.wait(static_cast<int>(std::ceil(wait)));
+        if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
         if (ticker.msUntilNextFrame(clock.monotonicMs()) > 0) {
             betweenFrames = true;
             ticker.idle();
@@ -481,7 +479,6 @@ struct SdlRuntime::Impl {
     Lifecycle lifecycle;
     std::unique_ptr<Platform> platform;
     SDL_Window* window = nullptr;
-    EventWait eventWait{-1};
     SDL_Renderer* sdlRenderer = nullptr;
     struct FreeWith {
         void operator()(uint32_t* p) const { std::free(p); }
