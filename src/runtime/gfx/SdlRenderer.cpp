@@ -488,23 +488,25 @@ void SdlRenderer::addDirty(Rect r, int cuts) {
     constexpr int MAX_CUTS = 3;
     bool split = cuts < MAX_CUTS;
     constexpr size_t MAX_REGIONS = 16;
-    // Pixels a union may add before two regions are kept apart: about what drawing one more
-    // region costs (a walk of the tree, a draw of each leaf under it). Two small changes near
-    // each other, touching or not, are drawn as one.
+    // Pixels a union may add before two regions are kept apart: about one tree walk's cost.
     constexpr double SMALL_WASTE = 8192;
     for (size_t i = 0; i < dirty_.size();) {
         const Rect d = dirty_[i];
         bool touch = r.x <= d.x + d.w && d.x <= r.x + r.w && r.y <= d.y + d.h && d.y <= r.y + r.h;
+        if (!touch) {
+            ++i;
+            continue;
+        }
         Rect u = r.united(d), o = r.intersected(d);
         double overlap = o.empty() ? 0 : o.w * o.h;
         double waste = u.w * u.h - (r.w * r.h + d.w * d.h - overlap);
-        if ((touch && !split) || waste <= SMALL_WASTE) {
+        if (!split || waste <= SMALL_WASTE) {
             r = u;
             dirty_.erase(dirty_.begin() + static_cast<long>(i));
             i = 0;
             continue;
         }
-        if (touch && overlap > 0) {
+        if (overlap > 0) {
             for (const Rect& piece : piecesOutside(r, d))
                 if (!piece.empty()) addDirty(piece, cuts + 1);
             return;
