@@ -1,6 +1,5 @@
 #include "runtime/gfx/SoftBlend.hpp"
 
-#include <algorithm>
 #include <array>
 
 #if defined(__SSE2__)
@@ -237,8 +236,7 @@ __attribute__((target("avx2"))) inline __m256i div255(__m256i x) {
         _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
 }
 
-// White glyph pixels eight at a time (see WhiteBlend::blendRow), the last few of a row through a
-// mask (a glyph's row is rarely a multiple of eight); returns how many were done.
+// White glyph pixels eight at a time (see WhiteBlend::blendRow); returns how many were done.
 __attribute__((target("avx2"))) int whiteAvx2(uint32_t* dst, const uint32_t* src, int n, bool plain,
                                               SDL_Color tint) {
     const __m256i zero = _mm256_setzero_si256();
@@ -259,14 +257,9 @@ __attribute__((target("avx2"))) int whiteAvx2(uint32_t* dst, const uint32_t* src
     const __m256i spreadHi =
         _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 14, -1, 14, -1, 14,
                          -1, 14, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     int i = 0;
-    for (; i < n; i += 8) {
-        // The lanes still in the row (all but in the last group); the others read as clear.
-        bool whole = n - i >= 8;
-        __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
-        __m256i s = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i))
-                          : _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), in);
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         __m256i a = _mm256_srli_epi32(s, 24);
         __m256i clear = _mm256_cmpeq_epi32(a, zero);
         if (_mm256_movemask_epi8(clear) == -1) continue;
@@ -276,8 +269,7 @@ __attribute__((target("avx2"))) int whiteAvx2(uint32_t* dst, const uint32_t* src
         __m256i packed = _mm256_shuffle_epi8(s, gather);
         __m256i aLo = _mm256_shuffle_epi8(packed, spreadLo);
         __m256i aHi = _mm256_shuffle_epi8(packed, spreadHi);
-        __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i))
-                          : _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), in);
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
         __m256i rLo, rHi;
         if (plain) {
@@ -300,12 +292,9 @@ __attribute__((target("avx2"))) int whiteAvx2(uint32_t* dst, const uint32_t* src
         __m256i r = _mm256_packus_epi16(rLo, rHi);
         r = _mm256_blendv_epi8(r, d, clear);
         if (plain) r = _mm256_blendv_epi8(r, s, _mm256_cmpeq_epi32(a, opaque));
-        if (whole)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
-        else
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), in, r);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
     }
-    return n;
+    return i;
 }
 
 }  // namespace
@@ -316,9 +305,10 @@ void WhiteBlend::blendRow(uint32_t* dst, const uint32_t* src, int n) const {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (HAS_AVX2) {
         // Runs of white texels eight at a time; a coloured one in a group goes the long way.
-        while (i < n) {
+        while (i + 8 <= n) {
             i += whiteAvx2(dst + i, src + i, n - i, plain_, tint_);
-            for (int end = std::min(i + 8, n); i < end; ++i) dst[i] = (*this)(src[i], dst[i]);
+            if (i + 8 > n) break;
+            for (int end = i + 8; i < end; ++i) dst[i] = (*this)(src[i], dst[i]);
         }
     }
 #endif
