@@ -20,6 +20,8 @@ struct RenderStats {
     uint64_t framesUnchanged = 0;
     // Frames of which only the changed regions were drawn again, since start.
     uint64_t framesPartial = 0;
+    // Pixels of the regions drawn in the last frame drawn (the whole frame for a whole one).
+    uint64_t pixelsDrawn = 0;
 };
 
 class Renderer {

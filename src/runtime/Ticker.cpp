@@ -164,4 +164,11 @@ double Ticker::msUntilNextFrame(double nowMs) const {
     return std::max(0.0, nextFrameAt_ - nowMs);
 }
 
+double Ticker::msUntilNextTimer(double nowMs) const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Timer& t : timers_)
+        if (t.id) soonest = std::min(soonest, std::max(0.0, t.due - nowMs));
+    return soonest;
+}
+
 }  // namespace rt

@@ -61,6 +61,8 @@ public:
     bool takeFrameIfDue(double nowMs);
     // Milliseconds until the next frame is due (0 when due, a large value with no frames).
     double msUntilNextFrame(double nowMs) const;
+    // Milliseconds until the next timer is due (0 when one is, infinity with none).
+    double msUntilNextTimer(double nowMs) const;
 
     uint64_t frameCount() const { return frames_; }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,6 +38,25 @@ TEST(SampleGain, ClampsAskedVolumes) {
     EXPECT_EQ(rt::clampGain(-1.0), 0.0);
     EXPECT_EQ(rt::clampGain(0.7), 0.7);
     EXPECT_EQ(rt::clampGain(100.0), rt::MAX_GAIN);
+}
+
+// Rounding is std::lround's, halves away from zero, wherever the sum lands.
+TEST(SampleGain, MixRoundsAsLroundDoes) {
+    std::vector<int16_t> src, dst;
+    for (int v : {1, -1, 3, -3, 5, -5, 32767, -32768, 12345, -12345, 7, 0})
+        for (int d : {0, 2, -2, 32000, -32000}) {
+            src.push_back(static_cast<int16_t>(v));
+            dst.push_back(static_cast<int16_t>(d));
+        }
+    for (double gain : {0.5, 1.5, 0.25, 0.7, 2.5, 1.0 / 3}) {
+        SCOPED_TRACE(gain);
+        std::vector<int16_t> mixed = dst;
+        rt::mixWithGain(mixed, src, 1, gain, gain);
+        for (size_t i = 0; i < src.size(); ++i) {
+            double sum = std::clamp(dst[i] + src[i] * gain, -32768.0, 32767.0);
+            EXPECT_EQ(mixed[i], static_cast<int16_t>(std::lround(sum))) << dst[i] << " + " << src[i];
+        }
+    }
 }
 
 TEST(SampleGain, MixAddsWithClippingAndRampsPerFrame) {

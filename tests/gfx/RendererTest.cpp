@@ -288,6 +288,31 @@ TEST(RendererRegions, LeavesThatComeGoOrSwapRedrawOnlyTheirPlaces) {
     }
 }
 
+// A text that changes draws again where its glyphs were and are, not its whole box: a counter
+// right-aligned in a field as wide as the screen changes a few digits' width of it.
+TEST(RendererRegions, AChangedTextRedrawsItsGlyphsNotItsBox) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    canvas.addBitmap(images.make("floor", 100, 100, 0xFF204060));
+    rt::TextStyle st;
+    st.size = 16;
+    st.align = rt::TextAlign::Right;
+    st.outline = 2;
+    auto* counter = canvas.add(std::make_shared<rt::TextField>(&st, 96, 30), 2, 10);
+    const char* texts[] = {"19粒", "120粒", "7粒", "", "18粒"};
+    for (const char* text : texts) {  // every glyph in the atlas first
+        counter->setText(text);
+        canvas.render();
+    }
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        counter->setText(text);
+        canvas.render();
+        EXPECT_LT(canvas.stats().pixelsDrawn, 96u * 30u / 2u);
+        EXPECT_EQ(canvas.differingFromWholeRedraw(), 0);
+    }
+}
+
 // A change wholly under the opaque middle of an unchanged image above it shows nowhere: the
 // frame is not drawn again. One that peeks past it, or lies above it, is.
 TEST(RendererRegions, ChangesUnderAnOpaqueMiddleAreNotDrawnAgain) {

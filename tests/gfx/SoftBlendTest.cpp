@@ -27,6 +27,9 @@ struct Scene {
 
 void build(Canvas& c, SolidImages& images, const Scene& s, rt::TextStyle& st) {
     c.addBitmap(images.library.find("backdrop"), 0, 0);
+    // Opaque art copied here: at its own size, cut by the frame's edge, and stretched.
+    c.addBitmap(images.library.find("tile"), 185.6, 84.3);
+    c.addBitmap(images.library.find("tile"), 30.4, 5.2)->scaleX = 0.7;
     auto img = std::make_shared<rt::Bitmap>(images.library.find("glass"));
     img->x = 61.3;
     img->y = 17.8;
@@ -48,21 +51,28 @@ void build(Canvas& c, SolidImages& images, const Scene& s, rt::TextStyle& st) {
     c.add(field, 7.4, 41.6);
 }
 
+// A w x h image whose every pixel differs from its neighbours, `alpha` by column and row.
+void addPatterned(SolidImages& images, const char* name, int w, int h,
+                  uint32_t (*alpha)(int x, int y)) {
+    SDL_Surface* g = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            static_cast<uint32_t*>(g->pixels)[y * g->pitch / 4 + x] =
+                alpha(x, y) << 24 | (0xE0C040u + static_cast<uint32_t>(x * 3 + y * 0x500));
+    std::string file = (images.dir() / (std::string(name) + ".png")).string();
+    ASSERT_EQ(IMG_SavePNG(g, file.c_str()), 0);
+    SDL_FreeSurface(g);
+    images.library.add(name, w, h, file);
+}
+
 TEST(SoftBlend, DrawsBlendedHereMatchSdlsOwnPixelForPixel) {
     SolidImages images;
-    images.make("backdrop", 220, 120, 0xFF3A7F9Cu);
+    auto opaque = [](int, int) { return 255u; };
+    addPatterned(images, "backdrop", 220, 120, opaque);
+    addPatterned(images, "tile", 50, 40, opaque);
     // Large enough to be blended here; every alpha from clear to opaque.
-    {
-        SDL_Surface* g = SDL_CreateRGBSurfaceWithFormat(0, 64, 40, 32, SDL_PIXELFORMAT_ARGB8888);
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 64; ++x)
-                static_cast<uint32_t*>(g->pixels)[y * g->pitch / 4 + x] =
-                    static_cast<uint32_t>((x * 4 + y) % 256) << 24 | (0xE0C040u + x * 3);
-        std::string file = (images.dir() / "glass.png").string();
-        ASSERT_EQ(IMG_SavePNG(g, file.c_str()), 0);
-        SDL_FreeSurface(g);
-        images.library.add("glass", 64, 40, file);
-    }
+    addPatterned(images, "glass", 64, 40,
+                 [](int x, int y) { return static_cast<uint32_t>((x * 4 + y) % 256); });
     const Scene scenes[] = {
         {"plain white text, upright image", rt::Color::rgb(0xFFFFFF), 1.0, 0, 1.0},
         {"tinted text, turned image", rt::Color::rgb(0xE03020), 1.0, 33, 1.0},

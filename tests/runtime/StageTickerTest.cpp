@@ -106,15 +106,20 @@ TEST_F(TickerTest, TimersFireWhenDueInOrderOfDueTime) {
     ticker.setTimeout(100, [&] { log.push_back("once@100"); });
     TimerId every = ticker.setInterval(40, [&] { log.push_back("every40"); });
     ticker.setTimeout(30, [&] { log.push_back("once@30"); });
+    // The loop sleeps until the soonest is due.
+    EXPECT_EQ(ticker.msUntilNextTimer(0), 30);
+    EXPECT_EQ(ticker.msUntilNextTimer(45), 0);
     clock.advance(50);
     ticker.idle();
     EXPECT_EQ(log, (std::vector<std::string>{"once@30", "every40"}));
+    EXPECT_EQ(ticker.msUntilNextTimer(50), 30);  // the interval again, at 80
     log.clear();
     clock.advance(50);  // t=100: the interval is due at 80, the one-shot at 100
     ticker.idle();
     EXPECT_EQ(log, (std::vector<std::string>{"every40", "once@100"}));
     log.clear();
     ticker.clearTimer(every);
+    EXPECT_TRUE(std::isinf(ticker.msUntilNextTimer(100)));
     clock.advance(200);
     ticker.idle();
     EXPECT_TRUE(log.empty());

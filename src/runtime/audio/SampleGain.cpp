@@ -7,10 +7,17 @@
 namespace rt {
 
 namespace {
+// Clipped, then rounded half away from zero as std::lround does, without its library call per
+// sample (the music is mixed through here 88,200 samples a second): the part past the
+// truncation is exact, so only true halves go outward.
 int16_t clip(double value) {
     constexpr double LOW = std::numeric_limits<int16_t>::min();
     constexpr double HIGH = std::numeric_limits<int16_t>::max();
-    return static_cast<int16_t>(std::lround(std::clamp(value, LOW, HIGH)));
+    if (!(value == value)) return 0;  // NaN: silence
+    double v = std::clamp(value, LOW, HIGH);
+    auto whole = static_cast<int32_t>(v);  // toward zero
+    double part = v - static_cast<double>(whole);
+    return static_cast<int16_t>(whole + (part >= 0.5) - (part <= -0.5));
 }
 }  // namespace
 

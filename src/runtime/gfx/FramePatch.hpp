@@ -28,6 +28,8 @@ public:
     // The surface the renderer draws into (ARGB8888) while its target is the default one: the
     // patch is then the surface's own pixels, nothing copied. Null: read and put back.
     void setSurface(SDL_Surface* surface) { surface_ = surface; }
+    // Whether the patch is the surface's own pixels (reading and putting back cost nothing).
+    bool inPlace() const { return surface_ != nullptr; }
     // Reads `area` of the current target (ARGB); false when SDL cannot.
     bool read(const SDL_Rect& area);
     const SDL_Rect& area() const { return area_; }

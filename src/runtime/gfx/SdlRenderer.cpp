@@ -271,6 +271,8 @@ void SdlRenderer::render(const Stage& stage) {
     } else {
         ++stats_.framesPartial;
     }
+    stats_.pixelsDrawn = 0;
+    for (const Rect& area : dirty_) stats_.pixelsDrawn += static_cast<uint64_t>(area.w * area.h);
     // Only the regions that changed: each is cleared and drawn again, cut to its scissor.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     for (const Rect& area : dirty_) {
@@ -365,8 +367,9 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
     digestContent(obj, m, c);
     uint64_t own = digest_;
     digest_ = before;
-    // Where the leaf may put pixels: its box (and a text's ink), a pixel more for filtering,
-    // inside the scissor it is drawn in.
+    // Where the leaf may put pixels: its box (a text only where its glyphs are: a counter
+    // right-aligned in a wide field changes its digits, not the field), a pixel more for
+    // filtering, inside the scissor it is drawn in.
     Rect box = obj.contentRect();
     bool known = true;
     if (obj.kind() == DisplayObject::Kind::Text) {
@@ -375,11 +378,14 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
             known = false;  // never laid out: its ink is not known
         else {
             it->second.update(static_cast<const TextField&>(obj), atlas_);
-            box = box.united(it->second.inkBounds());
+            box = it->second.inkBounds();
         }
     }
-    Rect r = m.mapRect(box);
-    r = wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
+    Rect r;  // nothing at all (an empty text) puts no pixels anywhere
+    if (!box.empty()) {
+        r = m.mapRect(box);
+        r = wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
+    }
     Rect solid, core;
     solidParts(obj, m, c, solid, core);
     if (!core.empty()) solidLeaves_.push_back(leaves_.size());
@@ -607,18 +613,19 @@ void SdlRenderer::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color
     bool stable = !reference_;  // the library's own texture
     if (software_ && !reference_ && upright(m)) {
         if (SDL_Texture* ready = readyVariant(bmp, m, local, filter, color, opaque, uv)) {
-            // Stretched art drawn plainly: blended here, as the library's own images are.
-            if (!opaque && blitClassOf(color) == BLIT_PLAIN &&
-                drawStretchedRun(ready, m, local, uv))
+            // Stretched art drawn plainly: drawn here, as the library's own images are.
+            if (blitClassOf(color) == BLIT_PLAIN && (!opaque || textPatch_.inPlace()) &&
+                drawStretchedRun(ready, m, local, uv, opaque))
                 return;
             tex = ready;
             stable = false;
         }
     }
-    // An opaque image drawn plainly replaces what lies below: no blending needed.
+    // An opaque image drawn plainly replaces what lies below: no blending needed. Drawn 1:1
+    // it is copied here when the frame is in memory (SDL's blit costs more than the copy).
     bool blend = reference_ || !opaque || blitClassOf(color) != BLIT_PLAIN;
-    if (software_ && stable && blend && blitClassOf(color) == BLIT_PLAIN && upright(m) &&
-        drawImageRun(tex, image, m, local))
+    if (software_ && stable && blitClassOf(color) == BLIT_PLAIN && upright(m) &&
+        (blend || textPatch_.inPlace()) && drawImageRun(tex, image, m, local, !blend))
         return;
     batch_.add(tex, filter, m, local, uv, color, false, blend, stable);
     ++stats_.objectsDrawn;
@@ -657,28 +664,30 @@ SDL_Texture* SdlRenderer::readyVariant(const Bitmap& bmp, const Affine& m, const
 // arithmetic (SoftBlend.hpp) on the whole pixels SDL's blit would cover. False: not so drawn
 // (nothing was).
 bool SdlRenderer::drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m,
-                               const Rect& local) {
+                               const Rect& local, bool copy) {
     if (local.x != 0 || local.y != 0 || local.w != image.width || local.h != image.height)
         return false;
-    return blendInPlace(tex, image.width, image.height, m, local);
+    return blendInPlace(tex, image.width, image.height, m, local, copy);
 }
 
 // Stretched art (ImageVariants) drawn plainly at the size it was stretched to, likewise.
 bool SdlRenderer::drawStretchedRun(SDL_Texture* tex, const Affine& m, const Rect& local,
-                                   const UvRect& uv) {
+                                   const UvRect& uv, bool copy) {
     int texW = 0, texH = 0;
     if (uv.u0 != 0 || uv.v0 != 0 || SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH) != 0)
         return false;
     int w = static_cast<int>(std::lround(uv.u1 * static_cast<float>(texW)));
     int h = static_cast<int>(std::lround(uv.v1 * static_cast<float>(texH)));
-    return blendInPlace(tex, w, h, m, local);
+    return blendInPlace(tex, w, h, m, local, copy);
 }
 
 // The top-left w x h texels of `tex` blended 1:1 where the batch would blit the quad of
 // `local`, from the texture's own pixels: on SDL's software renderer a streaming texture's
 // lock hands out the pixels it holds (the library's images and stretched art are streaming
-// there, see ImageTextures.hpp and ImageVariants.hpp).
-bool SdlRenderer::blendInPlace(SDL_Texture* tex, int w, int h, const Affine& m, const Rect& local) {
+// there, see ImageTextures.hpp and ImageVariants.hpp). `copy`: the texels are opaque and
+// replace the frame's, as SDL's unblended blit does.
+bool SdlRenderer::blendInPlace(SDL_Texture* tex, int w, int h, const Affine& m, const Rect& local,
+                               bool copy) {
     constexpr int LEAST_PIXELS = 256;  // below, SDL's own blit costs less
     Uint32 format = 0;
     int access = 0;
@@ -709,7 +718,11 @@ bool SdlRenderer::blendInPlace(SDL_Texture* tex, int w, int h, const Affine& m, 
             const auto* row = reinterpret_cast<const uint32_t*>(
                 static_cast<const uint8_t*>(pixels) +
                 static_cast<ptrdiff_t>(area.y - dst.y + y) * pitch);
-            blendPlainRow(textPatch_.row(y), row + (area.x - dst.x), area.w);
+            if (copy)
+                std::memcpy(textPatch_.row(y), row + (area.x - dst.x),
+                            static_cast<size_t>(area.w) * sizeof(uint32_t));
+            else
+                blendPlainRow(textPatch_.row(y), row + (area.x - dst.x), area.w);
         }
         ok = textPatch_.write();
     }

@@ -125,9 +125,12 @@ private:
     void drawText(const TextField& field, const Affine& m, const Color& color);
     void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
     bool drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color outline, SDL_Color fill);
-    bool drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m, const Rect& local);
-    bool drawStretchedRun(SDL_Texture* tex, const Affine& m, const Rect& local, const UvRect& uv);
-    bool blendInPlace(SDL_Texture* tex, int w, int h, const Affine& m, const Rect& local);
+    bool drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m, const Rect& local,
+                      bool copy);
+    bool drawStretchedRun(SDL_Texture* tex, const Affine& m, const Rect& local, const UvRect& uv,
+                          bool copy);
+    bool blendInPlace(SDL_Texture* tex, int w, int h, const Affine& m, const Rect& local,
+                      bool copy);
     bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
     void sweepLayouts();
     TextLayout& layoutFor(const TextField& field);

@@ -391,9 +391,11 @@ struct SdlRuntime::Impl {
         }
     }
 
-    // Between frames the loop wakes at least this often for timers, answers and the web
-    // engine (input wakes it at once); each wake costs an event pump and an engine pump.
-    static constexpr double IDLE_WAKE_MS = 20;
+    // Between frames the loop sleeps until the next frame or timer is due (input wakes it at
+    // once). While answers are awaited or the web engine has work, and with no frames at all,
+    // it wakes at least this often to hand them on; each wake costs an event pump and an
+    // engine pump, so a game at rest wakes once a frame.
+    static constexpr double BUSY_WAKE_MS = 20;
 
     void step() {
         double now = clock.monotonicMs();
@@ -405,7 +407,9 @@ struct SdlRuntime::Impl {
         // Whole milliseconds rounded up: a wake a fraction early would loop, pumping, until the
         // frame is due. What woke the loop is taken at once, unless the frame is due by then:
         // its own pumps take it.
-        double wait = std::min(IDLE_WAKE_MS, ticker.msUntilNextFrame(now));
+        double wait = std::min(ticker.msUntilNextFrame(now), ticker.msUntilNextTimer(now));
+        if (webWorked || http->pendingCount() > 0 || ticker.frameRate() <= 0)
+            wait = std::min(wait, BUSY_WAKE_MS);
         if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
         if (ticker.msUntilNextFrame(clock.monotonicMs()) > 0) {
             betweenFrames = true;
