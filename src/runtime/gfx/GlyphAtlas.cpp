@@ -1,7 +1,11 @@
 #include "runtime/gfx/GlyphAtlas.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "runtime/Log.hpp"
@@ -259,6 +263,24 @@ bool GlyphAtlas::placeIn(Page& p, int w, int h, SDL_Rect& cell) {
     return true;
 }
 
+namespace {
+
+// A page's pixels, clear, in 2 MB pages where the kernel gives them: the rows of a glyph lie
+// a page's width apart, so in 4 KB pages every row of every glyph drawn takes a TLB entry of
+// its own, and the counter's text is drawn again every frame, its entries long gone.
+uint32_t* clearPagePixels() {
+    constexpr size_t HUGE_PAGE = size_t{2} << 20;
+    constexpr size_t BYTES = size_t{GlyphAtlas::PAGE_SIZE} * GlyphAtlas::PAGE_SIZE * 4;
+    static_assert(BYTES % HUGE_PAGE == 0);
+    void* pixels = std::aligned_alloc(HUGE_PAGE, BYTES);
+    if (!pixels) return nullptr;
+    madvise(pixels, BYTES, MADV_HUGEPAGE);  // a hint: small pages where it is not taken
+    std::memset(pixels, 0, BYTES);
+    return static_cast<uint32_t*>(pixels);
+}
+
+}  // namespace
+
 bool GlyphAtlas::addPage() {
     if (pages_.size() >= MAX_PAGES) {
         if (!fullLogged_) log_.error("text: glyph atlas full; new characters are not drawn");
@@ -272,8 +294,7 @@ bool GlyphAtlas::addPage() {
         log_.error(std::string("text: cannot create an atlas page: ") + SDL_GetError());
         return false;
     }
-    Page::Pixels clear(static_cast<uint32_t*>(
-        std::calloc(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE, sizeof(uint32_t))));
+    Page::Pixels clear(clearPagePixels());
     if (!clear) {
         SDL_DestroyTexture(t);
         log_.error("text: no memory for an atlas page");
