@@ -759,8 +759,8 @@ void SdlRenderer::drawText(const TextField& field, const Affine& m, const Color&
     TextLayout& layout = layoutFor(field);
     layout.lastUsedFrame = frame_;
     layout.update(field, atlas_);
-    if (layout.fill().empty() || !onScreen(m, field.contentRect().united(layout.inkBounds())))
-        return;
+    // A text puts pixels only where its glyphs are (as its leaf says, see digestLeaf).
+    if (layout.fill().empty() || !onScreen(m, layout.inkBounds())) return;
     const TextStyle& style = *field.style();
     SDL_Color outline = toSdl(style.outlineColor * color), fill = toSdl(style.color * color);
     ++stats_.objectsDrawn;
