@@ -313,6 +313,64 @@ TEST(RendererRegions, AChangedTextRedrawsItsGlyphsNotItsBox) {
     }
 }
 
+// A region's walk passes by the subtrees wholly outside it: what of other subtrees lies in it
+// (nested, clipped, above or below the change, under a cover hiding all) is drawn all the same.
+TEST(RendererRegions, SubtreesOutsideARegionArePassedByNotLost) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    canvas.addBitmap(images.make("floor", 100, 100, 0xFF204060));
+    auto group = [&](rt::Container& parent, double x, double y) {
+        auto* g = parent.addChild(std::make_shared<rt::Container>());
+        g->x = x;
+        g->y = y;
+        return g;
+    };
+    rt::Container* left = group(*group(canvas.stage, 0, 0), 5, 5);
+    auto* red =
+        left->addChild(std::make_shared<rt::Bitmap>(images.make("red", 20, 20, 0xFFFF0000)));
+    rt::Container* right = group(*group(canvas.stage, 0, 0), 0, 0);
+    auto* glass =
+        right->addChild(std::make_shared<rt::Bitmap>(images.make("glass", 30, 30, 0x8000FF00)));
+    glass->x = 15;
+    glass->y = 10;
+    rt::Container* clipped = group(canvas.stage, 0, 0);
+    clipped->setClipRect(rt::Rect{50, 50, 50, 50});
+    auto* blue =
+        clipped->addChild(std::make_shared<rt::Bitmap>(images.make("blue", 20, 20, 0xFF0000FF)));
+    blue->x = 45;
+    blue->y = 45;
+    rt::TextStyle st;
+    st.size = 16;
+    auto* cover = canvas.addBitmap(images.make("cover", 100, 100, 0xFF808080));
+    cover->visible = false;
+    rt::Container* top = group(canvas.stage, 10, 70);
+    auto* label = top->addChild(std::make_shared<rt::TextField>(&st, 80, 24));
+    label->setText("12");
+    canvas.render();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool partial;
+    } steps[] = {
+        {"moved under a translucent leaf of another nested subtree", [&] { red->x = 8; }, true},
+        {"moved across a clip's edge", [&] { blue->x = 38; }, true},
+        {"moved beside the clip", [&] { red->y = 40; }, true},
+        {"a text changed above a subtree", [&] { label->setText("13"); }, true},
+        {"a text emptied", [&] { label->setText(""); }, true},
+        {"a cover over all shown", [&] { cover->visible = true; }, false},
+        {"a text changed over the cover", [&] { label->setText("24"); }, true},
+        {"moved under the cover", [&] { glass->x = 40; }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        uint64_t partial = canvas.stats().framesPartial;
+        step.change();
+        canvas.render();
+        EXPECT_EQ(canvas.stats().framesPartial - partial, step.partial ? 1u : 0u);
+        EXPECT_EQ(canvas.differingFromWholeRedraw(), 0);
+    }
+}
+
 // A change wholly under the opaque middle of an unchanged image above it shows nowhere: the
 // frame is not drawn again. One that peeks past it, or lies above it, is.
 TEST(RendererRegions, ChangesUnderAnOpaqueMiddleAreNotDrawnAgain) {

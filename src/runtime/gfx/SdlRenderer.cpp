@@ -113,6 +113,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
     changes_.reserve(4096);
     changed_.reserve(2 * 4096);
     solidLeaves_.reserve(512);
+    subtrees_.reserve(4096, 64);
     spareLayouts_.reserve(256);
     dirty_.reserve(64);
     shape_ = makeShapeTexture(renderer_);
@@ -243,6 +244,7 @@ void SdlRenderer::render(const Stage& stage) {
     coverLeaf_ = 0;
     leaves_.clear();
     solidLeaves_.clear();
+    subtrees_.clear();
     digest_ = 0xCBF29CE484222325ull;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -265,6 +267,7 @@ void SdlRenderer::render(const Stage& stage) {
     stats_.drawCalls = 0;
     stats_.objectsDrawn = 0;
     Rect frame{0, 0, static_cast<double>(frameW_), static_cast<double>(frameH_)};
+    passBy_ = !whole;
     if (whole) {
         dirty_.clear();
         dirty_.push_back(frame);
@@ -286,6 +289,7 @@ void SdlRenderer::render(const Stage& stage) {
         regionCover_ = coveringLeaf(area);
         if (!regionCover_) SDL_RenderFillRectF(renderer_, &clear);
         leaf_ = 0;
+        subtree_ = 0;
         drawNode(stage, toTarget, Color{1, 1, 1, 1});
         regionCover_ = nullptr;
         batch_.flush();
@@ -335,9 +339,38 @@ void SdlRenderer::drawNode(const DisplayObject& obj, const Affine& parent, const
         case DisplayObject::Kind::Container:
         case DisplayObject::Kind::Clip:
         case DisplayObject::Kind::Stage:
-            drawChildren(static_cast<const Container&>(obj), m, c);
+            if (scanning_)
+                scanSubtree(static_cast<const Container&>(obj), m, c);
+            else
+                drawSubtree(static_cast<const Container&>(obj), m, c);
             return;
     }
+}
+
+void SdlRenderer::scanSubtree(const Container& c, const Affine& m, const Color& color) {
+    size_t index = subtrees_.open();
+    uint64_t first = leaf_;
+    drawChildren(c, m, color);
+    subtrees_.close(index, static_cast<uint32_t>(leaf_ - first));
+}
+
+// In a changed region, a subtree whose leaves all lie outside it is passed by, its leaves
+// counted as walked; so is one a clip cuts away here though the scan went in. (A whole
+// redraw walks all, and so stays the plain picture that regions are tested against.)
+void SdlRenderer::drawSubtree(const Container& c, const Affine& m, const Color& color) {
+    const SubtreeBounds::Subtree* s = subtrees_.at(subtree_);
+    if (!s) {  // not met by the scan: cannot happen while the tree holds still
+        drawChildren(c, m, color);
+        return;
+    }
+    uint64_t leafEnd = leaf_ + s->leaves;
+    size_t subtreeEnd = subtree_ + s->containers;
+    if (!passBy_ || SubtreeBounds::reaches(*s, region_)) {
+        ++subtree_;
+        drawChildren(c, m, color);
+    }
+    leaf_ = leafEnd;
+    subtree_ = subtreeEnd;
 }
 
 void SdlRenderer::drawChildren(const Container& c, const Affine& m, const Color& color) {
@@ -373,11 +406,16 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
     Rect box = obj.contentRect();
     bool known = true;
     if (obj.kind() == DisplayObject::Kind::Text) {
-        auto it = layouts_.find(static_cast<const TextField*>(&obj));
-        if (it == layouts_.end())
+        const auto& field = static_cast<const TextField&>(obj);
+        auto it = layouts_.find(&field);
+        if (!field.style() || field.text().empty())
+            box = Rect{};  // drawn as nothing, laid out or not
+        else if (it == layouts_.end())
             known = false;  // never laid out: its ink is not known
         else {
-            it->second.update(static_cast<const TextField&>(obj), atlas_);
+            // Kept while shown, though a region's walk may pass it by.
+            it->second.lastUsedFrame = frame_;
+            it->second.update(field, atlas_);
             box = it->second.inkBounds();
         }
     }
@@ -390,6 +428,7 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
     solidParts(obj, m, c, solid, core);
     if (!core.empty()) solidLeaves_.push_back(leaves_.size());
     leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}, solid, core});
+    subtrees_.addLeaf(leaves_.back().bounds);
 }
 
 // The pixels a leaf surely replaces outright: an opaque image drawn plainly at its own size,

@@ -50,6 +50,7 @@
 #include "runtime/gfx/RegionPresenter.hpp"
 #include "runtime/gfx/ScaledGlyphs.hpp"
 #include "runtime/gfx/SoftBlend.hpp"
+#include "runtime/gfx/SubtreeBounds.hpp"
 #include "runtime/gfx/TextLayout.hpp"
 
 namespace rt {
@@ -105,6 +106,8 @@ private:
     bool ensureTarget(int w, int h);
     void drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited);
     void drawChildren(const Container& c, const Affine& m, const Color& color);
+    void scanSubtree(const Container& c, const Affine& m, const Color& color);
+    void drawSubtree(const Container& c, const Affine& m, const Color& color);
     void setScissor(const Rect& area);
     bool hidesPicture(const DisplayObject& obj, const Affine& m, const Color& c) const;
     void digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c);
@@ -174,6 +177,10 @@ private:
     std::vector<size_t> solidLeaves_;
     const DisplayObject* regionCover_ = nullptr;
     std::vector<Rect> dirty_;
+    // Where each container's leaves lie, and the next container of the drawing walk.
+    SubtreeBounds subtrees_;
+    size_t subtree_ = 0;
+    bool passBy_ = false;
     uint64_t leaf_ = 0;
     uint64_t coverLeaf_ = 0;
     uint64_t frame_ = 0;
