@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Builds of morunda compared at rest, side by side, so that the machine's load falls on all.
 
-    bench/program/rest_side_by_side.py [--rounds N] [--seconds S] PROGRAM...
+    bench/program/rest_side_by_side.py [--rounds N] [--seconds S] [--display N] PROGRAM...
 
 Each round starts every PROGRAM at once, each in a window on its own Xvfb, with the save of a
 game under way that window_bench.py prepares, and leaves them alone until the idle popup has
@@ -9,7 +9,7 @@ opened (80 s). Then, over S seconds (default 60), it reads each one's CPU time f
 /proc/PID/task/*/schedstat (nanoseconds, every thread) and that of its game thread, and prints
 both as percentages of a core. The order they start in turns by one each round. A difference
 of a tenth of a percent between two runs of the same program is common here: compare means
-over rounds.
+over rounds. --display N puts the programs on displays N, N+1, ... (default: free ones).
 """
 
 import argparse
@@ -38,12 +38,13 @@ def cpu_ns(pid, thread=None):
     return total
 
 
-def round_of(programs, save, turn, seconds, work):
+def round_of(programs, save, turn, seconds, work, first_display):
     xvfbs, games = [None] * len(programs), [None] * len(programs)
     try:
         for i in range(len(programs)):
             k = (i + turn) % len(programs)
-            xvfb, display = window_bench.start_xvfb(None)
+            xvfb, display = window_bench.start_xvfb(
+                None if first_display is None else first_display + k)
             xvfbs[k] = xvfb
             save_dir = os.path.join(work, "save%d" % k)
             shutil.rmtree(save_dir, ignore_errors=True)
@@ -77,6 +78,7 @@ def main():
     parser.add_argument("programs", nargs="+")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=60)
+    parser.add_argument("--display", type=int, help="first X display number (default: free ones)")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="morunda-side-by-side-")
     save = os.path.join(work, "save")
@@ -84,7 +86,7 @@ def main():
     window_bench.prepare_save(args.programs[0], save)
     sums = [[0.0, 0.0] for _ in args.programs]
     for r in range(args.rounds):
-        shares = round_of(args.programs, save, r, args.seconds, work)
+        shares = round_of(args.programs, save, r, args.seconds, work, args.display)
         for k, (process, game) in enumerate(shares):
             sums[k][0] += process
             sums[k][1] += game
