@@ -371,6 +371,53 @@ TEST(RendererRegions, SubtreesOutsideARegionArePassedByNotLost) {
     }
 }
 
+// A text whose glyphs change in part (a counter's last digits) draws again only where they
+// differ; the picture is the one a whole redraw gives, under art and beside it alike.
+TEST(RendererRegions, ATextChangedInPartRedrawsTheGlyphsThatDiffer) {
+    SolidImages images;
+    Canvas canvas(100, 100);
+    canvas.addBitmap(images.make("floor", 100, 100, 0xFF204060));
+    rt::TextStyle st;
+    st.size = 16;
+    st.align = rt::TextAlign::Right;
+    st.outline = 2;
+    auto* counter = canvas.add(std::make_shared<rt::TextField>(&st, 96, 30), 2, 10);
+    counter->setFit(rt::TextFit::Shrink);
+    canvas.addBitmap(images.make("glass", 30, 40, 0x80FF0000), 60, 0);
+    const char* texts[] = {"1,234,567粒", "1,234,599粒", "11,234,599粒",     "1,234粒",
+                           "1,934粒",     " 1,934粒",    "999,999,999,999粒"};
+    for (const char* text : texts) {  // every glyph in the atlas first
+        counter->setText(text);
+        canvas.render();
+    }
+    counter->setText("1,234,567粒");
+    canvas.render();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        uint64_t mostPixels;  // drawn again at most (0: any)
+    } steps[] = {
+        {"the last digits changed", [&] { counter->setText("1,234,599粒"); }, 30u * 30u},
+        {"the same text set again", [&] { counter->setText("1,234,599粒"); }, 0},
+        {"a digit more, all moved", [&] { counter->setText("11,234,599粒"); }, 0},
+        {"shorter again", [&] { counter->setText("1,234粒"); }, 0},
+        {"a middle digit changed", [&] { counter->setText("1,934粒"); }, 30u * 30u},
+        {"moved along by a space before it", [&] { counter->setText(" 1,934粒"); }, 0},
+        {"shrunk to fit", [&] { counter->setText("999,999,999,999粒"); }, 0},
+        {"recoloured", [&] { counter->alpha = 0.5; }, 0},
+        {"moved", [&] { counter->y = 40; }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        canvas.render();
+        if (step.mostPixels > 0) {
+            EXPECT_LE(canvas.stats().pixelsDrawn, step.mostPixels);
+        }
+        EXPECT_EQ(canvas.differingFromWholeRedraw(), 0);
+    }
+}
+
 // A change wholly under the opaque middle of an unchanged image above it shows nowhere: the
 // frame is not drawn again. One that peeks past it, or lies above it, is.
 TEST(RendererRegions, ChangesUnderAnOpaqueMiddleAreNotDrawnAgain) {

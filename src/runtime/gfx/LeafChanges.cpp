@@ -11,19 +11,20 @@ bool known(const Rect& r) {
     return r.w >= 0;
 }
 
-void add(std::vector<LeafChanges::Change>& changed, const Rect& r, size_t before, size_t now) {
+void add(std::vector<LeafChanges::Change>& changed, const Rect& r, size_t before, size_t now,
+         bool inPlace = false) {
     if (!r.empty())
         changed.push_back({r, before == SIZE_MAX ? -1 : static_cast<int32_t>(before),
-                           now == SIZE_MAX ? -1 : static_cast<int32_t>(now)});
+                           now == SIZE_MAX ? -1 : static_cast<int32_t>(now), inPlace});
 }
 
 // A leaf in both lists that changed or moved: what it covered and what it covers; false when
 // either is not known.
 bool addBoth(std::vector<LeafChanges::Change>& changed, const LeafRecord& b, size_t before,
-             const LeafRecord& a, size_t now) {
+             const LeafRecord& a, size_t now, bool inPlace) {
     if (!known(a.bounds) || !known(b.bounds)) return false;
-    add(changed, b.bounds, before, now);
-    add(changed, a.bounds, before, now);
+    add(changed, b.bounds, before, now, inPlace);
+    add(changed, a.bounds, before, now, inPlace);
     return true;
 }
 
@@ -49,7 +50,7 @@ bool LeafChanges::compare(const std::vector<LeafRecord>& before, const std::vect
     for (; i < n && before[i].obj == now[i].obj; ++i) {
         const LeafRecord& b = before[i];
         const LeafRecord& a = now[i];
-        if (a.digest != b.digest && !addBoth(changed, b, i, a, i)) return false;
+        if (a.digest != b.digest && !addBoth(changed, b, i, a, i, true)) return false;
     }
     prefix_ = i;
     if (i == before.size() && i == now.size()) return true;
@@ -105,7 +106,8 @@ bool LeafChanges::diffTails(const std::vector<LeafRecord>& before,
         }
         size_t j = from + static_cast<size_t>(beforeIndex_[k]);
         const LeafRecord& b = before[j];
-        if ((!kept_[k] || a.digest != b.digest) && !addBoth(changed, b, j, a, from + k))
+        if ((!kept_[k] || a.digest != b.digest) &&
+            !addBoth(changed, b, j, a, from + k, kept_[k] != 0))
             return false;
     }
     for (size_t j = 0; j < nb; ++j) {  // removed

@@ -26,18 +26,21 @@ struct LeafRecord {
     const DisplayObject* obj;
     uint64_t digest;
     Rect bounds;
-    Rect solid;  // pixels it replaces outright, alpha too (an opaque image at its own size)
-    Rect core;   // pixels whose colour it sets whatever lies below (see OpaqueCore.hpp)
+    Rect solid;          // pixels it replaces outright, alpha too (an opaque image at its own size)
+    Rect core;           // pixels whose colour it sets whatever lies below (see OpaqueCore.hpp)
+    uint64_t shape = 0;  // a text: the digest of all but its text (0: not a text)
 };
 
 class LeafChanges {
 public:
     // A rectangle that may differ, and the leaf whose change it is: its index in each list
-    // (-1: not in that one).
+    // (-1: not in that one), and whether it kept its place in the drawing order (only what
+    // it draws changed).
     struct Change {
         Rect rect;
         int32_t before;
         int32_t now;
+        bool inPlace = false;
     };
 
     // Fills `changed` (emptied first) with what may differ from `before` to `now`; false when

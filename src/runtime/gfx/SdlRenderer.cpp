@@ -113,6 +113,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile)
     changes_.reserve(4096);
     changed_.reserve(2 * 4096);
     solidLeaves_.reserve(512);
+    inkChanges_.reserve(256);
     subtrees_.reserve(4096, 64);
     spareLayouts_.reserve(256);
     dirty_.reserve(64);
@@ -245,6 +246,7 @@ void SdlRenderer::render(const Stage& stage) {
     leaves_.clear();
     solidLeaves_.clear();
     subtrees_.clear();
+    inkChanges_.clear();
     digest_ = 0xCBF29CE484222325ull;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -397,7 +399,7 @@ void SdlRenderer::mix(double v) {
 void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c) {
     uint64_t before = digest_;
     digest_ = 0xCBF29CE484222325ull;
-    digestContent(obj, m, c);
+    uint64_t shape = digestContent(obj, m, c);
     uint64_t own = digest_;
     digest_ = before;
     // Where the leaf may put pixels: its box (a text only where its glyphs are: a counter
@@ -405,29 +407,35 @@ void SdlRenderer::digestLeaf(const DisplayObject& obj, const Affine& m, const Co
     // filtering, inside the scissor it is drawn in.
     Rect box = obj.contentRect();
     bool known = true;
+    Rect ink;
+    bool inkChanged = false;
     if (obj.kind() == DisplayObject::Kind::Text) {
         const auto& field = static_cast<const TextField&>(obj);
         auto it = layouts_.find(&field);
-        if (!field.style() || field.text().empty())
-            box = Rect{};  // drawn as nothing, laid out or not
-        else if (it == layouts_.end())
+        bool blank = !field.style() || field.text().empty();
+        if (it != layouts_.end()) {
+            // Kept while shown, though a region's walk may pass it by; laid out even while
+            // blank, so that its glyphs are always the last frame's.
+            TextLayout& layout = it->second;
+            layout.lastUsedFrame = frame_;
+            inkChanged = layout.update(field, atlas_) && layout.changedInk(ink);
+            box = blank ? Rect{} : layout.inkBounds();
+        } else if (blank) {
+            box = Rect{};  // draws nothing
+        } else {
             known = false;  // never laid out: its ink is not known
-        else {
-            // Kept while shown, though a region's walk may pass it by.
-            it->second.lastUsedFrame = frame_;
-            it->second.update(field, atlas_);
-            box = it->second.inkBounds();
         }
     }
-    Rect r;  // nothing at all (an empty text) puts no pixels anywhere
-    if (!box.empty()) {
-        r = m.mapRect(box);
-        r = wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
-    }
+    auto pixels = [&](const Rect& local) {
+        if (local.empty()) return Rect{};  // nothing at all puts no pixels anywhere
+        Rect r = m.mapRect(local);
+        return wholePixels({r.x - 2, r.y - 2, r.w + 4, r.h + 4}).intersected(scissor_);
+    };
+    if (inkChanged) inkChanges_.push_back({leaves_.size(), pixels(ink)});
     Rect solid, core;
     solidParts(obj, m, c, solid, core);
     if (!core.empty()) solidLeaves_.push_back(leaves_.size());
-    leaves_.push_back({&obj, own, known ? r : Rect{0, 0, -1, -1}, solid, core});
+    leaves_.push_back({&obj, own, known ? pixels(box) : Rect{0, 0, -1, -1}, solid, core, shape});
     subtrees_.addLeaf(leaves_.back().bounds);
 }
 
@@ -486,11 +494,34 @@ std::array<Rect, 4> piecesOutside(const Rect& r, const Rect& hole) {
 bool SdlRenderer::findChanges() {
     dirty_.clear();
     if (!changes_.compare(lastLeaves_, leaves_, changed_)) return false;
-    for (const LeafChanges::Change& c : changed_) addShown(c, c.rect, solidLeaves_.size(), 0);
+    for (size_t i = 0; i < changed_.size(); ++i) {
+        const LeafChanges::Change& c = changed_[i];
+        const Rect* glyphs = changedGlyphs(c);
+        if (!glyphs) {
+            addShown(c, c.rect, solidLeaves_.size(), 0);
+            continue;
+        }
+        if (!glyphs->empty()) addShown(c, *glyphs, solidLeaves_.size(), 0);
+        // The text's other place (before or now) lies in its glyphs' too.
+        while (i + 1 < changed_.size() && changed_[i + 1].before == c.before &&
+               changed_[i + 1].now == c.now)
+            ++i;
+    }
     double area = 0;
     for (const Rect& d : dirty_) area += d.w * d.h;
     // Past most of the picture, one whole redraw is cheaper than many pieces.
     return area < 0.6 * frameW_ * frameH_;
+}
+
+// A text drawn as before but for some of its glyphs (a counter's last digits): where those
+// differ (null: any other change).
+const Rect* SdlRenderer::changedGlyphs(const LeafChanges::Change& c) const {
+    if (!c.inPlace || c.before < 0 || c.now < 0) return nullptr;
+    uint64_t shape = leaves_[static_cast<size_t>(c.now)].shape;
+    if (shape == 0 || shape != lastLeaves_[static_cast<size_t>(c.before)].shape) return nullptr;
+    for (const InkChange& ink : inkChanges_)
+        if (ink.leaf == static_cast<size_t>(c.now)) return &ink.rect;
+    return nullptr;
 }
 
 // Adds the part of a change that can show: none of it under the opaque core of a leaf that is
@@ -572,7 +603,8 @@ void SdlRenderer::addDirty(Rect r, int cuts) {
     addDirty(joined, MAX_CUTS);
 }
 
-void SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, const Color& c) {
+// Returns, for a text, the digest of all but its text (0 for other leaves).
+uint64_t SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, const Color& c) {
     mix(reinterpret_cast<uintptr_t>(&obj));
     mix(static_cast<uint64_t>(obj.kind()));
     for (double v :
@@ -583,26 +615,27 @@ void SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, const
             const auto& b = static_cast<const Bitmap&>(obj);
             mix(reinterpret_cast<uintptr_t>(b.image()));
             mix(uint64_t{b.smoothing});
-            return;
+            return 0;
         }
         case DisplayObject::Kind::Rect: {
             const auto& r = static_cast<const RectShape&>(obj);
             for (double v : {r.width, r.height, r.radius, double{r.fill.r}, double{r.fill.g},
                              double{r.fill.b}, double{r.fill.a}})
                 mix(v);
-            return;
+            return 0;
         }
         case DisplayObject::Kind::Text: {
             const auto& t = static_cast<const TextField&>(obj);
-            mix(uint64_t{t.revision()});
             mix(reinterpret_cast<uintptr_t>(t.style()));
             mix(t.width);
             mix(t.height);
             mix(uint64_t{t.wordWrap} | uint64_t{t.centerVertically} << 1);
-            return;
+            uint64_t shape = digest_ | 1;
+            mix(uint64_t{t.revision()});
+            return shape;
         }
         default:
-            return;
+            return 0;
     }
 }
 

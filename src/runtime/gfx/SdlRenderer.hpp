@@ -111,7 +111,8 @@ private:
     void setScissor(const Rect& area);
     bool hidesPicture(const DisplayObject& obj, const Affine& m, const Color& c) const;
     void digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c);
-    void digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
+    uint64_t digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
+    const Rect* changedGlyphs(const LeafChanges::Change& c) const;
     bool findChanges();
     void addShown(const LeafChanges::Change& c, const Rect& r, size_t covers, int cuts);
     void solidParts(const DisplayObject& obj, const Affine& m, const Color& c, Rect& solid,
@@ -172,6 +173,13 @@ private:
     std::vector<LeafRecord> lastLeaves_;
     LeafChanges changes_;
     std::vector<LeafChanges::Change> changed_;
+    // This frame's texts laid out again, by leaf index: the target pixels where their glyphs
+    // differ from the last frame's.
+    struct InkChange {
+        size_t leaf;
+        Rect rect;
+    };
+    std::vector<InkChange> inkChanges_;
     // This frame's leaves with an opaque core, by index, and the one the region being drawn
     // starts at.
     std::vector<size_t> solidLeaves_;

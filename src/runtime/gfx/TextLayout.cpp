@@ -41,12 +41,19 @@ void TextLayout::remember(const TextField& f) {
     chars_.reserve(room);
     lines_.reserve(room + 1);
     fill_.reserve(room);
-    if (f.style() && f.style()->outline > 0) outline_.reserve(room);
+    lastFill_.reserve(room);
+    if (f.style() && f.style()->outline > 0) {
+        outline_.reserve(room);
+        lastOutline_.reserve(room);
+    }
     text_.assign(f.text());
 }
 
 bool TextLayout::update(const TextField& field, GlyphAtlas& atlas) {
     if (upToDate(field)) return false;
+    hadGlyphs_ = valid_;
+    outline_.swap(lastOutline_);
+    fill_.swap(lastFill_);
     remember(field);
     chars_.clear();
     lines_.clear();
@@ -67,6 +74,40 @@ bool TextLayout::update(const TextField& field, GlyphAtlas& atlas) {
         outlineWidth_ = std::max(1, static_cast<int>(std::lround(style.outline * double(size_) /
                                                                  std::max(1, style.size))));
     place(field, atlas);
+    return true;
+}
+
+namespace {
+
+bool samePlace(const PlacedGlyph& a, const PlacedGlyph& b) {
+    return a.glyph == b.glyph && a.x == b.x && a.y == b.y;
+}
+
+// The glyphs of `now` and `before` between their common first and last ones, added to `out`.
+void addDiffering(const std::vector<PlacedGlyph>& before, const std::vector<PlacedGlyph>& now,
+                  Rect& out) {
+    size_t shorter = std::min(before.size(), now.size());
+    size_t head = 0;
+    while (head < shorter && samePlace(before[head], now[head])) ++head;
+    size_t tail = 0;
+    while (tail < shorter - head &&
+           samePlace(before[before.size() - 1 - tail], now[now.size() - 1 - tail]))
+        ++tail;
+    for (const auto* list : {&before, &now})
+        for (size_t i = head; i + tail < list->size(); ++i) {
+            const PlacedGlyph& p = (*list)[i];
+            out = out.united({p.x, p.y, static_cast<double>(p.glyph->src.w),
+                              static_cast<double>(p.glyph->src.h)});
+        }
+}
+
+}  // namespace
+
+bool TextLayout::changedInk(Rect& out) const {
+    out = {};
+    if (!hadGlyphs_) return false;
+    addDiffering(lastOutline_, outline_, out);
+    addDiffering(lastFill_, fill_, out);
     return true;
 }
 

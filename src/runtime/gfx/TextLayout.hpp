@@ -30,6 +30,10 @@ public:
     const std::vector<PlacedGlyph>& fill() const { return fill_; }
     // Where the glyphs lie in the field's space (text may run past the box).
     const Rect& inkBounds() const { return ink_; }
+    // Where the glyphs differ from those of the layout the last update replaced, in the
+    // field's space: the glyphs between those the two share at the start and at the end, in
+    // the same places (a counter's last digits). False when there was none to compare with.
+    bool changedInk(Rect& out) const;
     size_t lineCount() const { return lines_.size(); }
     // The font size the text is drawn at: the style's, or smaller when shrunk to fit.
     int fontSize() const { return size_; }
@@ -72,6 +76,10 @@ private:
     std::vector<Line> lines_;
     std::vector<PlacedGlyph> outline_;
     std::vector<PlacedGlyph> fill_;
+    // The glyphs before the last update, while they are worth comparing.
+    bool hadGlyphs_ = false;
+    std::vector<PlacedGlyph> lastOutline_;
+    std::vector<PlacedGlyph> lastFill_;
     Rect ink_;
     float pen_ = 0;
     float spacing_ = 0;
