@@ -71,6 +71,9 @@ def round_of(programs, save, turn, seconds, work, first_display):
         for x in xvfbs:
             if x:
                 x.terminate()
+        for x in xvfbs:  # gone before the next round asks for the same display
+            if x:
+                x.wait()
 
 
 def main():
