@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL_image.h>
 
@@ -11,6 +12,7 @@
 #include "runtime/Bitmap.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/TextStyle.hpp"
+#include "runtime/gfx/SoftBlend.hpp"
 
 namespace {
 
@@ -103,6 +105,27 @@ TEST(SoftBlend, DrawsBlendedHereMatchSdlsOwnPixelForPixel) {
                     differing += p.r != q.r || p.g != q.g || p.b != q.b;
                 }
             EXPECT_EQ(differing, 0);
+        }
+}
+
+// A translucent fill over rows of every length a vector loop ends in, against SDL's
+// arithmetic pixel by pixel (alpha too).
+TEST(SoftBlend, FilledRowsMatchSdlsArithmeticAtEveryLength) {
+    const SDL_Color colours[] = {{26, 13, 51, 115}, {230, 204, 77, 178}, {255, 255, 255, 1}};
+    for (const SDL_Color& c : colours)
+        for (int n = 1; n <= 40; ++n) {
+            std::vector<uint32_t> row(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                row[static_cast<size_t>(i)] = 0x01000000u * static_cast<uint32_t>(i * 37 % 256) +
+                                              0x00F0A050u + static_cast<uint32_t>(i * 0x030507);
+            std::vector<uint32_t> want = row;
+            uint32_t a = c.a, inv = 255 - a;
+            uint32_t r = c.r * a / 255, g = c.g * a / 255, b = c.b * a / 255;
+            for (uint32_t& d : want)
+                d = (inv * (d >> 24) / 255 + a) << 24 | (inv * (d >> 16 & 0xFF) / 255 + r) << 16 |
+                    (inv * (d >> 8 & 0xFF) / 255 + g) << 8 | (inv * (d & 0xFF) / 255 + b);
+            rt::blendFillRow(row.data(), n, c);
+            EXPECT_EQ(row, want) << "alpha " << int{c.a} << ", " << n << " pixels";
         }
 }
 
