@@ -72,6 +72,21 @@ SDL_Texture* makeShapeTexture(SDL_Renderer* r) {
     return t;
 }
 
+// Rows a few below the one being blended are asked for ahead: each row of a region lies in a
+// page of its own, and after the sleep between frames none of them is cached.
+constexpr int ROWS_AHEAD = 4;
+
+inline void prefetchSpan(const void* at, size_t bytes, bool write) {
+    const char* p = static_cast<const char*>(at);
+    if (write) {
+        __builtin_prefetch(p, 1);
+        __builtin_prefetch(p + bytes - 1, 1);
+    } else {
+        __builtin_prefetch(p, 0);
+        __builtin_prefetch(p + bytes - 1, 0);
+    }
+}
+
 int frameSide(double units) {
     return std::max(1, static_cast<int>(std::ceil(units - 1e-6)));
 }
@@ -786,15 +801,26 @@ bool SdlRenderer::blendInPlace(SDL_Texture* tex, int w, int h, const Affine& m, 
     bool ok = textPatch_.read(area);
     if (ok) {
         batch_.countDrawCall();
+        auto source = [&](int y) {
+            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                     static_cast<ptrdiff_t>(area.y - dst.y + y) *
+                                                         pitch) +
+                   (area.x - dst.x);
+        };
+        auto bytes = static_cast<size_t>(area.w) * sizeof(uint32_t);
+        for (int y = 0; y < std::min(ROWS_AHEAD, area.h); ++y) {
+            prefetchSpan(source(y), bytes, false);
+            prefetchSpan(textPatch_.row(y), bytes, true);
+        }
         for (int y = 0; y < area.h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(
-                static_cast<const uint8_t*>(pixels) +
-                static_cast<ptrdiff_t>(area.y - dst.y + y) * pitch);
+            if (y + ROWS_AHEAD < area.h) {
+                prefetchSpan(source(y + ROWS_AHEAD), bytes, false);
+                prefetchSpan(textPatch_.row(y + ROWS_AHEAD), bytes, true);
+            }
             if (copy)
-                std::memcpy(textPatch_.row(y), row + (area.x - dst.x),
-                            static_cast<size_t>(area.w) * sizeof(uint32_t));
+                std::memcpy(textPatch_.row(y), source(y), bytes);
             else
-                blendPlainRow(textPatch_.row(y), row + (area.x - dst.x), area.w);
+                blendPlainRow(textPatch_.row(y), source(y), area.w);
         }
         ok = textPatch_.write();
     }
@@ -882,6 +908,8 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
     if (const SDL_Rect* clip = batch_.clipRect(); clip && !SDL_IntersectRect(&area, clip, &area))
         return true;
     if (!textPatch_.read(area)) return false;
+    for (int y = 0; y < area.h; ++y)
+        prefetchSpan(textPatch_.row(y), static_cast<size_t>(area.w) * sizeof(uint32_t), true);
     batch_.countDrawCall();
     outlineBlend_.set(outline);
     fillBlend_.set(fill);
