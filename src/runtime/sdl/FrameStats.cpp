@@ -23,16 +23,17 @@ int64_t processCpuNanos() {
 
 FrameStats::FrameStats(std::string file, Log& log) : file_(std::move(file)), log_(log) {
     if (file_.empty()) return;
-    cpuMicros_.reserve(RESERVED_FRAMES);
-    startMs_.reserve(RESERVED_FRAMES);
+    // Value-initialised, so every page is written now rather than a page every few hundred
+    // frames while a benchmark watches the process's memory.
+    frames_.resize(RESERVED_FRAMES);
 }
 
 FrameStats::~FrameStats() {
     if (file_.empty()) return;
     std::ofstream out(file_);
     out.precision(15);
-    for (size_t i = 0; i < cpuMicros_.size(); ++i)
-        out << cpuMicros_[i] << ' ' << startMs_[i] << '\n';
+    for (size_t i = 0; i < count_; ++i)
+        out << frames_[i].cpuMicros << ' ' << frames_[i].startMs << '\n';
     if (!out) log_.error("frame stats: cannot write " + file_);
 }
 
@@ -42,10 +43,8 @@ void FrameStats::frameStarted() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     double startMs = static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-    if (lastNanos_ >= 0 && cpuMicros_.size() < cpuMicros_.capacity()) {
-        cpuMicros_.push_back(static_cast<float>(now - lastNanos_) / 1000.0f);
-        startMs_.push_back(lastStartMs_);
-    }
+    if (lastNanos_ >= 0 && count_ < frames_.size())
+        frames_[count_++] = {static_cast<float>(now - lastNanos_) / 1000.0f, lastStartMs_};
     lastNanos_ = now;
     lastStartMs_ = startMs;
 }
