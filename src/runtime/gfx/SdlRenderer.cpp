@@ -918,12 +918,18 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
         if (!SDL_IntersectRect(&piece.dst, &area, &cut)) continue;
         const uint32_t* page = atlas_.pagePixels(piece.page);
         const WhiteBlend& blend = piece.fill ? fillBlend_ : outlineBlend_;
+        auto source = [&](int y) {
+            return page +
+                   static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIZE +
+                   (piece.src.x + cut.x - piece.dst.x);
+        };
+        auto bytes = static_cast<size_t>(cut.w) * sizeof(uint32_t);
+        for (int y = cut.y; y < std::min(cut.y + ROWS_AHEAD, cut.y + cut.h); ++y)
+            prefetchSpan(source(y), bytes, false);
         for (int y = cut.y; y < cut.y + cut.h; ++y) {
-            const uint32_t* src =
-                page + static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIZE +
-                (piece.src.x + cut.x - piece.dst.x);
+            if (y + ROWS_AHEAD < cut.y + cut.h) prefetchSpan(source(y + ROWS_AHEAD), bytes, false);
             uint32_t* row = textPatch_.row(y - area.y) + (cut.x - area.x);
-            blend.blendRow(row, src, cut.w);
+            blend.blendRow(row, source(y), cut.w);
         }
     }
     return textPatch_.write();
