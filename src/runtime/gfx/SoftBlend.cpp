@@ -165,10 +165,47 @@ void WhiteBlend::set(SDL_Color tint) {
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// One fill's lanes: d * inv / 255 + add, in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i fillLanes(__m256i d, __m256i invs, __m256i add) {
+    __m256i p = _mm256_mullo_epi16(d, invs);
+    p = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(p, _mm256_set1_epi16(1)), _mm256_srli_epi16(p, 8)), 8);
+    return _mm256_add_epi16(p, add);
+}
+
+// Eight pixels at a time where the processor has AVX2: the same lanes as the SSE2 loop below
+// (a veil over a changed region is blended every frame at rest).
+__attribute__((target("avx2"))) int blendFillAvx2(uint32_t* dst, int n, uint32_t inv, uint32_t a,
+                                                  uint32_t r, uint32_t g, uint32_t b) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i invs = _mm256_set1_epi16(static_cast<short>(inv));
+    const auto sa = static_cast<short>(a), sr = static_cast<short>(r), sg = static_cast<short>(g),
+               sb = static_cast<short>(b);
+    const __m256i add =
+        _mm256_set_epi16(sa, sr, sg, sb, sa, sr, sg, sb, sa, sr, sg, sb, sa, sr, sg, sb);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i lo = fillLanes(_mm256_unpacklo_epi8(d, zero), invs, add);
+        __m256i hi = fillLanes(_mm256_unpackhi_epi8(d, zero), invs, add);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+}  // namespace
+#endif
+
 void blendFillRow(uint32_t* dst, int n, SDL_Color color) {
     uint32_t a = color.a, inv = 255 - a;
     uint32_t r = color.r * a / 255, g = color.g * a / 255, b = color.b * a / 255;
     int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HAS_AVX2) i = blendFillAvx2(dst, n, inv, a, r, g, b);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(1);
