@@ -7,7 +7,6 @@
 #include <string>
 
 #include "runtime/Log.hpp"
-#include "runtime/gfx/RowsAhead.hpp"
 #include "runtime/gfx/SoftwareRenderer.hpp"
 
 namespace rt {
@@ -117,16 +116,21 @@ void RegionPresenter::copyScaled(const uint32_t* from, int pitch, const SDL_Rect
     }
     bool byRuns = runs_.size() * 4 <= static_cast<size_t>(out.w);
     const uint32_t* lastRow = nullptr;
+    // Rows a few below are asked for ahead: each lies in a page of its own, none of them
+    // cached after the sleep between frames.
+    constexpr int ROWS_AHEAD = 4;
     auto ask = [&](int y) {
         const auto* line =
             from + static_cast<ptrdiff_t>(rows_[static_cast<size_t>(y)] - src.y) * pitch - src.x;
         __builtin_prefetch(line + cols[0]);
         __builtin_prefetch(line + cols[out.w - 1]);
-        prefetchSpan(base + static_cast<ptrdiff_t>(y) * surface->pitch + out.x * 4,
-                     static_cast<size_t>(out.w) * 4, true);
+        const auto* row = base + static_cast<ptrdiff_t>(y) * surface->pitch + out.x * 4;
+        __builtin_prefetch(row, 1);
+        __builtin_prefetch(row + out.w * 4 - 1, 1);
     };
+    for (int y = out.y; y < std::min(out.y + ROWS_AHEAD, out.y + out.h); ++y) ask(y);
     for (int y = out.y; y < out.y + out.h; ++y) {
-        askAhead(y, out.y, out.y + out.h, ask);
+        if (y + ROWS_AHEAD < out.y + out.h) ask(y + ROWS_AHEAD);
         auto* row =
             reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * surface->pitch) + out.x;
         if (lastRow && rows_[static_cast<size_t>(y)] == rows_[static_cast<size_t>(y) - 1]) {

@@ -13,7 +13,6 @@
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/WebView.hpp"
-#include "runtime/gfx/RowsAhead.hpp"
 #include "runtime/gfx/SoftBlend.hpp"
 #include "runtime/gfx/SoftwareRenderer.hpp"
 #include "runtime/gfx/SpareNodes.hpp"
@@ -71,6 +70,21 @@ SDL_Texture* makeShapeTexture(SDL_Renderer* r) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
+}
+
+// Rows a few below the one being blended are asked for ahead: each row of a region lies in a
+// page of its own, and after the sleep between frames none of them is cached.
+constexpr int ROWS_AHEAD = 4;
+
+inline void prefetchSpan(const void* at, size_t bytes, bool write) {
+    const char* p = static_cast<const char*>(at);
+    if (write) {
+        __builtin_prefetch(p, 1);
+        __builtin_prefetch(p + bytes - 1, 1);
+    } else {
+        __builtin_prefetch(p, 0);
+        __builtin_prefetch(p + bytes - 1, 0);
+    }
 }
 
 int frameSide(double units) {
@@ -794,12 +808,15 @@ bool SdlRenderer::blendInPlace(SDL_Texture* tex, int w, int h, const Affine& m, 
                    (area.x - dst.x);
         };
         auto bytes = static_cast<size_t>(area.w) * sizeof(uint32_t);
-        auto ask = [&](int y) {
+        for (int y = 0; y < std::min(ROWS_AHEAD, area.h); ++y) {
             prefetchSpan(source(y), bytes, false);
             prefetchSpan(textPatch_.row(y), bytes, true);
-        };
+        }
         for (int y = 0; y < area.h; ++y) {
-            askAhead(y, 0, area.h, ask);
+            if (y + ROWS_AHEAD < area.h) {
+                prefetchSpan(source(y + ROWS_AHEAD), bytes, false);
+                prefetchSpan(textPatch_.row(y + ROWS_AHEAD), bytes, true);
+            }
             if (copy)
                 std::memcpy(textPatch_.row(y), source(y), bytes);
             else
@@ -907,9 +924,10 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
                    (piece.src.x + cut.x - piece.dst.x);
         };
         auto bytes = static_cast<size_t>(cut.w) * sizeof(uint32_t);
-        auto ask = [&](int y) { prefetchSpan(source(y), bytes, false); };
+        for (int y = cut.y; y < std::min(cut.y + ROWS_AHEAD, cut.y + cut.h); ++y)
+            prefetchSpan(source(y), bytes, false);
         for (int y = cut.y; y < cut.y + cut.h; ++y) {
-            askAhead(y, cut.y, cut.y + cut.h, ask);
+            if (y + ROWS_AHEAD < cut.y + cut.h) prefetchSpan(source(y + ROWS_AHEAD), bytes, false);
             uint32_t* row = textPatch_.row(y - area.y) + (cut.x - area.x);
             blend.blendRow(row, source(y), cut.w);
         }
