@@ -54,9 +54,39 @@ TEST(SampleGain, MixRoundsAsLroundDoes) {
         rt::mixWithGain(mixed, src, 1, gain, gain);
         for (size_t i = 0; i < src.size(); ++i) {
             double sum = std::clamp(dst[i] + src[i] * gain, -32768.0, 32767.0);
-            EXPECT_EQ(mixed[i], static_cast<int16_t>(std::lround(sum))) << dst[i] << " + " << src[i];
+            EXPECT_EQ(mixed[i], static_cast<int16_t>(std::lround(sum)))
+                << dst[i] << " + " << src[i];
         }
     }
+}
+
+// Every length a four-sample loop ends in, mono and stereo, steady and ramped, against the
+// arithmetic sample by sample: the gain of each frame, the sum clipped, rounded as lround.
+TEST(SampleGain, MixMatchesSampleBySampleAtEveryLength) {
+    struct Ramp {
+        double from, to;
+    };
+    const Ramp ramps[] = {{0.5, 0.5}, {1.0, 0.0}, {0.0, 2.5}, {1.0 / 3, 0.7}, {4.0, 4.0}};
+    for (int channels : {1, 2})
+        for (const Ramp& r : ramps)
+            for (size_t n = 1; n <= 40; ++n) {
+                std::vector<int16_t> src(n), dst(n);
+                for (size_t i = 0; i < n; ++i) {
+                    src[i] = static_cast<int16_t>((static_cast<int>(i) * 7919) % 65536 - 32768);
+                    dst[i] = static_cast<int16_t>((static_cast<int>(i) * 4999) % 20001 - 10000);
+                }
+                const size_t frames = n / static_cast<size_t>(channels);
+                std::vector<int16_t> want = dst;
+                const double slope = frames ? (r.to - r.from) / static_cast<double>(frames) : 0;
+                for (size_t i = 0; i < frames * static_cast<size_t>(channels); ++i) {
+                    double gain = r.from + slope * static_cast<double>(i / channels);
+                    double sum = std::clamp(dst[i] + src[i] * gain, -32768.0, 32767.0);
+                    want[i] = static_cast<int16_t>(std::lround(sum));
+                }
+                rt::mixWithGain(dst, src, channels, r.from, r.to);
+                EXPECT_EQ(dst, want) << channels << " channels, " << n << " samples, gain "
+                                     << r.from << " to " << r.to;
+            }
 }
 
 TEST(SampleGain, MixAddsWithClippingAndRampsPerFrame) {
