@@ -129,4 +129,31 @@ TEST(SoftBlend, FilledRowsMatchSdlsArithmeticAtEveryLength) {
         }
 }
 
+// Glyph rows of every length a vector loop ends in (glyphs are narrow, so most rows end in a
+// part group), white and with a coloured texel among them, against the pixel-by-pixel blend.
+TEST(SoftBlend, GlyphRowsMatchThePixelByPixelBlendAtEveryLength) {
+    const SDL_Color tints[] = {
+        {255, 255, 255, 255}, {224, 48, 32, 255}, {255, 255, 255, 140}, {32, 192, 240, 77}};
+    for (const SDL_Color& tint : tints) {
+        rt::WhiteBlend blend;
+        blend.set(tint);
+        for (bool coloured : {false, true})
+            for (int n = 1; n <= 40; ++n) {
+                std::vector<uint32_t> src(static_cast<size_t>(n)), row(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) {
+                    auto k = static_cast<uint32_t>(i);
+                    uint32_t alpha = i % 5 == 0 ? 0 : i % 7 == 0 ? 255 : (k * 53 + 11) % 256;
+                    src[k] = alpha << 24 | 0xFFFFFFu;
+                    row[k] = 0xFF000000u | (0x20406080u + k * 0x030507u);
+                }
+                if (coloured) src[static_cast<size_t>(n / 2)] = 0x80C08040u;
+                std::vector<uint32_t> want = row;
+                for (size_t i = 0; i < want.size(); ++i) want[i] = blend(src[i], want[i]);
+                blend.blendRow(row.data(), src.data(), n);
+                EXPECT_EQ(row, want) << "tint alpha " << int{tint.a} << ", " << n << " pixels"
+                                     << (coloured ? ", one coloured" : "");
+            }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "runtime/gfx/SoftBlend.hpp"
 
+#include <algorithm>
 #include <array>
 
 #if defined(__SSE2__)
@@ -273,40 +274,42 @@ __attribute__((target("avx2"))) inline __m256i div255(__m256i x) {
         _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
 }
 
-// White glyph pixels eight at a time (see WhiteBlend::blendRow); returns how many were done.
-__attribute__((target("avx2"))) int whiteAvx2(uint32_t* dst, const uint32_t* src, int n, bool plain,
-                                              SDL_Color tint) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i all = _mm256_set1_epi16(255);
-    const __m256i white = _mm256_set1_epi32(0xFFFFFF);
-    const __m256i opaque = _mm256_set1_epi32(255);
-    const __m256i tintA = _mm256_set1_epi16(tint.a);
-    // The tint in the lanes of two pixels: b, g, r, then 255 for the alpha lane.
-    const __m256i tintLanes =
-        _mm256_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255, tint.b, tint.g,
-                          tint.r, 255, tint.b, tint.g, tint.r, 255);
-    const __m256i gather =
-        _mm256_setr_epi8(3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, 3, 7, 11, 15, 3, 7, 11, 15,
-                         -1, -1, -1, -1, -1, -1, -1, -1, 3, 7, 11, 15);
-    const __m256i spreadLo =
-        _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 12, -1, 12, -1, 12,
-                         -1, 12, -1, 13, -1, 13, -1, 13, -1, 13, -1);
-    const __m256i spreadHi =
-        _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 14, -1, 14, -1, 14,
-                         -1, 14, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+// White glyph pixels in one colour, eight at a time.
+struct WhiteLanes {
+    __m256i zero, all, white, opaque, tintA, tintLanes, gather, spreadLo, spreadHi;
+    bool plain;
+
+    __attribute__((target("avx2"))) WhiteLanes(bool plain, SDL_Color tint)
+        : zero(_mm256_setzero_si256()),
+          all(_mm256_set1_epi16(255)),
+          white(_mm256_set1_epi32(0xFFFFFF)),
+          opaque(_mm256_set1_epi32(255)),
+          tintA(_mm256_set1_epi16(tint.a)),
+          // The tint in the lanes of two pixels: b, g, r, then 255 for the alpha lane.
+          tintLanes(_mm256_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255,
+                                      tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255)),
+          gather(_mm256_setr_epi8(3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, 3, 7, 11, 15, 3, 7,
+                                  11, 15, -1, -1, -1, -1, -1, -1, -1, -1, 3, 7, 11, 15)),
+          spreadLo(_mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 12, -1,
+                                    12, -1, 12, -1, 12, -1, 13, -1, 13, -1, 13, -1, 13, -1)),
+          spreadHi(_mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 14, -1,
+                                    14, -1, 14, -1, 14, -1, 15, -1, 15, -1, 15, -1, 15, -1)),
+          plain(plain) {}
+
+    // Eight pixels blended into `r`; false (nothing done) when one of them is not white.
+    __attribute__((target("avx2"))) bool blend(__m256i s, __m256i d, __m256i& r) const {
         __m256i a = _mm256_srli_epi32(s, 24);
         __m256i clear = _mm256_cmpeq_epi32(a, zero);
-        if (_mm256_movemask_epi8(clear) == -1) continue;
+        if (_mm256_movemask_epi8(clear) == -1) {
+            r = d;
+            return true;
+        }
         __m256i isWhite =
             _mm256_or_si256(clear, _mm256_cmpeq_epi32(_mm256_and_si256(s, white), white));
-        if (_mm256_movemask_epi8(isWhite) != -1) return i;  // the caller takes it from here
+        if (_mm256_movemask_epi8(isWhite) != -1) return false;
         __m256i packed = _mm256_shuffle_epi8(s, gather);
         __m256i aLo = _mm256_shuffle_epi8(packed, spreadLo);
         __m256i aHi = _mm256_shuffle_epi8(packed, spreadHi);
-        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
         __m256i rLo, rHi;
         if (plain) {
@@ -326,12 +329,39 @@ __attribute__((target("avx2"))) int whiteAvx2(uint32_t* dst, const uint32_t* src
             rHi =
                 _mm256_add_epi16(cHi, div255(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(all, saHi))));
         }
-        __m256i r = _mm256_packus_epi16(rLo, rHi);
+        r = _mm256_packus_epi16(rLo, rHi);
         r = _mm256_blendv_epi8(r, d, clear);
         if (plain) r = _mm256_blendv_epi8(r, s, _mm256_cmpeq_epi32(a, opaque));
+        return true;
+    }
+};
+
+// The first `count` lanes of eight, for the few pixels a row ends in (glyph rows are narrow).
+__attribute__((target("avx2"))) inline __m256i firstLanes(int count) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// White glyph pixels eight at a time, the row's last few through a mask (see
+// WhiteBlend::blendRow); returns how many were done.
+__attribute__((target("avx2"))) int whiteAvx2(uint32_t* dst, const uint32_t* src, int n, bool plain,
+                                              SDL_Color tint) {
+    const WhiteLanes lanes(plain, tint);
+    int i = 0;
+    __m256i r;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        if (!lanes.blend(s, d, r)) return i;  // the caller takes it from here
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
     }
-    return i;
+    if (i == n) return n;
+    // Lanes past the row read as clear pixels and are not written.
+    const __m256i mask = firstLanes(n - i);
+    __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+    __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
+    if (!lanes.blend(s, d, r)) return i;
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, r);
+    return n;
 }
 
 }  // namespace
@@ -342,10 +372,9 @@ void WhiteBlend::blendRow(uint32_t* dst, const uint32_t* src, int n) const {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (HAS_AVX2) {
         // Runs of white texels eight at a time; a coloured one in a group goes the long way.
-        while (i + 8 <= n) {
+        while (i < n) {
             i += whiteAvx2(dst + i, src + i, n - i, plain_, tint_);
-            if (i + 8 > n) break;
-            for (int end = i + 8; i < end; ++i) dst[i] = (*this)(src[i], dst[i]);
+            for (int end = std::min(n, i + 8); i < end; ++i) dst[i] = (*this)(src[i], dst[i]);
         }
     }
 #endif
