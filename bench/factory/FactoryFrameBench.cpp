@@ -2,13 +2,16 @@
 // thirteen floors open with 40 devices each, the bar tapped every other frame (grain and number
 // effects running), and the list dragged and let go every second so that it glides and springs
 // back. Reports the median frame time, its share of the 41.7 ms a frame may take at 24 fps, and
-// the heap allocations per frame.
+// the heap allocations per frame. The rest frame is also timed after the sleep the window's
+// loop takes between frames, as the real program meets it, with its caches gone.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/FrameBench.hpp"
@@ -131,6 +134,44 @@ void BM_FactoryFrame(benchmark::State& state) {
     if (double logic = game.logicMedianUs(); logic > 0) state.counters["logic_median_us"] = logic;
     times.reportAllocations(state);
 }
+
+// A measured frame after a sleep, out of line so that callgrind can count these alone
+// (--toggle-collect='*stepAfterSleep*'), without the warm-up's.
+[[gnu::noinline]] void stepAfterSleep(FactoryFrame& game) {
+    game.step();
+}
+
+// The frame at rest as the real program meets it: after the sleep until the next frame is
+// due, when what the frame reads has left the caches. The time is the game thread's CPU time,
+// so the sleep is not in it.
+void BM_FactoryFrameAfterSleep(benchmark::State& state) {
+    FactoryFrame game(NONE);
+    std::vector<double> us;
+    us.reserve(1 << 12);
+    const auto pause = std::chrono::microseconds(state.range(0));
+    auto cpuUs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    };
+    for (auto _ : state) {
+        std::this_thread::sleep_for(pause);
+        double t0 = cpuUs();
+        stepAfterSleep(game);
+        if (us.size() < us.capacity()) us.push_back(cpuUs() - t0);
+    }
+    std::sort(us.begin(), us.end());
+    double median = us.empty() ? 0 : us[us.size() / 2];
+    state.counters["median_ms"] = median / 1000;
+    state.counters["share_of_frame"] = median / 1000 / FRAME_BUDGET_MS;
+}
+BENCHMARK(BM_FactoryFrameAfterSleep)
+    ->ArgName("sleep_us")
+    ->Arg(0)
+    ->Arg(40000)
+    ->Iterations(480)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_FactoryFrame)
     ->ArgName("input")
     ->Arg(BOTH)
