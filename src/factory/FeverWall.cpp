@@ -24,7 +24,14 @@ FeverWall::FeverWall(rt::Container& field, const rt::ImageInfo* grainImage, Feve
 }
 
 void FeverWall::play_loop() {
-    for (auto& grain : feverTsubuArray) grain->play_loop();
+    // Only a falling grain moves by itself; at rest the 140 are not looked at every frame.
+    if (falling_) {
+        falling_ = false;
+        for (auto& grain : feverTsubuArray) {
+            grain->play_loop();
+            falling_ = falling_ || grain->stat == FeverTsubu::FALLING;
+        }
+    }
     switch (feverDispStat) {
         case INTRO:
             countIntro();
@@ -202,7 +209,10 @@ void FeverWall::hitStroke() {
             ++count;
             releaseFeverTsubuIndex(n);
         }
-        if (count > 0) host_.addFeverTsubuNum(count);
+        if (count > 0) {
+            falling_ = true;
+            host_.addFeverTsubuNum(count);
+        }
     }
     feverTapPreX = px;
     feverTapPreY = py;

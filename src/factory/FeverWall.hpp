@@ -70,6 +70,8 @@ public:
     std::array<Layer, FEVER_TSUBU_RETSU_MAX> feverTsubuIndexArray{};
 
 private:
+    bool falling_ = false;  // a grain may be falling
+
     void countIntro();
     void slideIn();
     void slideOut();
