@@ -52,6 +52,16 @@ public:
         return p;
     }
 
+    // Another image of the same size, of one colour.
+    const rt::ImageInfo* solid(const std::string& name, uint32_t argb) {
+        return images_.make(name, 8, 4, argb);
+    }
+    SDL_Texture* drawImage(const void* owner, const rt::ImageInfo& picture, int w, int h,
+                           uint64_t frame) {
+        int texW = 0, texH = 0;
+        return variants->stretched(owner, picture, w, h, rt::BLIT_PLAIN, frame, texW, texH);
+    }
+
     uint64_t created = 0;
     std::unique_ptr<rt::ImageVariants> variants;
     const rt::ImageInfo* image = nullptr;
@@ -132,6 +142,27 @@ TEST(ImageVariants, AWobblingObjectKeepsItsSizes) {
     v.draw(&bar, 20, 10, 0, frame + 500);
     v.variants->sweep(frame + 500, 240);
     EXPECT_EQ(v.variants->sizeCount(&bar), 1u);
+}
+
+// A strip whose animation cycles through a few pictures at one size keeps each of them once
+// it has changed often: going round again makes no texture, and each shows its own picture.
+TEST(ImageVariants, AStripCyclingThroughPicturesKeepsThem) {
+    Variants v;
+    int strip = 0;
+    const rt::ImageInfo* pictures[] = {v.image, v.solid("green", 0xFF00FF00),
+                                       v.solid("white", 0xFFFFFFFF)};
+    uint64_t frame = 1;
+    for (int round = 0; round < 4; ++round)
+        for (const rt::ImageInfo* p : pictures)
+            ASSERT_NE(v.drawImage(&strip, *p, 20, 10, frame += 25), nullptr);
+    EXPECT_EQ(v.variants->sizeCount(&strip), 3u);
+    uint64_t created = v.created;
+    const uint32_t left[] = {RED, 0xFF00FF00, 0xFFFFFFFF};
+    for (int i = 0; i < 3; ++i) {
+        SDL_Texture* t = v.drawImage(&strip, *pictures[i], 20, 10, frame += 25);
+        EXPECT_EQ(Variants::texel(t, 2, 5), left[i]) << "picture " << i;
+    }
+    EXPECT_EQ(v.created, created);
 }
 
 // Sizes kept are bounded: so many an object, and so many bytes beyond the objects' first.

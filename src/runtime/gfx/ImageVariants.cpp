@@ -194,9 +194,9 @@ SDL_Texture* ImageVariants::stretched(const void* owner, const ImageInfo& image,
     for (size_t i = 0; !s && i < o.more.size(); ++i)
         if (same(o.more[i])) s = &o.more[i];
     if (!s) {
-        // Only a new size of the same image counts as a wobble (a strip whose picture changes
-        // keeps its size).
-        if (o.first.texture && o.first.image == image.id) ++o.restretches;
+        // A new size, or a picture it showed before at this size (a device strip's animation
+        // cycling through a few), counts as a wobble.
+        if (o.first.texture) ++o.restretches;
         s = &slotFor(o);
         bool extra = s != &o.first;
         size_t before = s->bytes();

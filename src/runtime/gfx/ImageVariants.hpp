@@ -10,8 +10,9 @@
 //     the same size, and a row moving by part of a pixel changes its size by one, so a shared
 //     texture would have to be left for a new one (allocating) where an own one is stretched
 //     again in place;
-//     An object stretched again often (a bar wobbling through the same few sizes at rest)
-//     keeps its last few sizes, each in a texture of its own, so that the wobble is a lookup:
+//     An object stretched again often (a bar wobbling through the same few sizes at rest, a
+//     device strip's animation cycling through a few pictures) keeps its last few sizes and
+//     pictures, each in a texture of its own, so that the wobble is a lookup:
 //     at most MAX_SIZES an object, and the textures beyond an object's first within
 //     EXTRA_BYTES in all, the least recently drawn size giving way;
 //   - an image drawn at its own size in a class other than plain gets one twin a class.
