@@ -7,9 +7,11 @@ Each round starts every PROGRAM at once, each in a window on its own Xvfb, with 
 game under way that window_bench.py prepares, and leaves them alone until the idle popup has
 opened (80 s). Then, over S seconds (default 60), it reads each one's CPU time from
 /proc/PID/task/*/schedstat (nanoseconds, every thread) and that of its game thread, and prints
-both as percentages of a core. The order they start in turns by one each round. A difference
-of a tenth of a percent between two runs of the same program is common here: compare means
-over rounds. --display N puts the programs on displays N, N+1, ... (default: free ones).
+both as percentages of a core. The order they start in turns by one each round: give two
+programs an even number of rounds, since here the one started later has measured up to a
+tenth of a percent lower than the other, and only the mean over both orders cancels that. A
+difference of a tenth of a percent between two runs of the same program is common here:
+compare means over rounds. --display N puts the programs on displays N, N+1, ... (default: free ones).
 """
 
 import argparse
