@@ -8,6 +8,8 @@
 #include <immintrin.h>
 #endif
 
+#include "runtime/CpuFeatures.hpp"
+
 namespace rt {
 
 namespace {
@@ -41,10 +43,7 @@ void applyGain(std::span<int16_t> samples, double gain) {
 #if defined(__x86_64__) && defined(__GNUC__)
 namespace {
 
-const bool HAS_AVX2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool HAS_AVX2 = hasAvx2();
 
 // Four samples at a time, in doubles as `clip` works: the same products, sums, clipping and
 // rounding, lane by lane (no fused multiply-add: each step rounds as the scalar one does).
@@ -57,6 +56,8 @@ __attribute__((target("avx2"))) size_t mixAvx2(int16_t* dst, const int16_t* src,
     const __m256d from = _mm256_set1_pd(gainFrom), slopes = _mm256_set1_pd(slope);
     // The frame of each lane, counted from the group's first.
     const __m256d lanes = step == 2 ? _mm256_setr_pd(0, 0, 1, 1) : _mm256_setr_pd(0, 1, 2, 3);
+    // Each comparison's low half, for four 32-bit lanes.
+    const __m256i low32 = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
     size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         __m256d frame = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(i / step)), lanes);
@@ -71,7 +72,6 @@ __attribute__((target("avx2"))) size_t mixAvx2(int16_t* dst, const int16_t* src,
         __m128i whole = _mm256_cvttpd_epi32(v);
         __m256d part = _mm256_sub_pd(v, _mm256_cvtepi32_pd(whole));
         // Comparisons give -1 where true: up by one at or past a half, down at or below minus.
-        const __m256i low32 = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
         __m128i up = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
             _mm256_castpd_si256(_mm256_cmp_pd(part, half, _CMP_GE_OQ)), low32));
         __m128i down = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(

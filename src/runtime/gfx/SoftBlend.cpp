@@ -10,6 +10,8 @@
 #include <immintrin.h>
 #endif
 
+#include "runtime/CpuFeatures.hpp"
+
 namespace rt {
 
 namespace {
@@ -84,11 +86,7 @@ __attribute__((target("avx2"))) int blendPlainAvx2(uint32_t* dst, const uint32_t
     return i;
 }
 
-// Asked once, before main (hence the init).
-const bool HAS_AVX2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool HAS_AVX2 = hasAvx2();
 
 }  // namespace
 #endif
