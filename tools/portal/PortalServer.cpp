@@ -116,6 +116,10 @@ void PortalServer::handle(const httplib::Request& req, httplib::Response& res) {
     } else {
         entry.fault = faults_.take(req.path, entry.query);
         std::optional<Page> normal = pageFor(req.path, entry.query);
+        if (auto given = options_.pages.find(req.path); given != options_.pages.end()) {
+            normal = Page{};
+            normal->body = given->second;
+        }
         page = faultPage(entry.fault, normal ? *normal : notFoundPage());
     }
     if (entry.fault != Fault::Silent) entry.status = page.status;

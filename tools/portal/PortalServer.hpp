@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +28,9 @@ struct PortalOptions {
     int port = 0;  // 0: the system picks a free one
     std::chrono::milliseconds slowDelay{4000};
     std::chrono::milliseconds silentHold{30000};
+    // Pages served in place of the portal's own at these paths, whatever the query (test
+    // pages standing in for an ad network's): path to HTML.
+    std::map<std::string, std::string> pages;
 };
 
 class PortalServer {
