@@ -99,10 +99,8 @@ void AdPanelPart::onLocationChanging(rt::LocationChange& change) {
     if (size_t cut = current.find("&xram="); cut != std::string::npos && cut > 0)
         base = current.substr(0, cut);
     bool showsItsPage = base == adUrl && compFlg == 1 && current == adUrl_ram;
-    if (showsItsPage && current != next && base != next) {
-        change.cancel();
-        env_.util.webOpen(next);
-    }
+    if (showsItsPage && current != next && base != next)
+        Ad::leaveForBrowser(change, env_, untouchedLeaveLogged_, "full-screen panel");
 }
 
 void AdZengamen::_set(double x, double y) {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/net/WebAddress.hpp"
+#include "runtime/web/GtkViewGuard.hpp"
 #include "runtime/web/MainLoopPump.hpp"
 
 namespace rt {
@@ -21,10 +23,9 @@ double msSince(Steady::time_point start) {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
-// An address as a log line shows it: no query, which may carry the player's data.
+// An address as a log line shows it: scheme, host and path, nothing that may carry a secret.
 std::string forLog(const char* uri) {
-    std::string s = uri ? uri : "";
-    return s.substr(0, s.find('?'));
+    return addressForLog(uri ? uri : "");
 }
 
 bool webScheme(const std::string& uri) {
@@ -54,7 +55,7 @@ struct GtkWebViews::Engine {
 
 class GtkWebView : public WebView, public std::enable_shared_from_this<GtkWebView> {
 public:
-    explicit GtkWebView(const WebLogSink& log) : log_(log) {}
+    explicit GtkWebView(const WebLogSink& log) : log_(log), guard_(log_) {}
     ~GtkWebView() override { destroyEngineView(); }
 
     void setViewport(std::optional<Rect> viewport) override {
@@ -101,6 +102,7 @@ public:
             sendMotion(window, p, type == TouchType::Move);
         if (type == TouchType::Down) sendButton(window, p, GDK_BUTTON_PRESS);
         if (type == TouchType::Up) sendButton(window, p, GDK_BUTTON_RELEASE);
+        guard_.touched(type);
     }
 
     // The engine side, driven by GtkWebViews.
@@ -121,6 +123,7 @@ public:
             WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
                                          settings, "user-content-manager", content, nullptr));
         g_object_unref(content);
+        guard_.attach(view_);
     }
 
     // Its window and its load: the first one starts the engine's processes.
@@ -215,8 +218,9 @@ private:
         damaged_ = true;
     }
 
+    // Kept until the window exists: a viewport may come between the view object and it.
     void applySize() {
-        if (!view_ || !viewport_) return;
+        if (!view_ || !window_ || !viewport_) return;
         int w = static_cast<int>(std::lround(viewport_->w));
         int h = static_cast<int>(std::lround(viewport_->h));
         // A hidden panel's empty viewport keeps the page laid out at its last size.
@@ -286,6 +290,7 @@ private:
 
     void destroyEngineView() {
         if (view_ || window_) MainLoopPump::engineCalled();
+        guard_.detach();
         if (view_) g_signal_handlers_disconnect_by_data(view_, this);
         if (window_) {
             g_signal_handlers_disconnect_by_data(window_, this);
@@ -368,6 +373,8 @@ private:
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer data) {
         auto* self = static_cast<GtkWebView*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return self->guard_.refuseDownload(decision);
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
             type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return FALSE;
@@ -379,7 +386,7 @@ private:
         std::string target = uri ? uri : "";
         // A page may go to web addresses only (no files, no other programs' schemes).
         if (!webScheme(target)) {
-            self->log_(LogLevel::Info, "web view: refused a page's way to " + forLog(uri));
+            self->guard_.refusedOnce("scheme", "refused a page's way to " + forLog(uri));
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -389,14 +396,25 @@ private:
             self->ownLoad_.clear();
             return FALSE;
         }
-        LocationChange change{target, webkit_navigation_action_is_user_gesture(action) != 0};
-        std::shared_ptr<GtkWebView> keep = self->shared_from_this();
-        if (self->onLocationChanging) self->onLocationChanging(change);
-        if (change.cancelled) {
+        bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+        bool touch =
+            self->guard_.playersTouch(webkit_navigation_action_is_user_gesture(action) != 0);
+        // A window no touch asked for is a pop-up: it goes nowhere, not even into this view.
+        if (newWindow && !touch) {
+            self->guard_.refusedOnce("popup", "refused a new window that no touch opened");
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        LocationChange change{target, touch};
+        std::shared_ptr<GtkWebView> keep = self->shared_from_this();
+        if (self->onLocationChanging) self->onLocationChanging(change);
+        if (change.cancelled) {
+            // Taken from the view (to the browser, say): that was the touch's one doing.
+            if (touch) self->guard_.spendTouch();
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (newWindow) {
             // A small pane has no second window: the page follows in this one.
             webkit_policy_decision_ignore(decision);
             if (self->view_) webkit_web_view_load_uri(self->view_, target.c_str());
@@ -407,6 +425,7 @@ private:
     }
 
     WebLogSink log_;
+    GtkViewGuard guard_;
     std::optional<Rect> viewport_;
     std::string wanted_;
     std::string ownLoad_;
