@@ -36,16 +36,10 @@ bool hasText(std::string_view text, std::string_view part) {
 }  // namespace
 
 Main::Main(rt::Platform& platformIn, AppConfig config)
-    : platform(platformIn),
+    : MainServices(platformIn, appName, config.seed,
+                   {config.ad_marker, config.ad_home, config.panel_ad_marker}),
       domain(std::move(config.domain)),
-      push_domain(std::move(config.push_domain)),
-      util(platformIn.browser, config.seed),
-      so(platformIn.store.open(std::string(appName))),
-      sound(platformIn.audio, so, platformIn.log),
-      saveData(so, economy, platformIn.log),
-      adEnv{platformIn.web,    platformIn.ticker,
-            platformIn.device, util,
-            platformIn.log,    {config.ad_marker, config.ad_home, config.panel_ad_marker}} {
+      push_domain(std::move(config.push_domain)) {
     name = "main";
     step("firstFrame");
     auto text = std::make_shared<rt::TextField>(platform.design.style("shell_debug"), 640, 40);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/Main.hpp"
+#include "app/MainServices.hpp"
 #include "app/SaveArray.hpp"
 #include "app/SaveRules.hpp"
 #include "app/ScreenParts.hpp"
@@ -49,16 +49,16 @@ struct MenuButton {
     // Whether the button waits while a fever runs or the tutorial waits at step 5.
     bool gated;
     // Null: the factory button, which puts the list back at its start.
-    void (Main::*toScreen)();
+    void (MainServices::*toScreen)();
 };
 
-rt::Clip& layoutPart(GameScene& screen, Main& owner, std::string_view instance) {
+rt::Clip& layoutPart(GameScene& screen, MainServices& owner, std::string_view instance) {
     return ScreenParts::layoutPart(screen, owner, "GameScene", instance);
 }
 
 }  // namespace
 
-GameScene::GameScene(int32_t sceneNoIn, Main& owner)
+GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
     : sceneNo(sceneNoIn),
       parentMC(owner),
       so(owner.so),
@@ -261,8 +261,8 @@ namespace {
 
 constexpr MenuButton MENU_BUTTONS[] = {
     {"game_btn", false, nullptr},
-    {"shop_btn", true, &Main::toShop},
-    {"data_btn", true, &Main::toData},
+    {"shop_btn", true, &MainServices::toShop},
+    {"data_btn", true, &MainServices::toData},
 };
 
 }  // namespace
@@ -673,20 +673,20 @@ void GameScene::startAd() {
 }
 
 void GameScene::stopAd() {
-    Main& m = parentMC;
+    MainServices& m = parentMC;
     Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_600_500.get(), m.ad_icon1.get(),
               m.ad_icon2.get()},
              &Ad::_stop);
 }
 
 void GameScene::chudanAd() {
-    Main& m = parentMC;
+    MainServices& m = parentMC;
     Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
              &Ad::_chudan);
 }
 
 void GameScene::activeAd() {
-    Main& m = parentMC;
+    MainServices& m = parentMC;
     Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
              &Ad::_onActive);
 }

@@ -22,7 +22,7 @@
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
 
-class Main;
+class MainServices;
 class Floor;
 class FloorBtn;
 class YScroll;
@@ -52,7 +52,7 @@ public:
     // A floor touch that moved more than this (squared, in pixels) was a drag of the list.
     static constexpr int32_t FLOOR_TAP_SLOP_SQ = 100;
 
-    GameScene(int32_t sceneNo, Main& parentMC);
+    GameScene(int32_t sceneNo, MainServices& parentMC);
     ~GameScene() override;
 
     // Screen.
@@ -130,7 +130,7 @@ public:
     static std::string TimeGetTimeString(int64_t ms);
 
     const int32_t sceneNo;
-    Main& parentMC;
+    MainServices& parentMC;
     rt::Record& so;
     const SoundSystem& sound;
     const int32_t displaynHeight;

@@ -16,7 +16,7 @@
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
 
-class Main;
+class MainServices;
 class SoundSystem;
 namespace rt {
 class TextField;
@@ -28,7 +28,7 @@ public:
     static constexpr double SNS_FEVER_TIME_KANKAKU = 43200000;
     static constexpr int32_t REC_AD_RELOAD_SECONDS = 120;
 
-    DataScene(int32_t sceneNo, Main& parentMC);
+    DataScene(int32_t sceneNo, MainServices& parentMC);
     ~DataScene() override;
 
     // Screen.
@@ -70,7 +70,7 @@ public:
     void soundOnNoSave() override;
 
     const int32_t sceneNo;
-    Main& parentMC;
+    MainServices& parentMC;
     rt::Record& so;
     const SoundSystem& sound;
     const int32_t displaynHeight;
@@ -122,7 +122,7 @@ private:
     void checkSnsFever();
     void checkShopInfo();
     void checkFever();
-    void share(void (Main::*shareOn)(std::string_view));
+    void share(void (MainServices::*shareOn)(std::string_view));
 
     // This screen's slots: the footer, the rectangle over dummy_ad and icon slot 2.
     void startAd();

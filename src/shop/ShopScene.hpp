@@ -20,7 +20,7 @@
 #include "shop/ShopFloor.hpp"
 #include "shop/ShopMain.hpp"
 
-class Main;
+class MainServices;
 class SoundSystem;
 class YScroll;
 namespace rt {
@@ -46,7 +46,7 @@ public:
     // An icon touch that moved more than this (squared, in pixels) was a drag of the list.
     static constexpr int32_t ICON_TAP_SLOP_SQ = 100;
 
-    ShopScene(int32_t sceneNo, Main& parentMC);
+    ShopScene(int32_t sceneNo, MainServices& parentMC);
     ~ShopScene() override;
 
     // Screen.
@@ -88,7 +88,7 @@ public:
     void _itemIcon_up(int32_t floorNo, int32_t itemNo, const rt::TouchEvent& event);
 
     const int32_t sceneNo;
-    Main& parentMC;
+    MainServices& parentMC;
     const SoundSystem& sound;
     rt::ArrayRef floorOpenFlgArray;
     rt::ArrayRef souchiNumArray;
@@ -142,7 +142,7 @@ private:
     void listenControls();
     void unlistenControls();
     void listenIcon(rt::DisplayObject& icon, rt::TouchListener down, rt::TouchListener up);
-    void menuDown(void (Main::*toScreen)());
+    void menuDown(void (MainServices::*toScreen)());
     void osusumeDown();
     // The offline-earnings cycle: true while it takes this frame.
     bool culcStep();
