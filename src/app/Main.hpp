@@ -16,8 +16,6 @@
 #include "common/AdOwner.hpp"
 
 class PushRegistrationIOS;
-class Zengamen;
-class Appjisha;
 
 class Main : public rt::Clip, public rt::Inspectable, public AdOwner, public MainServices {
 public:
@@ -69,11 +67,7 @@ public:
     void call_zengamen_stop(int32_t flg) override;
     void call_appJisha_start();
     void call_appJisha_stop(int32_t flg) override;
-    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override;
-    void stopLargeAd() override;
     void openOwnApps() override;
-    // Whether a full-screen panel's web view part is started (covers the screen).
-    bool fullScreenPanelStarted() const;
 
     // "http://" + domain + path.
     std::string portalUrl(std::string_view path) const;
@@ -111,8 +105,6 @@ public:
     int32_t fb_ins = 0;
     int32_t line_ins = 0;
 
-    std::shared_ptr<Zengamen> ad_zengamen;
-    std::shared_ptr<Appjisha> ad_appJisha;
 
 private:
     enum class ScreenKind { Game, Shop, Data };
@@ -140,8 +132,6 @@ private:
     void registerPush();
     void startFullScreenAd();
     void sendInstallBeacon(int32_t osCode);
-    void hideFullScreenPanels();
-    void setAdFrames(int32_t adNo, bool shown);
 
     // On iOS only.
     std::unique_ptr<PushRegistrationIOS> push_;

@@ -1,6 +1,7 @@
 #pragma once
 // All that the screens and their parts may ask of the application, reached as `parentMC`:
-// the shared state (platform, economy, save data, sound, the screen's shape, the ad slots) and
+// the shared state (platform, economy, save data, sound, the screen's shape, the ad slots of
+// AdSlots) and
 // the shell's operations (screen switches, the large slot, the own-apps panel, the share and
 // review pages). `Main` implements it and alone knows the screens; nothing here knows them.
 #include <cstdint>
@@ -10,13 +11,12 @@
 #include "app/Economy.hpp"
 #include "app/SaveData.hpp"
 #include "app/SoundSystem.hpp"
-#include "common/Ad.hpp"
-#include "common/AdEnv.hpp"
+#include "common/AdSlots.hpp"
 #include "common/MyUtil.hpp"
 #include "runtime/Geometry.hpp"
 #include "runtime/Platform.hpp"
 
-class MainServices {
+class MainServices : public AdSlots {
 public:
     MainServices(const MainServices&) = delete;
     MainServices& operator=(const MainServices&) = delete;
@@ -30,9 +30,6 @@ public:
     // one while the idle popup is up).
     virtual void ad_chudan_all() = 0;
     virtual void ad_active_all() = 0;
-    // The large slot over an idle popup's marker (every screen's idle popup).
-    virtual void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) = 0;
-    virtual void stopLargeAd() = 0;
     // The own-apps icon of every screen: the slots paused, then the panel started.
     virtual void openOwnApps() = 0;
 
@@ -66,24 +63,17 @@ public:
     // A share on the records screen grants one fever without waiting; kept in memory only.
     int32_t snsFeverFlg = 0;
 
-    // What the slots and panels stand on; built before them and dropped after them.
-    AdEnv adEnv;
-    std::unique_ptr<Ad> ad_600_500;
-    std::unique_ptr<Ad> ad_300_250;
-    std::unique_ptr<Ad> ad_fotter;
-    std::unique_ptr<Ad> ad_icon1;
-    std::unique_ptr<Ad> ad_icon2;
-
 protected:
     // Opens the save record of that name and builds the state on it.
     MainServices(rt::Platform& platformIn, std::string_view recordName, uint64_t seed,
                  AdMarkers markers)
-        : platform(platformIn),
+        // The slots' services name util before it is built; nothing reads it until then.
+        : AdSlots(AdEnv{platformIn.web, platformIn.ticker, platformIn.device, util, platformIn.log,
+                        std::move(markers)}),
+          platform(platformIn),
           util(platformIn.browser, seed),
           so(platformIn.store.open(std::string(recordName))),
           sound(platformIn.audio, so, platformIn.log),
-          saveData(so, economy, platformIn.log),
-          adEnv{platformIn.web, platformIn.ticker, platformIn.device,
-                util,           platformIn.log,    std::move(markers)} {}
+          saveData(so, economy, platformIn.log) {}
     virtual ~MainServices() = default;
 };

@@ -673,22 +673,15 @@ void GameScene::startAd() {
 }
 
 void GameScene::stopAd() {
-    MainServices& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_600_500.get(), m.ad_icon1.get(),
-              m.ad_icon2.get()},
-             &Ad::_stop);
+    parentMC.eachAd(AD_SLOTS, &Ad::_stop);
 }
 
 void GameScene::chudanAd() {
-    MainServices& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
-             &Ad::_chudan);
+    parentMC.eachAd(AD_PAUSED, &Ad::_chudan);
 }
 
 void GameScene::activeAd() {
-    MainServices& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
-             &Ad::_onActive);
+    parentMC.eachAd(AD_PAUSED, &Ad::_onActive);
 }
 
 Ad& GameScene::rectangleAd() {

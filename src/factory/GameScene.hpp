@@ -11,6 +11,7 @@
 
 #include "app/GamePro.hpp"
 #include "app/Screen.hpp"
+#include "common/AdSlots.hpp"
 #include "factory/CharaField.hpp"
 #include "factory/FeverTime.hpp"
 #include "factory/FloorHost.hpp"
@@ -61,6 +62,10 @@ public:
     void _remove() override;
     void openHouchiPop() override;
     std::string_view screenName() const override { return "GameScene"; }
+    // The fever's result popup frames the rectangle slot as well.
+    std::vector<rt::Container*> adFramePlaces() override {
+        return {this, &result_pop, &houchi_pop};
+    }
     void inspect(rt::FieldSink& sink) const override;
 
     // FloorHost.
@@ -118,7 +123,10 @@ public:
     void saveNewsOpenFlg();
 
     // Ad slots of this screen: the footer and icon 2 from the start, icon 1 for the floor
-    // popup, the rectangle for the fever's result popup.
+    // popup, the rectangle for the fever's result popup; the large one for the idle popup.
+    static constexpr AdSlotSet AD_SLOTS = AdSlots::ALL;
+    static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon1,
+                                            AdSlot::Icon2};
     void startAd();
     void stopAd();
     void chudanAd() override;

@@ -304,15 +304,12 @@ void DataScene::stopLargeAd() {
     parentMC.stopLargeAd();
 }
 
-// The slots the idle popup covers.
 void DataScene::chudanAd() {
-    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon2.get()})
-        slot->_chudan();
+    parentMC.eachAd(AD_PAUSED, &Ad::_chudan);
 }
 
 void DataScene::activeAd() {
-    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon2.get()})
-        slot->_onActive();
+    parentMC.eachAd(AD_PAUSED, &Ad::_onActive);
 }
 
 // Icon slot 2 keeps the place the factory screen gave it; this screen never shows its marker.
@@ -323,9 +320,7 @@ void DataScene::startAd() {
 }
 
 void DataScene::stopAd() {
-    for (Ad* slot : {parentMC.ad_600_500.get(), parentMC.ad_fotter.get(), parentMC.ad_300_250.get(),
-                     parentMC.ad_icon2.get()})
-        slot->_stop();
+    parentMC.eachAd(AD_SLOTS, &Ad::_stop);
 }
 
 void DataScene::startRecAd() {

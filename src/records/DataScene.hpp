@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/Screen.hpp"
+#include "common/AdSlots.hpp"
 #include "factory/HouchiPop.hpp"
 #include "factory/OpPop.hpp"
 #include "records/DataBoard.hpp"
@@ -124,7 +125,11 @@ private:
     void checkFever();
     void share(void (MainServices::*shareOn)(std::string_view));
 
-    // This screen's slots: the footer, the rectangle over dummy_ad and icon slot 2.
+    // This screen's slots: the footer, the rectangle over dummy_ad and icon slot 2, with the
+    // large one for the idle popup; the idle popup pauses the first three.
+    static constexpr AdSlotSet AD_SLOTS = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Large,
+                                           AdSlot::Icon2};
+    static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon2};
     void startAd();
     void stopAd();
     void startRecAd();

@@ -12,6 +12,7 @@
 
 #include "app/GamePro.hpp"
 #include "app/Screen.hpp"
+#include "common/AdSlots.hpp"
 #include "factory/HouchiPop.hpp"
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
@@ -154,7 +155,10 @@ private:
 
     // This screen's ad slots, started and stopped with it: the footer and icon slot 2 at the
     // rectangle the factory screen gave last, then stopped with the rectangle and large slots
-    // and icon slot 1.
+    // and icon slot 1; the idle popup leaves the large one alone.
+    static constexpr AdSlotSet AD_SLOTS = AdSlots::ALL;
+    static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon1,
+                                            AdSlot::Icon2};
     void startAd();
     void stopAd();
     // Main's call_appJisha_start (ad slots paused) and the own-apps panel's _start.
