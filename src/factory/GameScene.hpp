@@ -79,7 +79,9 @@ public:
 
     void openFloorPop(int32_t floor);
     void closeFloorPop();
+    // A device bought for the floor (false when refused), then shown.
     bool lvUpFloor(int32_t floor);
+    // The floor row's show of its opening, and of its device count.
     void openNewFloor(int32_t floor);
     void addFloorLv(int32_t floor);
 

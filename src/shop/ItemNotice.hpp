@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class Economy;
+#include <cstdint>
 
 class ItemNotice {
 public:
@@ -13,6 +14,11 @@ public:
     static constexpr int32_t SEEN = 2;
 
     static bool mainItemReachable(const Economy& economy, int32_t item);
+    // The first floor item not yet due that the floor's device count reaches becomes due;
+    // true when one did (one a purchase, as one device is bought at a time).
+    static bool dueFloorItem(Economy& economy, int32_t floor);
+    // The same for the main items and the tap count.
+    static bool dueMainItem(Economy& economy);
     // Any floor item due, or any reachable main item due.
     static bool shopInfoDue(const Economy& economy);
 };
