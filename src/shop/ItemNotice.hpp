@@ -1,11 +1,10 @@
 #pragma once
 // The rules of the item notice flags (0 not yet due, 1 due and not yet seen in the shop, 2
-// seen) that the screens share: whether the shop button's info mark is due, and whether a main
-// item can be reached at all (item 0, or its predecessor bought).
+// seen) that the screens share: when an item becomes due, whether the shop button's info mark
+// is due, and whether a main item can be reached at all (item 0, or its predecessor bought).
 #include <cstdint>
 
 class Economy;
-#include <cstdint>
 
 class ItemNotice {
 public:
