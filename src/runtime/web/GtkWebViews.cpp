@@ -1,6 +1,7 @@
 #include "runtime/web/GtkWebViews.hpp"
 
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
@@ -9,7 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/web/GtkEngineSetup.hpp"
 #include "runtime/web/MainLoopPump.hpp"
+#include "runtime/web/WebProcessWatch.hpp"
 
 namespace rt {
 
@@ -45,10 +48,16 @@ struct GtkWebViews::Engine {
     WebKitWebContext* context = nullptr;
     WebKitSettings* settings = nullptr;
     std::unique_ptr<MainLoopPump> loop;
+    WebProcessWatch watch;
+    Steady::time_point watchedAt{};
 
-    ~Engine() {
+    explicit Engine(const WebProcessBudget& budget) : watch(budget) {}
+    ~Engine() { release(); }
+    void release() {
         if (settings) g_object_unref(settings);
         if (context) g_object_unref(context);
+        settings = nullptr;
+        context = nullptr;
     }
 };
 
@@ -106,10 +115,13 @@ public:
     // The engine side, driven by GtkWebViews.
 
     bool hasViewObject() const { return view_ != nullptr; }
+    WebKitWebView* viewObject() const { return view_; }
     bool hasWindow() const { return window_ != nullptr; }
 
     // The view object: the costly part of the first one (the engine's own start).
-    void makeViewObject(WebKitWebContext* context, WebKitSettings* settings) {
+    // `related`: a view whose web process this one shares (none: the first one's).
+    void makeViewObject(WebKitWebContext* context, WebKitSettings* settings,
+                        WebKitWebView* related) {
         MainLoopPump::engineCalled();
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         WebKitUserStyleSheet* sheet =
@@ -117,9 +129,12 @@ public:
                                         WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
         webkit_user_content_manager_add_style_sheet(content, sheet);
         webkit_user_style_sheet_unref(sheet);
-        view_ =
-            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                         settings, "user-content-manager", content, nullptr));
+        // A related view takes its context from the other one, and may not name it.
+        view_ = WEBKIT_WEB_VIEW(
+            related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                   settings, "user-content-manager", content, nullptr)
+                    : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                   settings, "user-content-manager", content, nullptr));
         g_object_unref(content);
     }
 
@@ -133,6 +148,7 @@ public:
         g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
         g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
         g_signal_connect(view_, "notify::uri", G_CALLBACK(onUri), this);
+        g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessEnded), this);
         applySize();
         // Shown once its web process has committed a page: a view shown earlier paints while
         // that process still starts, and the engine then waits for it, up to half a second.
@@ -156,6 +172,9 @@ public:
         loading_ = false;
         queue(Event::Error, "no web engine");
     }
+
+    // The engine's objects go, before the engine itself.
+    void releaseEngine() { destroyEngineView(); }
 
     // Pixels after damage, then the notifications gathered during the pump. False when it
     // neither called into GTK nor told the owner anything.
@@ -344,6 +363,7 @@ private:
         if (!self || call->generation != self->generation_ || !self->loading_) return;
         self->title_ = title;
         self->loading_ = false;
+        self->shownPage_ = true;
         self->queue(Event::Complete);
     }
 
@@ -358,11 +378,35 @@ private:
                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
         if (cancelled || !self->loading_) return TRUE;
         self->loading_ = false;
+        self->shownPage_ = false;
         self->log_(LogLevel::Info, std::string("web view: load failed: ") + forLog(uri) + ": " +
                                        (error ? error->message : "?"));
         self->queue(Event::Error, error ? error->message : "load failed");
         // TRUE: no error page of the engine's own.
         return TRUE;
+    }
+
+    // The page's web process has gone (ended past its budget, crashed, or killed from
+    // outside): a load under way or a page shown is lost, and the owner is told so as of a
+    // failed load. The next load starts a new process.
+    static void onProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+        auto* self = static_cast<GtkWebView*>(data);
+        const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                              ? "the page's web process went past its memory limit"
+                          : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API
+                              ? "the page's web process was ended"
+                              : "the page's web process ended";
+        bool lost = self->loading_ || self->shownPage_;
+        self->loading_ = false;
+        self->shownPage_ = false;
+        self->title_.clear();
+        // Whatever was queued for the page that is gone is dropped.
+        ++self->generation_;
+        self->pixels_ = {nullptr, 0, 0, 0, self->pixels_.version + 1};
+        self->log_(LogLevel::Info,
+                   std::string("web view: ") + why + ": " + forLog(self->location_.c_str()));
+        if (lost) self->queue(Event::Error, why);
     }
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -414,6 +458,8 @@ private:
     std::string title_;
     uint64_t generation_ = 0;
     bool loading_ = false;
+    // A page completed and not lost since.
+    bool shownPage_ = false;
     bool damaged_ = false;
     bool engineFailed_ = false;
     bool mapped_ = false;
@@ -429,12 +475,51 @@ private:
 };
 
 GtkWebViews::GtkWebViews(WebLogSink log, Limits limits)
-    : log_(std::move(log)), limits_(limits), engine_(std::make_unique<Engine>()) {}
+    : log_(std::move(log)), limits_(limits), engine_(std::make_unique<Engine>(limits.processes)) {}
 
 GtkWebViews::~GtkWebViews() {
+    shutDown();
+}
+
+// Every child of the engine ends on its own once the views and the context are gone and the
+// main loop has passed their last messages on; one that does not within the grace (a page
+// spinning in its script) is killed. Either way none outlives the game.
+void GtkWebViews::shutDown() {
+    Engine& e = *engine_;
     // Views outliving us lose their engine objects first.
+    for (auto& weak : views_) {
+        if (auto view = weak.lock()) view->releaseEngine();
+    }
     views_.clear();
-    engine_.reset();
+    e.release();
+    if (e.stage != Engine::Stage::Context) return;
+    Steady::time_point start = Steady::now();
+    int killed = e.watch.endAll(std::chrono::milliseconds(500), [] {
+        for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+        }
+    });
+    e.stage = Engine::Stage::Off;
+    char line[128];
+    std::snprintf(line, sizeof line, "web views: the engine's processes ended in %.0f ms",
+                  msSince(start));
+    log_(LogLevel::Debug, line);
+    if (killed > 0)
+        log_(LogLevel::Info, "web views: " + std::to_string(killed) +
+                                 " of the engine's processes did not end by themselves: killed");
+}
+
+// At most once a second: a web process past its budget is killed, and the views it served
+// fail as a failed load does (onProcessEnded).
+void GtkWebViews::watchStep() {
+    Engine& e = *engine_;
+    Steady::time_point now = Steady::now();
+    if (now - e.watchedAt < std::chrono::seconds(1)) return;
+    e.watchedAt = now;
+    double nowS = std::chrono::duration<double>(now.time_since_epoch()).count();
+    for (const WebProcessWatch::Over& over : e.watch.sample(nowS)) {
+        log_(LogLevel::Warn, "web views: a web process took " + over.why + ": ended");
+        kill(over.pid, SIGKILL);
+    }
 }
 
 std::shared_ptr<WebView> GtkWebViews::create() {
@@ -468,26 +553,25 @@ void GtkWebViews::startStep() {
         return;
     }
     if (e.stage == Engine::Stage::Gtk) {
-        e.context = webkit_web_context_new_ephemeral();
-        // Ad pages are other people's code: their web processes run in bubblewrap's sandbox.
-        webkit_web_context_set_sandbox_enabled(e.context, TRUE);
-        webkit_web_context_set_cache_model(e.context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-        e.settings = webkit_settings_new();
-        webkit_settings_set_hardware_acceleration_policy(e.settings,
-                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-        webkit_settings_set_enable_developer_extras(e.settings, FALSE);
+        e.context = makeWebContext();
+        e.settings = makeViewSettings();
         e.stage = Engine::Stage::Context;
         return;
     }
     if (e.stage != Engine::Stage::Context) return;
-    // One piece of one view per pump.
+    // One piece of one view per pump. Every view shares the web process of a live one.
+    WebKitWebView* related = nullptr;
+    for (auto& weak : views_) {
+        auto view = weak.lock();
+        if (view && view->hasViewObject()) related = view->viewObject();
+    }
     for (auto& weak : views_) {
         auto view = weak.lock();
         if (!view || view->hasWindow()) continue;
         if (view->hasViewObject())
             view->makeWindow();
         else
-            view->makeViewObject(e.context, e.settings);
+            view->makeViewObject(e.context, e.settings, related);
         return;
     }
 }
@@ -504,6 +588,7 @@ bool GtkWebViews::pump() {
     // of the engine, so a pass over its sources would find nothing.
     if (!starting && loop.idle()) return false;
     Steady::time_point start = Steady::now();
+    if (!starting) watchStep();
     bool worked = starting;
     for (int i = 0; i < limits_.maxIterations && msSince(start) < limits_.pumpBudgetMs; ++i) {
         if (!loop.iterate()) break;
@@ -540,9 +625,11 @@ void GtkWebViews::forEachView(const std::function<void(WebView&)>& fn) {
 }  // namespace rt
 
 extern "C" __attribute__((visibility("default"))) rt::WebViews* morunda_web_create(
-    const rt::WebLogSink* log) {
+    const rt::WebLogSink* log, const rt::WebProcessBudget* budget) {
     rt::WebLogSink sink = log ? *log : rt::WebLogSink([](rt::LogLevel, const std::string&) {});
-    return new rt::GtkWebViews(std::move(sink));
+    rt::GtkWebViews::Limits limits;
+    if (budget) limits.processes = *budget;
+    return new rt::GtkWebViews(std::move(sink), limits);
 }
 
 extern "C" __attribute__((visibility("default"))) bool morunda_web_prepare() {

@@ -28,11 +28,13 @@ class GtkWebViews : public WebViews {
 public:
     struct Limits {
         // Upper bound of one pump's work in the engine's main loop.
-        double pumpBudgetMs;
-        int maxIterations;
+        double pumpBudgetMs = 4;
+        int maxIterations = 64;
+        // What a web process may take before it is ended.
+        WebProcessBudget processes;
     };
 
-    explicit GtkWebViews(WebLogSink log) : GtkWebViews(std::move(log), Limits{4, 64}) {}
+    explicit GtkWebViews(WebLogSink log) : GtkWebViews(std::move(log), Limits{}) {}
     GtkWebViews(WebLogSink log, Limits limits);
     ~GtkWebViews() override;
     GtkWebViews(const GtkWebViews&) = delete;
@@ -47,6 +49,8 @@ public:
 private:
     struct Engine;
     void startStep();
+    void watchStep();
+    void shutDown();
 
     WebLogSink log_;
     Limits limits_;
