@@ -1,7 +1,6 @@
 #include "runtime/web/GtkWebViews.hpp"
 
 #include <gtk/gtk.h>
-#include <signal.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
@@ -10,9 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/web/GtkEngineSetup.hpp"
+#include "runtime/web/GtkWebEngine.hpp"
 #include "runtime/web/MainLoopPump.hpp"
-#include "runtime/web/WebProcessWatch.hpp"
 
 namespace rt {
 
@@ -41,25 +39,6 @@ bool webScheme(const std::string& uri) {
 constexpr const char* NO_SCROLLBARS = "::-webkit-scrollbar{display:none}";
 
 }  // namespace
-
-struct GtkWebViews::Engine {
-    enum class Stage { Off, Gtk, Context, Failed };
-    Stage stage = Stage::Off;
-    WebKitWebContext* context = nullptr;
-    WebKitSettings* settings = nullptr;
-    std::unique_ptr<MainLoopPump> loop;
-    WebProcessWatch watch;
-    Steady::time_point watchedAt{};
-
-    explicit Engine(const WebProcessBudget& budget) : watch(budget) {}
-    ~Engine() { release(); }
-    void release() {
-        if (settings) g_object_unref(settings);
-        if (context) g_object_unref(context);
-        settings = nullptr;
-        context = nullptr;
-    }
-};
 
 class GtkWebView : public WebView, public std::enable_shared_from_this<GtkWebView> {
 public:
@@ -404,9 +383,10 @@ private:
         // Whatever was queued for the page that is gone is dropped.
         ++self->generation_;
         self->pixels_ = {nullptr, 0, 0, 0, self->pixels_.version + 1};
-        self->log_(LogLevel::Info,
-                   std::string("web view: ") + why + ": " + forLog(self->location_.c_str()));
-        if (lost) self->queue(Event::Error, why);
+        if (!lost) return;
+        const std::string& page = self->location_.empty() ? self->wanted_ : self->location_;
+        self->log_(LogLevel::Info, std::string("web view: ") + why + ": " + forLog(page.c_str()));
+        self->queue(Event::Error, why);
     }
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -475,57 +455,27 @@ private:
 };
 
 GtkWebViews::GtkWebViews(WebLogSink log, Limits limits)
-    : log_(std::move(log)), limits_(limits), engine_(std::make_unique<Engine>(limits.processes)) {}
+    : log_(std::move(log)),
+      limits_(limits),
+      engine_(std::make_unique<GtkWebEngine>(limits.processes, log_)) {}
 
 GtkWebViews::~GtkWebViews() {
     shutDown();
 }
 
-// Every child of the engine ends on its own once the views and the context are gone and the
-// main loop has passed their last messages on; one that does not within the grace (a page
-// spinning in its script) is killed. Either way none outlives the game.
 void GtkWebViews::shutDown() {
-    Engine& e = *engine_;
     // Views outliving us lose their engine objects first.
     for (auto& weak : views_) {
         if (auto view = weak.lock()) view->releaseEngine();
     }
     views_.clear();
-    e.release();
-    if (e.stage != Engine::Stage::Context) return;
-    Steady::time_point start = Steady::now();
-    int killed = e.watch.endAll(std::chrono::milliseconds(500), [] {
-        for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
-        }
-    });
-    e.stage = Engine::Stage::Off;
-    char line[128];
-    std::snprintf(line, sizeof line, "web views: the engine's processes ended in %.0f ms",
-                  msSince(start));
-    log_(LogLevel::Debug, line);
-    if (killed > 0)
-        log_(LogLevel::Info, "web views: " + std::to_string(killed) +
-                                 " of the engine's processes did not end by themselves: killed");
-}
-
-// At most once a second: a web process past its budget is killed, and the views it served
-// fail as a failed load does (onProcessEnded).
-void GtkWebViews::watchStep() {
-    Engine& e = *engine_;
-    Steady::time_point now = Steady::now();
-    if (now - e.watchedAt < std::chrono::seconds(1)) return;
-    e.watchedAt = now;
-    double nowS = std::chrono::duration<double>(now.time_since_epoch()).count();
-    for (const WebProcessWatch::Over& over : e.watch.sample(nowS)) {
-        log_(LogLevel::Warn, "web views: a web process took " + over.why + ": ended");
-        kill(over.pid, SIGKILL);
-    }
+    engine_->shutDown();
 }
 
 std::shared_ptr<WebView> GtkWebViews::create() {
     auto view = std::make_shared<GtkWebView>(log_);
     if (visible_) view->setVisibleArea(*visible_);
-    if (engine_->stage == Engine::Stage::Failed) view->engineUnavailable();
+    if (engine_->stage == GtkWebEngine::Stage::Failed) view->engineUnavailable();
     views_.push_back(view);
     return view;
 }
@@ -536,29 +486,27 @@ void GtkWebViews::firstFrameShown() {
 
 // One step of the start per pump, so that no frame carries all of it.
 void GtkWebViews::startStep() {
-    Engine& e = *engine_;
-    if (e.stage == Engine::Stage::Off) {
+    GtkWebEngine& e = *engine_;
+    if (e.stage == GtkWebEngine::Stage::Off) {
         if (!morunda_web_prepare()) {
             log_(LogLevel::Warn, "web views: GTK cannot start (no X display?): ads stay empty");
-            e.stage = Engine::Stage::Failed;
+            e.stage = GtkWebEngine::Stage::Failed;
             for (auto& weak : views_) {
                 if (auto view = weak.lock()) view->engineUnavailable();
             }
             return;
         }
-        e.stage = Engine::Stage::Gtk;
+        e.stage = GtkWebEngine::Stage::Gtk;
         e.loop = std::make_unique<MainLoopPump>(g_main_context_default());
         if (!e.loop->owned())
             log_(LogLevel::Info, "web views: another thread runs GTK's main loop: pumped whole");
         return;
     }
-    if (e.stage == Engine::Stage::Gtk) {
-        e.context = makeWebContext();
-        e.settings = makeViewSettings();
-        e.stage = Engine::Stage::Context;
+    if (e.stage == GtkWebEngine::Stage::Gtk) {
+        e.makeContext();
         return;
     }
-    if (e.stage != Engine::Stage::Context) return;
+    if (e.stage != GtkWebEngine::Stage::Context) return;
     // One piece of one view per pump. Every view shares the web process of a live one.
     WebKitWebView* related = nullptr;
     for (auto& weak : views_) {
@@ -578,17 +526,17 @@ void GtkWebViews::startStep() {
 
 bool GtkWebViews::pump() {
     std::erase_if(views_, [](const auto& weak) { return weak.expired(); });
-    if (!startWanted_ || engine_->stage == Engine::Stage::Failed) return false;
-    bool starting = engine_->stage != Engine::Stage::Context;
+    if (!startWanted_ || engine_->stage == GtkWebEngine::Stage::Failed) return false;
+    bool starting = engine_->stage != GtkWebEngine::Stage::Context;
     startStep();
-    if (engine_->stage == Engine::Stage::Off || engine_->stage == Engine::Stage::Failed)
+    if (engine_->stage == GtkWebEngine::Stage::Off || engine_->stage == GtkWebEngine::Stage::Failed)
         return starting;
     MainLoopPump& loop = *engine_->loop;
     // At rest most pumps end here: nothing to wait for has come, nor has anything been asked
     // of the engine, so a pass over its sources would find nothing.
     if (!starting && loop.idle()) return false;
     Steady::time_point start = Steady::now();
-    if (!starting) watchStep();
+    if (!starting) engine_->watch();
     bool worked = starting;
     for (int i = 0; i < limits_.maxIterations && msSince(start) < limits_.pumpBudgetMs; ++i) {
         if (!loop.iterate()) break;
@@ -623,32 +571,3 @@ void GtkWebViews::forEachView(const std::function<void(WebView&)>& fn) {
 }
 
 }  // namespace rt
-
-extern "C" __attribute__((visibility("default"))) rt::WebViews* morunda_web_create(
-    const rt::WebLogSink* log, const rt::WebProcessBudget* budget) {
-    rt::WebLogSink sink = log ? *log : rt::WebLogSink([](rt::LogLevel, const std::string&) {});
-    rt::GtkWebViews::Limits limits;
-    if (budget) limits.processes = *budget;
-    return new rt::GtkWebViews(std::move(sink), limits);
-}
-
-extern "C" __attribute__((visibility("default"))) bool morunda_web_prepare() {
-    // Once: GTK keeps its first answer.
-    static const bool ok = [] {
-        if (!gtk_init_check(nullptr, nullptr)) return false;
-        // What the first view would otherwise load on a frame: fonts and the theme.
-        PangoFontMap* fonts = pango_cairo_font_map_get_default();
-        PangoContext* text = pango_font_map_create_context(fonts);
-        PangoLayout* layout = pango_layout_new(text);
-        pango_layout_set_text(layout, "チョコ Ad 0123", -1);
-        int w = 0, h = 0;
-        pango_layout_get_pixel_size(layout, &w, &h);
-        g_object_unref(layout);
-        g_object_unref(text);
-        GtkWidget* window = gtk_offscreen_window_new();
-        gtk_widget_show_all(window);
-        gtk_widget_destroy(window);
-        return true;
-    }();
-    return ok;
-}
