@@ -43,7 +43,7 @@ protected:
     // The footer slot shows `page` in place of the portal's footer.
     void startWithFooter(const std::string& page) {
         startFactory({"--page", std::string("/ad/morunda/morunda_fotter.php=") +
-                                    MORUNDA_HOSTILE_DIR + "/" + page});
+                                    MORUNDA_HOSTILE_PAGES + "/" + page});
         ASSERT_TRUE(runUntil([&] { return shows(footer()); })) << page;
         shownAt = footer().location();
     }
