@@ -140,8 +140,8 @@ gboolean GtkViewGuard::onFullscreen(WebKitWebView*, gpointer data) {
     return TRUE;
 }
 
-// Never reached while new-window decisions are all ignored; a second window has nowhere to
-// go in any case.
+// window.open() comes here without a new-window decision first (a link with a target has one,
+// and goes by the game's rules for a touched link): a second window has nowhere to go.
 GtkWidget* GtkViewGuard::onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer data) {
     guard(data).refusedOnce("window", "refused a page's new window");
     return nullptr;
