@@ -93,6 +93,7 @@ TEST_F(HostilePageTest, PagesLeftAloneHoldNothingOpenNothingAndSayEachThingOnce)
              "web view: denied a page's permission request (WebKitGeolocationPermissionRequest)",
          }},
         {"window_open.html", {}},
+        {"download.html", {"web view: refused a page's download"}},
         {"navigation_loop.html", {LEFT_ALONE}},
         {"meta_refresh.html", {LEFT_ALONE}},
         {"form_submit.html", {LEFT_ALONE}},
@@ -136,7 +137,15 @@ TEST_F(HostilePageTest, OneTouchOpensOneAddressWithoutItsLogin) {
         // Each touch opens once, a second touch once again.
         for (int touch = 0; touch < 2; ++touch) {
             tapFooter();
-            std::vector<std::string> opened = playSeconds(2.5);
+            std::vector<std::string> opened;
+            if (c.opened) {
+                runUntil([&] {
+                    for (auto& url : runtime->browser().takeUrls()) opened.push_back(url);
+                    return !opened.empty();
+                });
+            }
+            // Whatever else the touch would open comes meanwhile.
+            for (auto& url : playSeconds(2.5)) opened.push_back(url);
             if (!c.opened) {
                 EXPECT_TRUE(opened.empty()) << opened.front();
                 continue;

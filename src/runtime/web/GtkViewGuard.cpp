@@ -7,9 +7,10 @@ namespace rt {
 namespace {
 
 // From a touch's last contact to the engine's decision on what it did: a click reaches the
-// page a few milliseconds after the release, the decision a pump or two later, and a link's
-// server redirect within a round trip to it.
-constexpr auto TOUCH_REACH = std::chrono::milliseconds(1500);
+// page a few milliseconds after the release and the decision a pump or two later, a link's
+// server redirect a round trip after that, all later on a loaded machine. Generous: a touch
+// is spent by its first way out in any case.
+constexpr auto TOUCH_REACH = std::chrono::seconds(5);
 
 GtkViewGuard& guard(gpointer data) {
     return *static_cast<GtkViewGuard*>(data);

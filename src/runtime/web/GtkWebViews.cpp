@@ -397,8 +397,17 @@ private:
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer data) {
         auto* self = static_cast<GtkWebView*>(data);
-        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
-            return self->guard_.refuseDownload(decision);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            if (!self->guard_.refuseDownload(decision)) return FALSE;
+            // A page that is no page fails as a load does: the view would wait for it for ever.
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            if (self->loading_ &&
+                webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+                self->loading_ = false;
+                self->queue(Event::Error, "not a page that can be shown");
+            }
+            return TRUE;
+        }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
             type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return FALSE;
