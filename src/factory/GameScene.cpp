@@ -11,17 +11,12 @@
 #include "app/ScreenParts.hpp"
 #include "factory/Floor.hpp"
 #include "factory/FloorBtn.hpp"
-#include "factory/MsgPro.hpp"
 #include "factory/YScroll.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
 
 namespace {
 
-constexpr int32_t NEWS_CLOSED_FRAME = 1;
-constexpr int32_t NEWS_OPEN_FRAME = 7;
-constexpr int32_t NEWS_FOLD_FRAME = 8;
-constexpr double NEWS_START_MONEY = 1000;
 constexpr int32_t TUTO_STEP_STORY = 1;
 constexpr int32_t TUTO_STEP_ANIME = 3;
 constexpr int32_t TUTO_STEP_BUY = 4;
@@ -96,9 +91,9 @@ GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
       opPop(op_pop),
       houchiPop(houchi_pop),
       resultPop(result_pop),
+      news(owner, news_btn, feverStat),
       moneyText_(rt::requireChild<rt::TextField>(info_bar, "_in.money_text")),
       mpsText_(rt::requireChild<rt::TextField>(info_bar, "_in.mps_text")),
-      newsText_(rt::requireChild<rt::TextField>(news_btn, "_panel.msg_text")),
       jishaIcon_(rt::requireChildObject(info_bar, "_in.jisha_icon")),
       shopInfoMark_(rt::requireChildObject(menu_bar, "shop_btn.info_mark")),
       fever_(*this) {
@@ -127,7 +122,7 @@ GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
     openSavedFloors();
     reloadMps();
     reloadMoney();
-    setNewsLook();
+    news._set();
     // The fever button and the notice board's "ready" badge come up by themselves when the
     // fever is due: their images ahead of need.
     rt::DrawAhead& ahead = parentMC.platform.stage.drawAhead();
@@ -143,7 +138,6 @@ void GameScene::loadSaved() {
     // Read as the integer fields they are: truncated and wrapped, never cast out of range.
     SaveRules rules(so);
     feverTsubuCntKiroku = rules.intAtLeastOne("feverTsubuCntKiroku", feverTsubuCntKiroku);
-    newsOpenFlg = rules.intAtLeastZero("newsOpenFlg", newsOpenFlg);
 }
 
 void GameScene::shiftForScreen() {
@@ -159,7 +153,7 @@ void GameScene::shiftForScreen() {
     rt::requireChildObject(info_bar, "_in").mouseEnabled = false;
     moneyText_.mouseEnabled = false;
     mpsText_.mouseEnabled = false;
-    news_btn.gotoAndStop(NEWS_CLOSED_FRAME);
+    news_btn.gotoAndStop(NewsPanel::CLOSED_FRAME);
     for (rt::Clip* clip : {&start_logo, &end_logo}) clip->gotoAndStop(1);
     TutoPop::setHint(tuto_mc1);
     TutoPop::setHint(tuto_mc2);
@@ -216,25 +210,6 @@ void GameScene::openSavedFloors() {
     }
 }
 
-void GameScene::setNewsLook() {
-    // Hidden until the player has made enough grains; folded or unfolded as last left.
-    news_btn.visible = false;
-    // Unfolding stops on its rest frame; folding runs on to the last frame and back to rest.
-    news_btn.addFrameScript(NEWS_OPEN_FRAME, [this] { news_btn.stop(); });
-    news_btn.addFrameScript(news_btn.totalFrames(),
-                            [this] { news_btn.gotoAndStop(NEWS_CLOSED_FRAME); });
-    news_btn.gotoAndStop(newsOpenFlg == 0 ? NEWS_CLOSED_FRAME : NEWS_OPEN_FRAME);
-    // Every headline's glyphs ahead, and room for the longest, so that a new headline costs
-    // its frame nothing.
-    size_t longest = 0;
-    for (std::string_view msg : MsgPro::FLOOR_MSG_ARRAY) {
-        if (newsText_.style()) parentMC.platform.stage.drawAhead().addText(*newsText_.style(), msg);
-        longest = std::max(longest, msg.size());
-    }
-    newsText_.reserveText(longest);
-    setRandomNews();
-}
-
 void GameScene::_start() {
     loading.visible = false;
     int32_t culcFlg = parentMC.economy.culcFlg;
@@ -281,7 +256,7 @@ void GameScene::listenControls() {
         floorUpTokens_.push_back(button.on(
             rt::TouchType::Up, [this, i](rt::TouchEvent& event) { onFloorUp(i, event); }));
     }
-    newsToken_ = news_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) { newsDown(); });
+    news.listen();
     // The own-apps panel waits for the fever gate.
     jishaToken_ = jishaIcon_.on(rt::TouchType::Down, [this](rt::TouchEvent&) {
         if (feverStat >= 2) return;
@@ -303,9 +278,8 @@ void GameScene::unlistenControls() {
     }
     floorDownTokens_.clear();
     floorUpTokens_.clear();
-    if (newsToken_) news_btn.off(newsToken_);
+    news.unlisten();
     if (jishaToken_) jishaIcon_.off(jishaToken_);
-    newsToken_ = {};
     jishaToken_ = {};
 }
 
@@ -364,8 +338,7 @@ void GameScene::play_loop() {
     if (!yScroll->isScrolling()) playFloors();
     floor_pop.play_loop();
     checkShopInfo();
-    checkNewsStart();
-    countNewsReload();
+    news.play_loop();
     fever_.step();
     reloadMoney();
     yScroll->play_loop();
@@ -392,57 +365,6 @@ void GameScene::playFloors() {
 
 void GameScene::checkShopInfo() {
     ScreenParts::checkShopInfo(parentMC, shopInfoFlg, shopInfoMark_);
-}
-
-void GameScene::checkNewsStart() {
-    if (newsStartFlg != 0 || feverStat >= 2) return;
-    if (parentMC.economy.totalMakeMoney <= NEWS_START_MONEY) return;
-    news_btn.visible = true;
-    newsStartFlg = 1;
-}
-
-void GameScene::countNewsReload() {
-    if (newsOpenFlg != 1) return;
-    if (newsReloadCnt < NEWS_RELOAD_CNT_MAX) {
-        ++newsReloadCnt;
-        return;
-    }
-    setRandomNews();
-    newsReloadCnt = 0;
-}
-
-void GameScene::newsDown() {
-    if (feverStat >= 2) return;
-    // Only a panel at rest toggles: a touch during the animation does nothing.
-    int32_t frame = news_btn.currentFrame();
-    if (news_btn.isPlaying()) return;
-    if (frame == NEWS_CLOSED_FRAME) {
-        news_btn.gotoAndPlay(NEWS_CLOSED_FRAME + 1);
-        newsOpenFlg = 1;
-    } else if (frame == NEWS_OPEN_FRAME) {
-        news_btn.gotoAndPlay(NEWS_FOLD_FRAME);
-        newsOpenFlg = 0;
-    } else {
-        return;
-    }
-    saveNewsOpenFlg();
-    playClick();
-}
-
-void GameScene::setRandomNews() {
-    std::array<int32_t, FLOOR_NUM_MAX> open{};
-    int32_t openNum = 0;
-    for (int32_t i = 0; i < FLOOR_NUM_MAX; ++i) {
-        if (SaveArray::get(floorOpenFlgArray, i) == 1) open[static_cast<size_t>(openNum++)] = i;
-    }
-    int32_t floor = 0;
-    if (openNum > 0) floor = open[static_cast<size_t>(parentMC.util.xGetRandom(0, openNum - 1))];
-    newsText_.setText(MsgPro::getFloorNewsRandom(floor, parentMC.util));
-}
-
-void GameScene::saveNewsOpenFlg() {
-    so.set("newsOpenFlg", rt::Value(newsOpenFlg));
-    so.flush();
 }
 
 void GameScene::setVisibility() {
@@ -701,9 +623,9 @@ void GameScene::inspect(rt::FieldSink& sink) const {
     sink.field("feverDispStat", chara_field.wall().feverDispStat);
     sink.field("resultPopStat", resultPop.stat);
     sink.field("resultDispFlg", resultPop.dispFlg);
-    sink.field("newsOpenFlg", newsOpenFlg);
-    sink.field("newsStartFlg", newsStartFlg);
-    sink.field("newsReloadCnt", newsReloadCnt);
+    sink.field("newsOpenFlg", news.newsOpenFlg);
+    sink.field("newsStartFlg", news.newsStartFlg);
+    sink.field("newsReloadCnt", news.newsReloadCnt);
     sink.field("tutoDispCnt", tutoDispCnt);
     sink.field("tutoPopStat", tutoPop.stat);
     sink.field("opPopStat", opPop.stat);

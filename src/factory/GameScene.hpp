@@ -17,6 +17,7 @@
 #include "factory/FloorHost.hpp"
 #include "factory/FloorPop.hpp"
 #include "factory/HouchiPop.hpp"
+#include "factory/NewsPanel.hpp"
 #include "factory/OpPop.hpp"
 #include "factory/ResultPop.hpp"
 #include "factory/TutoPop.hpp"
@@ -47,7 +48,6 @@ public:
     static constexpr std::array<int32_t, GamePro::MAIN_ITEM_MAX> MAIN_ITEM_MAGNI =
         GamePro::MAIN_ITEM_MAGNI;
     static constexpr int32_t TUTO_DISP_CNT_MAX = 72;
-    static constexpr int32_t NEWS_RELOAD_CNT_MAX = 240;
     static constexpr int32_t FEVER_TIME_CNT_MAX = 480;
     static constexpr int32_t FEVER_DISP_CNT_MAX = 48;
     // A floor touch that moved more than this (squared, in pixels) was a drag of the list.
@@ -120,10 +120,6 @@ public:
     void soundOffNoSave() override;
     void soundOnNoSave() override;
 
-    // The news panel: a headline of an open floor, folded or unfolded as the player left it.
-    void setRandomNews();
-    void saveNewsOpenFlg();
-
     // Ad slots of this screen: the footer and icon 2 from the start, icon 1 for the floor
     // popup, the rectangle for the fever's result popup; the large one for the idle popup.
     static constexpr AdSlotSet AD_SLOTS = AdSlots::ALL;
@@ -165,9 +161,6 @@ public:
     int32_t floorTapY = 0;
     int32_t shopInfoFlg = 0;
     int32_t tutoDispCnt = 0;
-    int32_t newsStartFlg = 0;
-    int32_t newsOpenFlg = 1;
-    int32_t newsReloadCnt = 0;
     int32_t feverStat = 0;
     int32_t feverTimeCnt = 0;
     int32_t feverTsubuCnt = 0;
@@ -200,6 +193,8 @@ public:
     OpPop opPop;
     HouchiPop houchiPop;
     ResultPop resultPop;
+    // The news panel: a headline of an open floor, folded or unfolded as the player left it.
+    NewsPanel news;
 
 private:
     friend class FeverTime;
@@ -212,7 +207,6 @@ private:
     void raiseInOrder();
     void setTapMoney();
     void openSavedFloors();
-    void setNewsLook();
     void listenControls();
     void unlistenControls();
     void onMenu(int32_t index);
@@ -222,9 +216,6 @@ private:
     void countTutoStep5();
     void playFloors();
     void checkShopInfo();
-    void checkNewsStart();
-    void countNewsReload();
-    void newsDown();
     void setVisibility();
     void openPopup(rt::Clip& popup);
     void dropTuto();
@@ -234,7 +225,6 @@ private:
 
     rt::TextField& moneyText_;
     rt::TextField& mpsText_;
-    rt::TextField& newsText_;
     // Reused every frame, so refreshing the grains allocates nothing.
     std::string numberScratch_;
     rt::DisplayObject& jishaIcon_;
@@ -242,7 +232,6 @@ private:
     std::array<rt::ListenerToken, 3> menuTokens_{};
     std::vector<rt::ListenerToken> floorDownTokens_;
     std::vector<rt::ListenerToken> floorUpTokens_;
-    rt::ListenerToken newsToken_;
     rt::ListenerToken jishaToken_;
     FeverTime fever_;
 };
