@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr int32_t TUTO_STEP_STORY = 1;
-constexpr int32_t TUTO_STEP_ANIME = 3;
-constexpr int32_t TUTO_STEP_BUY = 4;
-constexpr int32_t TUTO_STEP_WAIT = 5;
-constexpr int32_t TUTO_STEP_DONE = 7;
-constexpr double TUTO_FIRST_PRICE = 15;
 
 // The order the elements are raised to the top, each above the one before.
 constexpr std::string_view RAISE_ORDER[] = {
@@ -87,11 +81,10 @@ GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
       loading(layoutPart(*this, owner, "loading")),
       chara_field(chara_field_mc, owner.platform.design, owner.platform.images),
       floor_pop(floor_pop_mc),
-      tutoPop(tuto_pop),
-      opPop(op_pop),
       houchiPop(houchi_pop),
       resultPop(result_pop),
       news(owner, news_btn, feverStat),
+      tutorial(owner, {tuto_mc1, tuto_mc2, tuto_pop, op_pop, chara_field, gameFlg}),
       moneyText_(rt::requireChild<rt::TextField>(info_bar, "_in.money_text")),
       mpsText_(rt::requireChild<rt::TextField>(info_bar, "_in.mps_text")),
       jishaIcon_(rt::requireChildObject(info_bar, "_in.jisha_icon")),
@@ -113,8 +106,7 @@ GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
     yScroll = std::make_unique<YScroll>(std::move(objList), *this, MAX_Y, MIN_Y);
     setTapMoney();
     floor_pop._set(*this);
-    tutoPop._set(*this);
-    opPop._set(*this, OpPop::MODE_FIRST_RUN);
+    tutorial._set();
     houchiPop._set(*this);
     resultPop._set(*this);
     chara_field._start(*this);
@@ -219,12 +211,8 @@ void GameScene::_start() {
     startAd();
     parentMC.setMainSound(1);
     int32_t tutoFlg = parentMC.economy.tutoFlg;
-    if (tutoFlg >= TUTO_STEP_ANIME) chara_field.playTapMC();
-    if (tutoFlg < TUTO_STEP_DONE) {
-        dispTuto();
-    } else {
-        dropTuto();
-    }
+    if (tutoFlg >= Tutorial::STEP_ANIME) chara_field.playTapMC();
+    tutorial._start();
     if (parentMC.economy.gameStartFlg == 1) {
         gameFlg = 1;
         return;
@@ -290,7 +278,7 @@ void GameScene::playClick() {
 void GameScene::onMenu(int32_t index) {
     const MenuButton& button = MENU_BUTTONS[index];
     bool feverRuns = feverStat >= 2 && feverStat <= 5;
-    if (button.gated && (feverRuns || parentMC.economy.tutoFlg == TUTO_STEP_WAIT)) return;
+    if (button.gated && (feverRuns || tutorial.waiting())) return;
     playClick();
     if (!button.toScreen) {
         yScroll->setStdPosition();
@@ -324,7 +312,7 @@ void GameScene::_remove() {
     floor_pop._remove();
     closePopup(result_pop);
     resultPop._remove();
-    opPop._remove();
+    tutorial._remove();
     houchiPop._remove();
     chara_field._remove();
     if (yScroll) yScroll->_remove();
@@ -333,7 +321,7 @@ void GameScene::_remove() {
 void GameScene::play_loop() {
     if (gameFlg == 0) return;
     if (culcStep()) return;
-    countTutoStep5();
+    tutorial.play_loop();
     chara_field.play_loop();
     if (!yScroll->isScrolling()) playFloors();
     floor_pop.play_loop();
@@ -348,15 +336,6 @@ void GameScene::play_loop() {
 // The offline-earnings cycle: true while it takes this frame.
 bool GameScene::culcStep() {
     return ScreenParts::culcStep(parentMC, culc_mc, false);
-}
-
-void GameScene::countTutoStep5() {
-    if (parentMC.economy.tutoFlg != TUTO_STEP_WAIT) return;
-    if (tutoDispCnt < TUTO_DISP_CNT_MAX) {
-        ++tutoDispCnt;
-        return;
-    }
-    nextTuto();
 }
 
 void GameScene::playFloors() {
@@ -388,9 +367,8 @@ void GameScene::reloadMps() {
 }
 
 void GameScene::mainTap() {
-    Economy& e = parentMC.economy;
     parentMC.saveData.tapBar(tapMoney);
-    if (e.tutoFlg == TUTO_STEP_ANIME && e.money >= TUTO_FIRST_PRICE) nextTuto();
+    tutorial.tapped();
 }
 
 int32_t GameScene::totalSouchiNum() const {
@@ -424,7 +402,7 @@ bool GameScene::lvUpFloor(int32_t floor) {
     if (bought == SaveData::SouchiBuy::Opened) openNewFloor(floor);
     addFloorLv(floor);
     setChocoSeaY();
-    if (parentMC.economy.tutoFlg == TUTO_STEP_BUY) nextTuto();
+    tutorial.bought();
     return true;
 }
 
@@ -473,64 +451,6 @@ void GameScene::_fb(std::string_view message) {
     parentMC._fb(message);
 }
 
-void GameScene::dispTuto() {
-    int32_t step = parentMC.economy.tutoFlg;
-    if (TutoPop::hasPage(step)) {
-        openTutoPop(step);
-        return;
-    }
-    if (step == TUTO_STEP_STORY) {
-        openOpPop();
-    } else if (step == TUTO_STEP_ANIME) {
-        TutoPop::playHint(tuto_mc1);
-        chara_field.playTapMC();
-    } else if (step == TUTO_STEP_BUY) {
-        TutoPop::playHint(tuto_mc2);
-    }
-}
-
-void GameScene::nextTuto() {
-    Economy& e = parentMC.economy;
-    e.tutoFlg = static_cast<int32_t>(static_cast<uint32_t>(e.tutoFlg) + 1u);
-    so.set("tutoFlg", rt::Value(e.tutoFlg));
-    so.flush();
-    if (e.tutoFlg == TUTO_STEP_ANIME) {
-        gameFlg = 1;
-        parentMC.saveData.startGame();
-    }
-    TutoPop::stopHint(tuto_mc1);
-    TutoPop::stopHint(tuto_mc2);
-    dispTuto();
-}
-
-void GameScene::dropTuto() {
-    // Kept in the tree (the scroller moves the pointers) but out of sight and reach.
-    for (rt::Clip* clip : {&tuto_mc1, &tuto_mc2, &tuto_pop}) {
-        clip->visible = false;
-        clip->x = CLOSED_X;
-    }
-}
-
-void GameScene::openTutoPop(int32_t step) {
-    openPopup(tuto_pop);
-    tutoPop._open(step);
-}
-
-void GameScene::closeTutoPop() {
-    closePopup(tuto_pop);
-    tutoPop._close();
-    nextTuto();
-}
-
-void GameScene::openOpPop() {
-    opPop.openOnScreen();
-}
-
-void GameScene::closeOpPop() {
-    opPop.closeOnScreen();
-    nextTuto();
-}
-
 void GameScene::openHouchiPop() {
     parentMC.platform.log.debug("GameScene:openHouchiPop");
     houchiPop.openOnScreen();
@@ -538,14 +458,6 @@ void GameScene::openHouchiPop() {
 
 void GameScene::closeHouchiPop() {
     houchiPop.closeOnScreen();
-}
-
-void GameScene::playJajanSound() {
-    sound.play(sound.jajanSound, *sound.soundTransform100);
-}
-
-void GameScene::setMainSound(int32_t track) {
-    parentMC.setMainSound(track);
 }
 
 void GameScene::soundOffNoSave() {
@@ -626,9 +538,9 @@ void GameScene::inspect(rt::FieldSink& sink) const {
     sink.field("newsOpenFlg", news.newsOpenFlg);
     sink.field("newsStartFlg", news.newsStartFlg);
     sink.field("newsReloadCnt", news.newsReloadCnt);
-    sink.field("tutoDispCnt", tutoDispCnt);
-    sink.field("tutoPopStat", tutoPop.stat);
-    sink.field("opPopStat", opPop.stat);
+    sink.field("tutoDispCnt", tutorial.tutoDispCnt);
+    sink.field("tutoPopStat", tutorial.tutoPop.stat);
+    sink.field("opPopStat", tutorial.opPop.stat);
     sink.field("houchiPopStat", houchiPop.stat);
     sink.field("floorPopStat", floor_pop.stat);
     sink.field("floorPopNo", floor_pop.floorNo);

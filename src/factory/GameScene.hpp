@@ -18,9 +18,8 @@
 #include "factory/FloorPop.hpp"
 #include "factory/HouchiPop.hpp"
 #include "factory/NewsPanel.hpp"
-#include "factory/OpPop.hpp"
+#include "factory/Tutorial.hpp"
 #include "factory/ResultPop.hpp"
-#include "factory/TutoPop.hpp"
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
 
@@ -35,8 +34,6 @@ class TextField;
 
 class GameScene : public Screen,
                   public FloorHost,
-                  public TutoPopHost,
-                  public OpPopHost,
                   public HouchiPopHost,
                   public ResultPopHost {
 public:
@@ -47,7 +44,6 @@ public:
     static constexpr int32_t INFO_BAR_HEIGHT = GamePro::INFO_BAR_HEIGHT;
     static constexpr std::array<int32_t, GamePro::MAIN_ITEM_MAX> MAIN_ITEM_MAGNI =
         GamePro::MAIN_ITEM_MAGNI;
-    static constexpr int32_t TUTO_DISP_CNT_MAX = 72;
     static constexpr int32_t FEVER_TIME_CNT_MAX = 480;
     static constexpr int32_t FEVER_DISP_CNT_MAX = 48;
     // A floor touch that moved more than this (squared, in pixels) was a drag of the list.
@@ -102,19 +98,9 @@ public:
     const SoundSystem& soundSystem() const override { return sound; }
     Ad& rectangleAd() override;
 
-    // The tutorial: the step saved in Main's tutoFlg, shown and advanced here.
-    void openTutoPop(int32_t step);
-    void closeTutoPop() override;
-    void dispTuto();
-    void nextTuto();
-    void openOpPop();
-    void closeOpPop() override;
+    // HouchiPopHost.
     void closeHouchiPop() override;
-
-    // TutoPopHost, OpPopHost, HouchiPopHost.
     void playClickSound() override { playClick(); }
-    void playJajanSound() override;
-    void setMainSound(int32_t track) override;
     void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override;
     void stopLargeAd() override;
     void soundOffNoSave() override;
@@ -160,7 +146,6 @@ public:
     int32_t floorTapFlg = 0;
     int32_t floorTapY = 0;
     int32_t shopInfoFlg = 0;
-    int32_t tutoDispCnt = 0;
     int32_t feverStat = 0;
     int32_t feverTimeCnt = 0;
     int32_t feverTsubuCnt = 0;
@@ -189,12 +174,12 @@ public:
     rt::Clip& loading;
     CharaField chara_field;
     FloorPop floor_pop;
-    TutoPop tutoPop;
-    OpPop opPop;
     HouchiPop houchiPop;
     ResultPop resultPop;
     // The news panel: a headline of an open floor, folded or unfolded as the player left it.
     NewsPanel news;
+    // The tutorial: the step saved in Main's tutoFlg, shown and advanced by its part.
+    Tutorial tutorial;
 
 private:
     friend class FeverTime;
@@ -213,12 +198,10 @@ private:
     void onFloorDown(int32_t floor, const rt::TouchEvent& event);
     void onFloorUp(int32_t floor, const rt::TouchEvent& event);
     bool culcStep();
-    void countTutoStep5();
     void playFloors();
     void checkShopInfo();
     void setVisibility();
     void openPopup(rt::Clip& popup);
-    void dropTuto();
     void closePopup(rt::Clip& popup);
     int32_t totalSouchiNum() const;
     void playClick();
