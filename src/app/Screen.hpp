@@ -1,10 +1,12 @@
 #pragma once
 // What every screen offers to Main: built by its constructor (scene number, owner) with its
 // loading cover on top, started once the frame-rate gate passes, updated every frame, removed
-// before it is dropped, and asked to open its idle popup.
+// before it is dropped, and asked to open its idle popup. Every screen keeps its owner and the
+// screen's shape as Main worked it out at start.
 #include <string_view>
 #include <vector>
 
+#include "app/MainServices.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/FieldSink.hpp"
 
@@ -26,4 +28,28 @@ public:
     }
     // The class name, as the automation driver reports it.
     virtual std::string_view screenName() const = 0;
+
+    const int32_t sceneNo;
+    MainServices& parentMC;
+    rt::Record& so;
+    const SoundSystem& sound;
+    const int32_t displaynHeight;
+    const int32_t displayWidth;
+    const int32_t stageHeight;
+    const int32_t stageWidth;
+    const int32_t stdX;
+    const int32_t stdY;
+
+protected:
+    Screen(int32_t sceneNoIn, MainServices& owner)
+        : sceneNo(sceneNoIn),
+          parentMC(owner),
+          so(owner.so),
+          sound(owner.sound),
+          displaynHeight(owner.displaynHeight),
+          displayWidth(owner.displayWidth),
+          stageHeight(owner.stageHeight),
+          stageWidth(owner.stageWidth),
+          stdX(owner.stdX),
+          stdY(owner.stdY) {}
 };

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // The order the elements are raised to the top, each above the one before.
 constexpr std::string_view RAISE_ORDER[] = {
     "chara_field", "tuto_mc1",      "tuto_mc2",     "menu_bar",   "floor_pop", "info_bar",
@@ -48,16 +47,7 @@ rt::Clip& layoutPart(GameScene& screen, MainServices& owner, std::string_view in
 }  // namespace
 
 GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
-    : sceneNo(sceneNoIn),
-      parentMC(owner),
-      so(owner.so),
-      sound(owner.sound),
-      displaynHeight(owner.displaynHeight),
-      displayWidth(owner.displayWidth),
-      stageHeight(owner.stageHeight),
-      stageWidth(owner.stageWidth),
-      stdX(owner.stdX),
-      stdY(owner.stdY),
+    : Screen(sceneNoIn, owner),
       floorOpenFlgArray(owner.economy.floorOpenFlgArray),
       souchiNumArray(owner.economy.souchiNumArray),
       mainItemBuyFlgArray(owner.economy.mainItemBuyFlgArray),

@@ -18,8 +18,8 @@
 #include "factory/FloorPop.hpp"
 #include "factory/HouchiPop.hpp"
 #include "factory/NewsPanel.hpp"
-#include "factory/Tutorial.hpp"
 #include "factory/ResultPop.hpp"
+#include "factory/Tutorial.hpp"
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
 
@@ -32,10 +32,7 @@ namespace rt {
 class TextField;
 }
 
-class GameScene : public Screen,
-                  public FloorHost,
-                  public HouchiPopHost,
-                  public ResultPopHost {
+class GameScene : public Screen, public FloorHost, public HouchiPopHost, public ResultPopHost {
 public:
     static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
     static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
@@ -121,16 +118,6 @@ public:
 
     static std::string TimeGetTimeString(int64_t ms);
 
-    const int32_t sceneNo;
-    MainServices& parentMC;
-    rt::Record& so;
-    const SoundSystem& sound;
-    const int32_t displaynHeight;
-    const int32_t displayWidth;
-    const int32_t stageHeight;
-    const int32_t stageWidth;
-    const int32_t stdX;
-    const int32_t stdY;
     const int32_t MAIN_ITEM_MAX = GamePro::MAIN_ITEM_MAX;
     rt::ArrayRef floorOpenFlgArray;
     rt::ArrayRef souchiNumArray;

@@ -27,16 +27,7 @@ rt::Clip& layoutPart(DataScene& screen, MainServices& owner, std::string_view in
 }  // namespace
 
 DataScene::DataScene(int32_t sceneNoIn, MainServices& owner)
-    : sceneNo(sceneNoIn),
-      parentMC(owner),
-      so(owner.so),
-      sound(owner.sound),
-      displaynHeight(owner.displaynHeight),
-      displayWidth(owner.displayWidth),
-      stageHeight(owner.stageHeight),
-      stageWidth(owner.stageWidth),
-      stdX(owner.stdX),
-      stdY(owner.stdY),
+    : Screen(sceneNoIn, owner),
       back_mc(layoutPart(*this, owner, "back_mc")),
       data_logo(layoutPart(*this, owner, "data_logo")),
       data_board(layoutPart(*this, owner, "data_board")),

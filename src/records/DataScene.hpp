@@ -70,17 +70,6 @@ public:
     void soundOffNoSave() override;
     void soundOnNoSave() override;
 
-    const int32_t sceneNo;
-    MainServices& parentMC;
-    rt::Record& so;
-    const SoundSystem& sound;
-    const int32_t displaynHeight;
-    const int32_t displayWidth;
-    const int32_t stageHeight;
-    const int32_t stageWidth;
-    const int32_t stdX;
-    const int32_t stdY;
-
     int32_t gameFlg = 0;
     // 0 no fever due seen yet, 1 a fever is due.
     int32_t feverStat = 0;

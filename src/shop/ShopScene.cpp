@@ -1,6 +1,5 @@
 #include "shop/ShopScene.hpp"
 
-
 #include "app/MainServices.hpp"
 #include "app/SaveArray.hpp"
 #include "app/ScreenParts.hpp"
@@ -27,19 +26,11 @@ rt::Clip& layoutPart(ShopScene& screen, MainServices& owner, std::string_view in
 }  // namespace
 
 ShopScene::ShopScene(int32_t sceneNoIn, MainServices& owner)
-    : sceneNo(sceneNoIn),
-      parentMC(owner),
-      sound(owner.sound),
+    : Screen(sceneNoIn, owner),
       floorOpenFlgArray(owner.economy.floorOpenFlgArray),
       souchiNumArray(owner.economy.souchiNumArray),
       floorItemBuyFlgArray(owner.economy.floorItemBuyFlgArray),
       mainItemBuyFlgArray(owner.economy.mainItemBuyFlgArray),
-      stdX(owner.stdX),
-      stdY(owner.stdY),
-      displaynHeight(owner.displaynHeight),
-      displayWidth(owner.displayWidth),
-      stageHeight(owner.stageHeight),
-      stageWidth(owner.stageWidth),
       back_mc(layoutPart(*this, owner, "back_mc")),
       chara_field_mc(layoutPart(*this, owner, "chara_field")),
       icon2(layoutPart(*this, owner, "icon2")),

@@ -88,19 +88,10 @@ public:
     void _itemIcon_down(int32_t floorNo, int32_t itemNo, const rt::TouchEvent& event);
     void _itemIcon_up(int32_t floorNo, int32_t itemNo, const rt::TouchEvent& event);
 
-    const int32_t sceneNo;
-    MainServices& parentMC;
-    const SoundSystem& sound;
     rt::ArrayRef floorOpenFlgArray;
     rt::ArrayRef souchiNumArray;
     rt::ArrayRef floorItemBuyFlgArray;
     rt::ArrayRef mainItemBuyFlgArray;
-    const int32_t stdX;
-    const int32_t stdY;
-    const int32_t displaynHeight;
-    const int32_t displayWidth;
-    const int32_t stageHeight;
-    const int32_t stageWidth;
 
     int32_t MAX_Y = 0;
     int32_t MIN_Y = 0;
