@@ -47,7 +47,7 @@ rt::Clip& layoutPart(GameScene& screen, MainServices& owner, std::string_view in
 }  // namespace
 
 GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
-    : Screen(sceneNoIn, owner),
+    : Screen(sceneNoIn, owner, AD_SLOTS, AD_PAUSED),
       floorOpenFlgArray(owner.economy.floorOpenFlgArray),
       souchiNumArray(owner.economy.souchiNumArray),
       mainItemBuyFlgArray(owner.economy.mainItemBuyFlgArray),
@@ -238,7 +238,7 @@ void GameScene::listenControls() {
     // The own-apps panel waits for the fever gate.
     jishaToken_ = jishaIcon_.on(rt::TouchType::Down, [this](rt::TouchEvent&) {
         if (feverStat >= 2) return;
-        playClick();
+        playClickSound();
         parentMC.platform.log.debug("GameScene:_osusume_btn");
         parentMC.openOwnApps();
     });
@@ -261,15 +261,11 @@ void GameScene::unlistenControls() {
     jishaToken_ = {};
 }
 
-void GameScene::playClick() {
-    sound.play(sound.clickSound, *sound.clickSoundTransform);
-}
-
 void GameScene::onMenu(int32_t index) {
     const MenuButton& button = MENU_BUTTONS[index];
     bool feverRuns = feverStat >= 2 && feverStat <= 5;
     if (button.gated && (feverRuns || tutorial.waiting())) return;
-    playClick();
+    playClickSound();
     if (!button.toScreen) {
         yScroll->setStdPosition();
         return;
@@ -292,7 +288,7 @@ void GameScene::onFloorUp(int32_t floor, const rt::TouchEvent& event) {
     }
     if (feverStat >= 2) return;
     openFloorPop(floor);
-    playClick();
+    playClickSound();
 }
 
 void GameScene::_remove() {
@@ -450,29 +446,9 @@ void GameScene::closeHouchiPop() {
     houchiPop.closeOnScreen();
 }
 
-void GameScene::soundOffNoSave() {
-    parentMC.soundOffNoSave();
-}
-
-void GameScene::soundOnNoSave() {
-    parentMC.soundOnNoSave();
-}
-
 void GameScene::startAd() {
     parentMC.ad_fotter->_start();
     startIconAd();
-}
-
-void GameScene::stopAd() {
-    parentMC.eachAd(AD_SLOTS, &Ad::_stop);
-}
-
-void GameScene::chudanAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_chudan);
-}
-
-void GameScene::activeAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_onActive);
 }
 
 Ad& GameScene::rectangleAd() {
@@ -487,14 +463,6 @@ void GameScene::startIconAd() {
 void GameScene::stopIconAd() {
     parentMC.ad_icon1->_stop();
     parentMC.ad_icon2->_stop();
-}
-
-void GameScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    parentMC.startLargeAd(area, reloadSeconds);
-}
-
-void GameScene::stopLargeAd() {
-    parentMC.stopLargeAd();
 }
 
 std::string GameScene::TimeGetTimeString(int64_t ms) {

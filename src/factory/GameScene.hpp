@@ -32,7 +32,7 @@ namespace rt {
 class TextField;
 }
 
-class GameScene : public Screen, public FloorHost, public HouchiPopHost, public ResultPopHost {
+class GameScene : public Screen, public FloorHost, public ResultPopHost {
 public:
     static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
     static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
@@ -97,11 +97,6 @@ public:
 
     // HouchiPopHost.
     void closeHouchiPop() override;
-    void playClickSound() override { playClick(); }
-    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override;
-    void stopLargeAd() override;
-    void soundOffNoSave() override;
-    void soundOnNoSave() override;
 
     // Ad slots of this screen: the footer and icon 2 from the start, icon 1 for the floor
     // popup, the rectangle for the fever's result popup; the large one for the idle popup.
@@ -109,9 +104,6 @@ public:
     static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon1,
                                             AdSlot::Icon2};
     void startAd();
-    void stopAd();
-    void chudanAd() override;
-    void activeAd() override;
     // Icon 2 at the screen's marker; stopped while a fever and its result run.
     void startIconAd();
     void stopIconAd();
@@ -191,7 +183,6 @@ private:
     void openPopup(rt::Clip& popup);
     void closePopup(rt::Clip& popup);
     int32_t totalSouchiNum() const;
-    void playClick();
 
     rt::TextField& moneyText_;
     rt::TextField& mpsText_;

@@ -26,7 +26,7 @@ rt::Clip& layoutPart(ShopScene& screen, MainServices& owner, std::string_view in
 }  // namespace
 
 ShopScene::ShopScene(int32_t sceneNoIn, MainServices& owner)
-    : Screen(sceneNoIn, owner),
+    : Screen(sceneNoIn, owner, AD_SLOTS, AD_PAUSED),
       floorOpenFlgArray(owner.economy.floorOpenFlgArray),
       souchiNumArray(owner.economy.souchiNumArray),
       floorItemBuyFlgArray(owner.economy.floorItemBuyFlgArray),
@@ -383,18 +383,6 @@ void ShopScene::closeHouchiPop() {
     houchiPop.closeOnScreen();
 }
 
-void ShopScene::playClickSound() {
-    sound.play(sound.clickSound, *sound.clickSoundTransform);
-}
-
-void ShopScene::soundOffNoSave() {
-    parentMC.soundOffNoSave();
-}
-
-void ShopScene::soundOnNoSave() {
-    parentMC.soundOnNoSave();
-}
-
 void ShopScene::inspect(rt::FieldSink& sink) const {
     sink.field("sceneNo", sceneNo);
     sink.field("gameFlg", gameFlg);
@@ -413,26 +401,6 @@ void ShopScene::inspect(rt::FieldSink& sink) const {
 
 void ShopScene::startAd() {
     Ad::each({parentMC.ad_fotter.get(), parentMC.ad_icon2.get()}, &Ad::_start);
-}
-
-void ShopScene::stopAd() {
-    parentMC.eachAd(AD_SLOTS, &Ad::_stop);
-}
-
-void ShopScene::chudanAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_chudan);
-}
-
-void ShopScene::activeAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_onActive);
-}
-
-void ShopScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    parentMC.startLargeAd(area, reloadSeconds);
-}
-
-void ShopScene::stopLargeAd() {
-    parentMC.stopLargeAd();
 }
 
 void ShopScene::callAppJishaStart() {
