@@ -5,7 +5,6 @@
 // touched on a loaded page to the system browser instead of following it in the small view.
 // Every change between shown and hidden goes to the owner by the slot's number.
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -44,11 +43,6 @@ public:
     static rt::Rect markerRect(const rt::DisplayObject& marker, const rt::DisplayObject& root);
     // Whether a page of this title is an error page.
     static bool isErrorTitle(const std::string& title);
-
-    // One operation on several slots, in order.
-    static void each(std::initializer_list<Ad*> slots, void (Ad::*op)()) {
-        for (Ad* slot : slots) (slot->*op)();
-    }
 
     AdOwner& oya;
     const int32_t AdNo;

@@ -400,7 +400,7 @@ void ShopScene::inspect(rt::FieldSink& sink) const {
 }
 
 void ShopScene::startAd() {
-    Ad::each({parentMC.ad_fotter.get(), parentMC.ad_icon2.get()}, &Ad::_start);
+    parentMC.eachAd({AdSlot::Fotter, AdSlot::Icon2}, &Ad::_start);
 }
 
 void ShopScene::callAppJishaStart() {
