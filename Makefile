@@ -1,5 +1,5 @@
 # Entry points. Each target installs the Debian packages it needs when they are missing.
-.PHONY: deps play portal check asan bench screenshot scene-shots clean
+.PHONY: deps play portal check asan bench screenshot scene-shots format-check clean
 
 JOBS ?= $(shell nproc)
 
@@ -22,6 +22,10 @@ check: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev
+
+# Every C++ file of src/, tests/, bench/ and tools/ as the project's .clang-format has it.
+format-check: deps
+	./scripts/check-format.sh
 
 asan: deps
 	cmake --preset asan
