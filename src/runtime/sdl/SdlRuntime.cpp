@@ -264,6 +264,14 @@ struct SdlRuntime::Impl {
     void pumpEvents() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
+        if (raiseRequests && raiseRequests() > 0) raiseWindow();
+    }
+
+    void raiseWindow() {
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+        log.info("window: brought to the front, as another copy of the game asked");
     }
 
     void handle(const SDL_Event& e) {
@@ -492,6 +500,7 @@ struct SdlRuntime::Impl {
     bool pressed = false;
     bool active = true;
     bool quit = false;
+    std::function<int()> raiseRequests;
 };
 
 SdlRuntime::SdlRuntime(RuntimeOptions options)
@@ -508,6 +517,10 @@ int SdlRuntime::run() {
     if (!impl_->store->waitIdleFor(LAST_SAVE_BOUND))
         impl_->log.error("store: the last save did not finish in time");
     return 0;
+}
+
+void SdlRuntime::setRaiseRequests(std::function<int()> requests) {
+    impl_->raiseRequests = std::move(requests);
 }
 
 void SdlRuntime::runOneFrame() {

@@ -1,0 +1,104 @@
+// One copy of the game per save folder: a second one stops with a clear message and touches
+// nothing; a killed owner leaves the folder free; copies on two folders both play.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "ProgramPipe.hpp"
+#include "ProgramRun.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file of the folder with its bytes and time of change.
+std::map<std::string, std::pair<std::string, fs::file_time_type>> snapshot(const fs::path& dir) {
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files[entry.path().filename().string()] = {bytes.str(), fs::last_write_time(entry.path())};
+    }
+    return files;
+}
+
+class OneCopy : public ::testing::Test {
+protected:
+    OneCopy() {
+        std::string pattern = ::testing::TempDir() + "one-copy-XXXXXX";
+        if (::mkdtemp(pattern.data())) root_ = pattern;
+    }
+    ~OneCopy() override { fs::remove_all(root_); }
+
+    fs::path folder(const std::string& name) const { return root_ / name; }
+
+    fs::path root_;
+};
+
+TEST_F(OneCopy, ASecondCopyOnTheFolderStopsAndTouchesNothing) {
+    const fs::path dir = folder("saves");
+    ProgramPipe first(dir.string());
+    ASSERT_TRUE(first.started());
+    ASSERT_EQ(first.frames(30)["ok"], true);
+    first.send({{"cmd", "record"}});  // the first record is on disk
+    const auto before = snapshot(dir);
+
+    // Windowed or not: the folder is looked at before any window or store is made.
+    const std::vector<std::vector<std::string>> seconds = {
+        {"--frames", "5"}, {"--offscreen", "--control"}, {"--screenshot", "shot.png"}, {}};
+    for (const auto& flags : seconds) {
+        std::vector<std::string> args = flags;
+        args.insert(args.end(), {"--save-dir", dir.string()});
+        ProgramResult second = runProgram(args, {{"DISPLAY", std::nullopt}});
+        SCOPED_TRACE(second.output);
+        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_NE(second.output.find("the save folder " + dir.string() +
+                                     " is in use by another copy of the game (process " +
+                                     std::to_string(first.pid()) + "); this copy stops"),
+                  std::string::npos);
+        EXPECT_EQ(snapshot(dir), before);
+    }
+    EXPECT_FALSE(fs::exists(root_ / "shot.png"));
+    EXPECT_FALSE(fs::exists("shot.png"));
+
+    // The first plays on and saves as before.
+    EXPECT_EQ(first.tap("tuto_pop.close_btn")["ok"], true);
+    first.exit();
+    EXPECT_EQ(first.waitExit(), 0);
+}
+
+TEST_F(OneCopy, AKilledOwnerLeavesTheFolderFree) {
+    const fs::path dir = folder("saves");
+    {
+        ProgramPipe first(dir.string());
+        ASSERT_EQ(first.frames(30)["ok"], true);
+        first.send({{"cmd", "record"}});
+        ::kill(first.pid(), SIGKILL);
+        EXPECT_EQ(first.waitExit(), -1);
+    }
+    ProgramResult next = runProgram({"--frames", "5", "--save-dir", dir.string()});
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_TRUE(fs::exists(dir / "morunda.sav"));
+}
+
+TEST_F(OneCopy, CopiesOnTwoFoldersBothPlay) {
+    ProgramPipe a(folder("a").string());
+    ProgramPipe b(folder("b").string());
+    EXPECT_EQ(a.frames(30)["ok"], true);
+    EXPECT_EQ(b.frames(30)["ok"], true);
+    a.exit();
+    b.exit();
+    EXPECT_EQ(a.waitExit(), 0);
+    EXPECT_EQ(b.waitExit(), 0);
+    EXPECT_TRUE(fs::exists(folder("a") / "morunda.sav"));
+    EXPECT_TRUE(fs::exists(folder("b") / "morunda.sav"));
+}
+
+}  // namespace
