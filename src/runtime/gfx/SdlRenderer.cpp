@@ -272,7 +272,8 @@ void SdlRenderer::render(const Stage& stage) {
     scanning_ = false;
     digestWebViews();
     // The frame's own settings and every scissor are in digest_; the leaves compare one by one.
-    bool whole = mustDraw_ || !haveFrame_ || digest_ != lastDigest_ || !findChanges();
+    overlay_ = stage.shownOverlay();
+    bool whole = overlay_ || mustDraw_ || !haveFrame_ || digest_ != lastDigest_ || !findChanges();
     lastDigest_ = digest_;
     lastLeaves_.swap(leaves_);
     if (!whole && dirty_.empty()) {
@@ -316,6 +317,7 @@ void SdlRenderer::render(const Stage& stage) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Web views lie over the whole stage; a drawn frame puts them back over what changed.
     drawWebViews(vis);
+    if (overlay_) drawOverlay(toTarget, frame);
     endFrame(stage, whole);
     if (frame_ % LAYOUT_KEEP_FRAMES == 0) {
         sweepLayouts();
@@ -393,7 +395,7 @@ void SdlRenderer::drawSubtree(const Container& c, const Affine& m, const Color& 
 void SdlRenderer::drawChildren(const Container& c, const Affine& m, const Color& color) {
     if (c.kind() == DisplayObject::Kind::Stage) picture_ = scissor_;
     if (!c.clipRect()) {
-        for (const DisplayPtr& child : c.children()) drawNode(*child, m, color);
+        for (const DisplayPtr& child : c.children()) drawChild(*child, m, color);
         return;
     }
     Rect area = wholePixels(m.mapRect(*c.clipRect())).intersected(scissor_);
@@ -401,8 +403,30 @@ void SdlRenderer::drawChildren(const Container& c, const Affine& m, const Color&
     Rect outer = scissor_;
     setScissor(area);
     if (c.kind() == DisplayObject::Kind::Stage) picture_ = area;
-    for (const DisplayPtr& child : c.children()) drawNode(*child, m, color);
+    for (const DisplayPtr& child : c.children()) drawChild(*child, m, color);
     setScissor(outer);
+}
+
+void SdlRenderer::drawChild(const DisplayObject& child, const Affine& m, const Color& color) {
+    if (&child != overlay_ || scanning_) {
+        drawNode(child, m, color);
+        return;
+    }
+    overlayLeaf_ = leaf_;
+    overlaySubtree_ = subtree_;
+}
+
+// The overlay is the stage's last child: drawn on its own it meets its leaves and subtrees
+// under the same numbers as in the scan.
+void SdlRenderer::drawOverlay(const Affine& toTarget, const Rect& frame) {
+    const DisplayObject* overlay = overlay_;
+    overlay_ = nullptr;
+    leaf_ = overlayLeaf_;
+    subtree_ = overlaySubtree_;
+    setScissor(frame);
+    drawNode(*overlay, toTarget, Color{1, 1, 1, 1});
+    batch_.flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlRenderer::mix(double v) {

@@ -28,8 +28,10 @@
 // it; its edges are rounded to whole target pixels. RenderStats::drawCalls counts those batches (on
 // a software renderer a batch may go out as several blits, see QuadBatch.hpp), not the final copy.
 //
-// Web views are drawn last, above the whole tree, each at its viewport; a view's texture is
-// uploaded again only when its page's pixels changed.
+// Web views are drawn above the whole tree, each at its viewport; a view's texture is
+// uploaded again only when its page's pixels changed. Only the stage's shown overlay (a system
+// alert) lies above them: while there is one, frames are drawn whole and it comes last, over
+// the whole visible area.
 
 #include <SDL2/SDL.h>
 
@@ -106,6 +108,8 @@ private:
     bool ensureTarget(int w, int h);
     void drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited);
     void drawChildren(const Container& c, const Affine& m, const Color& color);
+    void drawChild(const DisplayObject& child, const Affine& m, const Color& color);
+    void drawOverlay(const Affine& toTarget, const Rect& frame);
     void scanSubtree(const Container& c, const Affine& m, const Color& color);
     void drawSubtree(const Container& c, const Affine& m, const Color& color);
     void setScissor(const Rect& area);
@@ -190,6 +194,11 @@ private:
     size_t subtree_ = 0;
     bool passBy_ = false;
     uint64_t leaf_ = 0;
+    // The overlay, passed by in the tree's pass and drawn after the web views from where the
+    // pass met it.
+    const DisplayObject* overlay_ = nullptr;
+    uint64_t overlayLeaf_ = 0;
+    size_t overlaySubtree_ = 0;
     uint64_t coverLeaf_ = 0;
     uint64_t frame_ = 0;
     SDL_Texture* target_ = nullptr;
