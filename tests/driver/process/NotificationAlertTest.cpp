@@ -15,8 +15,7 @@ using Json = ProgramPipe::Json;
 
 namespace {
 
-const std::vector<std::string> IOS_ASKING = {"--device", "640x1136:iOS", "--notifications",
-                                             "ask"};
+const std::vector<std::string> IOS_ASKING = {"--device", "640x1136:iOS", "--notifications", "ask"};
 
 bool registered(ProgramPipe& game) {
     Json answer = game.send({{"cmd", "requests"}});
