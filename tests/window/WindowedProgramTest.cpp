@@ -204,6 +204,9 @@ TEST_F(WindowedProgram, AKillWhileTheQuestionIsUpLeavesNoProcessBehind) {
     WindowedGame game(saves(), {"--device", "640x1136:iOS"});
     upToTheQuestion(game);
     ASSERT_EQ(game.endBy(SIGKILL, ENDS_WITHIN), -1);
+    // No process it started holds its folder: the next copy plays at once.
+    WindowedGame next(saves(), {"--offscreen", "--frames", "1"});
+    EXPECT_EQ(next.waitExit(10s), 0) << next.output();
     EXPECT_TRUE(noneLeftWithin(ENDS_WITHIN)) << ourChildren().size() << " processes left";
 }
 
