@@ -59,10 +59,25 @@ TEST_F(FolderOwnerTest, OneOwnerAtATimeAndTheLockGoesWithIt) {
     EXPECT_TRUE(fs::exists(root_ / "game.lock"));
 }
 
-TEST_F(FolderOwnerTest, AMissingFolderFails) {
-    auto claim = FolderOwner::claim((root_ / "missing").string(), "game");
-    EXPECT_EQ(claim.status, FolderOwner::Status::Failed);
-    EXPECT_NE(claim.error.find("missing"), std::string::npos);
+// What stands in the lock's place is not followed nor changed: the folder cannot be locked.
+TEST_F(FolderOwnerTest, AMissingFolderOrSomethingElseInTheLocksPlaceFails) {
+    auto missing = FolderOwner::claim((root_ / "missing").string(), "game");
+    EXPECT_EQ(missing.status, FolderOwner::Status::Failed);
+    EXPECT_NE(missing.error.find("missing"), std::string::npos);
+
+    fs::create_directories(root_ / "folder.lock");
+    std::ofstream(root_ / "target") << "keep";
+    fs::create_symlink(root_ / "target", root_ / "link.lock");
+    for (const char* name : {"folder", "link"}) {
+        auto claim = FolderOwner::claim(root_.string(), name);
+        EXPECT_EQ(claim.status, FolderOwner::Status::Failed) << name;
+        EXPECT_FALSE(claim.owner);
+    }
+    EXPECT_TRUE(fs::is_directory(root_ / "folder.lock"));
+    std::ifstream target(root_ / "target");
+    std::string kept;
+    target >> kept;
+    EXPECT_EQ(kept, "keep");
 }
 
 TEST_F(FolderOwnerTest, RaiseRequestsReachTheOwnerOnlyWhileItListens) {

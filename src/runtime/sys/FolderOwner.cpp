@@ -64,8 +64,9 @@ FolderOwner::Claim FolderOwner::claim(const std::string& folder, const std::stri
         return result;
     }
     const std::string lockName = name + ".lock";
-    int lockFd = ::openat(folderFd, lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                          S_IRUSR | S_IWUSR);
+    int lockFd =
+        ::openat(folderFd, lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                 S_IRUSR | S_IWUSR);
     if (lockFd < 0) {
         result.error = "cannot open " + folder + "/" + lockName + ": " + errorText();
         ::close(folderFd);

@@ -101,4 +101,15 @@ TEST_F(OneCopy, CopiesOnTwoFoldersBothPlay) {
     EXPECT_TRUE(fs::exists(folder("b") / "morunda.sav"));
 }
 
+// A lock that cannot be taken (a folder stands in its place) loses no game: it plays, and says
+// that a second copy would not be stopped.
+TEST_F(OneCopy, AFolderThatCannotBeLockedStillPlaysAndSaysSo) {
+    const fs::path dir = folder("saves");
+    fs::create_directories(dir / "morunda.lock");
+    ProgramResult run = runProgram({"--frames", "5", "--save-dir", dir.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("playing without it"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::exists(dir / "morunda.sav"));
+}
+
 }  // namespace
