@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ProcessFixture.hpp"
 #include "ProgramRun.hpp"
 #include "runtime/store/RecordCodec.hpp"
 
@@ -86,15 +87,9 @@ void awaitSaves(int watch, int n, Clock::time_point bound) {
     }
 }
 
-class FirstRunKill : public ::testing::Test {
+class FirstRunKill : public ProcessTest {
 protected:
-    FirstRunKill() {
-        std::string pattern = ::testing::TempDir() + "first-run-XXXXXX";
-        if (::mkdtemp(pattern.data())) root_ = pattern;
-    }
-    ~FirstRunKill() override { fs::remove_all(root_); }
-
-    fs::path root_;
+    FirstRunKill() : ProcessTest("first-run-") {}
 };
 
 // Half the kills come right as the first or second save lands (the moments a record
@@ -105,7 +100,7 @@ TEST_F(FirstRunKill, NextStartFindsAWholeRecordAndNoDamagedFile) {
     int killedAfterASave = 0;
     for (int round = 0; round < ROUNDS; ++round) {
         SCOPED_TRACE(round);
-        const fs::path folder = root_ / std::to_string(round);
+        const fs::path folder = dir / std::to_string(round);
         fs::create_directories(folder);
         int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         ASSERT_GE(watch, 0);
@@ -138,7 +133,7 @@ TEST_F(FirstRunKill, NextStartFindsAWholeRecordAndNoDamagedFile) {
 // An earlier build could leave a record of nothing but the mute setting: it holds no game to
 // keep aside, and the mute setting carries over.
 TEST_F(FirstRunKill, ARecordOfOnlyTheMuteSettingStartsANewGameQuietly) {
-    const fs::path folder = root_ / "mute-only";
+    const fs::path folder = dir / "mute-only";
     fs::create_directories(folder);
     const std::string body = "{\n\"soundNg\":1\n}";
     std::string header;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ProgramPipe.hpp"
+#include "ProcessFixture.hpp"
 
 namespace fs = std::filesystem;
 using Json = ProgramPipe::Json;
@@ -31,19 +31,13 @@ std::string keptAnswer(const fs::path& dir) {
     return Json::parse(text.str(), nullptr, false).value("allowed", Json()).dump();
 }
 
-class NotificationAlert : public ::testing::Test {
+class NotificationAlert : public ProcessTest {
 protected:
-    NotificationAlert() {
-        std::string pattern = ::testing::TempDir() + "alert-XXXXXX";
-        if (::mkdtemp(pattern.data())) dir_ = pattern;
-    }
-    ~NotificationAlert() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
+    NotificationAlert() : ProcessTest("alert-") {}
 };
 
 TEST_F(NotificationAlert, ShowsOverTheGameWhichGoesOnBeneathUntouchable) {
-    ProgramPipe game(dir_.string(), IOS_ASKING);
+    ProgramPipe game(dir.string(), IOS_ASKING);
     EXPECT_EQ(game.send({{"cmd", "alert"}})["shown"], false);
     game.frames(30);
     Json alert = game.send({{"cmd", "alert"}});
@@ -71,9 +65,9 @@ TEST_F(NotificationAlert, EachAnswerLeadsToItsOutcomeAndIsAskedOncePerFolder) {
     };
     for (const Case& c : {Case{"allow_btn", true}, Case{"deny_btn", false}}) {
         SCOPED_TRACE(c.button);
-        const fs::path dir = dir_ / c.button;
+        const fs::path saves = dir / c.button;
         {
-            ProgramPipe game(dir.string(), IOS_ASKING);
+            ProgramPipe game(saves.string(), IOS_ASKING);
             game.frames(30);
             Json pressed = game.send({{"cmd", "alert"}, {"tap", c.button}});
             EXPECT_EQ(pressed["hit"], c.button);
@@ -84,10 +78,10 @@ TEST_F(NotificationAlert, EachAnswerLeadsToItsOutcomeAndIsAskedOncePerFolder) {
             EXPECT_EQ(record.contains("pushYes"), c.allowed);
             game.exit();
         }
-        EXPECT_EQ(keptAnswer(dir), c.allowed ? "true" : "false");
+        EXPECT_EQ(keptAnswer(saves), c.allowed ? "true" : "false");
 
         // The next launch on the folder is not asked again, and keeps the answer.
-        ProgramPipe again(dir.string(), IOS_ASKING);
+        ProgramPipe again(saves.string(), IOS_ASKING);
         again.frames(30);
         EXPECT_EQ(again.send({{"cmd", "alert"}})["shown"], false);
         EXPECT_EQ(registered(again), c.allowed);

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "ProgramPipe.hpp"
+#include "ProcessFixture.hpp"
 #include "ProgramRun.hpp"
 
 namespace fs = std::filesystem;
@@ -29,43 +29,37 @@ std::map<std::string, std::pair<std::string, fs::file_time_type>> snapshot(const
     return files;
 }
 
-class OneCopy : public ::testing::Test {
+class OneCopy : public ProcessTest {
 protected:
-    OneCopy() {
-        std::string pattern = ::testing::TempDir() + "one-copy-XXXXXX";
-        if (::mkdtemp(pattern.data())) root_ = pattern;
-    }
-    ~OneCopy() override { fs::remove_all(root_); }
+    OneCopy() : ProcessTest("one-copy-") {}
 
-    fs::path folder(const std::string& name) const { return root_ / name; }
-
-    fs::path root_;
+    fs::path folder(const std::string& name) const { return dir / name; }
 };
 
 TEST_F(OneCopy, ASecondCopyOnTheFolderStopsAndTouchesNothing) {
-    const fs::path dir = folder("saves");
-    ProgramPipe first(dir.string());
+    const fs::path saves = folder("saves");
+    ProgramPipe first(saves.string());
     ASSERT_TRUE(first.started());
     ASSERT_EQ(first.frames(30)["ok"], true);
     first.send({{"cmd", "record"}});  // the first record is on disk
-    const auto before = snapshot(dir);
+    const auto before = snapshot(saves);
 
     // Windowed or not: the folder is looked at before any window or store is made.
     const std::vector<std::vector<std::string>> seconds = {
         {"--frames", "5"}, {"--offscreen", "--control"}, {"--screenshot", "shot.png"}, {}};
     for (const auto& flags : seconds) {
         std::vector<std::string> args = flags;
-        args.insert(args.end(), {"--save-dir", dir.string()});
+        args.insert(args.end(), {"--save-dir", saves.string()});
         ProgramResult second = runProgram(args, {{"DISPLAY", std::nullopt}});
         SCOPED_TRACE(second.output);
         EXPECT_EQ(second.exitCode, 1);
-        EXPECT_NE(second.output.find("the save folder " + dir.string() +
+        EXPECT_NE(second.output.find("the save folder " + saves.string() +
                                      " is in use by another copy of the game (process " +
                                      std::to_string(first.pid()) + "); this copy stops"),
                   std::string::npos);
-        EXPECT_EQ(snapshot(dir), before);
+        EXPECT_EQ(snapshot(saves), before);
     }
-    EXPECT_FALSE(fs::exists(root_ / "shot.png"));
+    EXPECT_FALSE(fs::exists(saves / "shot.png"));
     EXPECT_FALSE(fs::exists("shot.png"));
 
     // The first plays on and saves as before.
@@ -75,17 +69,17 @@ TEST_F(OneCopy, ASecondCopyOnTheFolderStopsAndTouchesNothing) {
 }
 
 TEST_F(OneCopy, AKilledOwnerLeavesTheFolderFree) {
-    const fs::path dir = folder("saves");
+    const fs::path saves = folder("saves");
     {
-        ProgramPipe first(dir.string());
+        ProgramPipe first(saves.string());
         ASSERT_EQ(first.frames(30)["ok"], true);
         first.send({{"cmd", "record"}});
         ::kill(first.pid(), SIGKILL);
         EXPECT_EQ(first.waitExit(), -1);
     }
-    ProgramResult next = runProgram({"--frames", "5", "--save-dir", dir.string()});
+    ProgramResult next = runProgram({"--frames", "5", "--save-dir", saves.string()});
     EXPECT_EQ(next.exitCode, 0) << next.output;
-    EXPECT_TRUE(fs::exists(dir / "morunda.sav"));
+    EXPECT_TRUE(fs::exists(saves / "morunda.sav"));
 }
 
 TEST_F(OneCopy, CopiesOnTwoFoldersBothPlay) {
@@ -104,12 +98,12 @@ TEST_F(OneCopy, CopiesOnTwoFoldersBothPlay) {
 // A lock that cannot be taken (a folder stands in its place) loses no game: it plays, and says
 // that a second copy would not be stopped.
 TEST_F(OneCopy, AFolderThatCannotBeLockedStillPlaysAndSaysSo) {
-    const fs::path dir = folder("saves");
-    fs::create_directories(dir / "morunda.lock");
-    ProgramResult run = runProgram({"--frames", "5", "--save-dir", dir.string()});
+    const fs::path saves = folder("saves");
+    fs::create_directories(saves / "morunda.lock");
+    ProgramResult run = runProgram({"--frames", "5", "--save-dir", saves.string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("playing without it"), std::string::npos) << run.output;
-    EXPECT_TRUE(fs::exists(dir / "morunda.sav"));
+    EXPECT_TRUE(fs::exists(saves / "morunda.sav"));
 }
 
 }  // namespace
