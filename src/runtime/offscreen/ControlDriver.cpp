@@ -209,10 +209,8 @@ struct ControlDriver::Impl {
         return Json::object();
     }
 
-    static Json tap(ControlDriver& d, const Json& cmd) {
-        std::string path = text(cmd, "path");
-        const DisplayObject& obj = resolve(d, path);
-        if (!obj.visibleInTree()) throw CommandError("not visible: " + path);
+    // A touch-down and touch-up at the centre of the object's stage bounds.
+    static Json tapCentre(ControlDriver& d, const DisplayObject& obj) {
         Rect b = obj.stageBounds();
         Point centre{b.x + b.w / 2, b.y + b.h / 2};
         // Say what really lies under the point: a cover on top takes the tap.
@@ -221,6 +219,13 @@ struct ControlDriver::Impl {
         d.runtime_.pointerDown(centre);
         d.runtime_.pointerUp(centre);
         return answer;
+    }
+
+    static Json tap(ControlDriver& d, const Json& cmd) {
+        std::string path = text(cmd, "path");
+        const DisplayObject& obj = resolve(d, path);
+        if (!obj.visibleInTree()) throw CommandError("not visible: " + path);
+        return tapCentre(d, obj);
     }
 
     // The system alert over the game: what it shows, or (`tap`: a button's name) a touch-down
@@ -238,13 +243,7 @@ struct ControlDriver::Impl {
             if (!button || !button->isContainer() ||
                 !static_cast<const Container*>(button)->getChildByName("label"))
                 throw CommandError("the alert has no button " + name);
-            Rect b = button->stageBounds();
-            Point centre{b.x + b.w / 2, b.y + b.h / 2};
-            const DisplayObject* hit = d.runtime_.stage().hitTest(centre);
-            Json answer{{"x", centre.x}, {"y", centre.y}, {"hit", hit ? hit->name : ""}};
-            d.runtime_.pointerDown(centre);
-            d.runtime_.pointerUp(centre);
-            return answer;
+            return tapCentre(d, *button);
         }
         if (!panel) return {{"shown", false}};
         auto textOf = [panel](const char* name) {
