@@ -5,11 +5,17 @@
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 
 #include "runtime/Bitmap.hpp"
 #include "runtime/Stage.hpp"
+#include "runtime/TextField.hpp"
+#include "runtime/gfx/GlyphAtlas.hpp"
+#include "runtime/gfx/SdlRenderer.hpp"
+#include "runtime/gfx/TextLayout.hpp"
+#include "runtime/notify/LocalNotifier.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
 #include "runtime/offscreen/ScriptedWebViews.hpp"
 
@@ -143,6 +149,44 @@ TEST_F(SystemAlertTest, StaysInTheMiddleOfAResizedWindow) {
     Rect dim = root->find("dim")->stageBounds();
     EXPECT_DOUBLE_EQ(dim.y, v.y);
     EXPECT_DOUBLE_EQ(dim.h, v.h);
+}
+
+// The notification question in both its languages, laid out by the renderer's own text layout
+// in the game's font: every text fits its box at a size still easy to read.
+TEST_F(SystemAlertTest, TheNotificationQuestionFitsItsPanelInEachLanguage) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    Log log(LogLevel::Off);
+    uint64_t created = 0;
+    {
+        GlyphAtlas atlas(sdl, log, SdlRenderer::defaultFontFile(), created);
+        struct Text {
+            const char* path;
+            int smallest;
+        };
+        for (const char* language : {"ja", "en"}) {
+            LocalNotifier::askWithAlert(runtime->alert(), "モルンダ",
+                                        language)([](std::optional<bool>) {});
+            auto* root = static_cast<const Container*>(runtime->stage().shownOverlay());
+            ASSERT_NE(root, nullptr);
+            for (Text t : {Text{"panel.title", 28}, Text{"panel.message", 22},
+                           Text{"panel.deny_btn.label", 28}, Text{"panel.allow_btn.label", 28}}) {
+                const auto* field = dynamic_cast<const TextField*>(root->find(t.path));
+                ASSERT_NE(field, nullptr) << t.path;
+                TextLayout layout;
+                layout.update(*field, atlas);
+                EXPECT_TRUE(layout.fits()) << language << " " << t.path;
+                EXPECT_GE(layout.fontSize(), t.smallest) << language << " " << t.path;
+            }
+            const char* shots = std::getenv("MORUNDA_SHOT_DIR");
+            if (shots && *shots)
+                EXPECT_TRUE(
+                    runtime->screenshot(std::string(shots) + "/alert-" + language + ".png"));
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

@@ -88,11 +88,12 @@ LocalNotifier::Ask LocalNotifier::askWithAlert(SystemAlert& alert, std::string a
             content.left = {"deny_btn", "許可しない"};
             content.right = {"allow_btn", "許可"};
         } else {
-            content.title = "\u201c" + app + "\u201d Would Like to Send You Notifications";
+            content.title = "\u201c" + app + "\u201d Would Like to\nSend You Notifications";
+            // The text breaks anywhere, as Japanese does: English lines are broken here.
             content.message =
-                "Notifications may include alerts, sounds and icon badges. These can be "
+                "Notifications may include alerts,\nsounds and icon badges. These can\nbe "
                 "configured in Settings.";
-            content.left = {"deny_btn", "Don\u2019t Allow"};
+            content.left = {"deny_btn", "Don't Allow"};
             content.right = {"allow_btn", "Allow"};
         }
         alert.show(std::move(content),
