@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -170,10 +171,14 @@ protected:
     void upToTheQuestion(WindowedGame& game) {
         ASSERT_GT(game.pid(), 0);
         ASSERT_TRUE(game.waitFor("notifications: asking the player")) << game.output();
+        // Its processes come (and some go) as its views start: seen two at once, it runs.
         const auto end = Clock::now() + 30s;
-        while (processesUnder(game.pid()).size() < 2 && Clock::now() < end)
-            std::this_thread::sleep_for(50ms);
-        ASSERT_GE(processesUnder(game.pid()).size(), 2u) << "the web engine did not start";
+        size_t most = 0;
+        while (most < 2 && Clock::now() < end) {
+            most = std::max(most, processesUnder(game.pid()).size());
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_GE(most, 2u) << "the web engine did not start";
     }
 
     fs::path root_;
