@@ -180,9 +180,10 @@ TEST_F(SystemAlertTest, TheNotificationQuestionFitsItsPanelInEachLanguage) {
                 EXPECT_GE(layout.fontSize(), t.smallest) << language << " " << t.path;
             }
             const char* shots = std::getenv("MORUNDA_SHOT_DIR");
-            if (shots && *shots)
+            if (shots && *shots) {
                 EXPECT_TRUE(
                     runtime->screenshot(std::string(shots) + "/alert-" + language + ".png"));
+            }
         }
     }
     SDL_DestroyRenderer(sdl);
