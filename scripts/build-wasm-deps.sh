@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds SDL2, SDL2_image (PNG), SDL2_ttf (with FreeType) and SDL2_mixer (WAV, OGG) for
+# Builds SDL2, SDL2_image (PNG), SDL2_ttf (with FreeType), SDL2_mixer (WAV, OGG) and zlib for
 # WebAssembly with Debian's emscripten, from Debian's own source packages: emscripten's SDL
 # ports download their sources at build time, which a machine without the internet cannot do.
 #
@@ -15,12 +15,12 @@
 set -euo pipefail
 
 # Bump when the build options below change, so that old caches are not reused.
-RECIPE=1
+RECIPE=2
 JOBS=${JOBS:-4}
 
 # Source package and the binary package whose installed version it must match.
 SOURCES=(libsdl2:libsdl2-dev libsdl2-image:libsdl2-image-dev libsdl2-ttf:libsdl2-ttf-dev
-         libsdl2-mixer:libsdl2-mixer-dev freetype:libfreetype-dev)
+         libsdl2-mixer:libsdl2-mixer-dev freetype:libfreetype-dev zlib:zlib1g-dev)
 
 say() { printf '[wasm-deps %(%H:%M:%S)T] %s\n' -1 "$*" >&2; }
 die() { say "error: $*"; exit 1; }
@@ -55,7 +55,8 @@ upstream() { # the upstream part of a source package's version: 2.26.5+dfsg-1 ->
   echo "${v%%+*}"
 }
 KEY="sdl2-$(upstream libsdl2)_image-$(upstream libsdl2-image)_ttf-$(upstream libsdl2-ttf)"
-KEY+="_mixer-$(upstream libsdl2-mixer)_freetype-$(upstream freetype)_em-$(emcc_version)_r$RECIPE"
+KEY+="_mixer-$(upstream libsdl2-mixer)_freetype-$(upstream freetype)_zlib-$(upstream zlib)"
+KEY+="_em-$(emcc_version)_r$RECIPE"
 ROOT=${MORUNDA_WASM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morunda-wasm}
 HERE=$ROOT/$KEY
 PREFIX=$HERE/prefix
@@ -66,7 +67,12 @@ if [ "${1:-}" = "--prefix" ]; then
   exit 0
 fi
 
-LIBS=(libSDL2.a libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a libfreetype.a)
+# One build at a time per cache folder (make web and a test may both ask).
+mkdir -p "$ROOT"
+exec 9>"$ROOT/$KEY.lock"
+flock 9
+
+LIBS=(libSDL2.a libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a libfreetype.a libz.a)
 cache_good() {
   [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$VERSIONS" ] || return 1
   local lib
@@ -149,6 +155,15 @@ build() {
   say "built $name in $((SECONDS - t0)) s"
 }
 
+# A failure stops the builds still running beside it, each a process group of its own (job
+# control), so that their compilers stop too and cannot write into the next run's folders.
+set -m
+stop_builds() {
+  local p
+  for p in $(jobs -p); do kill -- "-$p" 2>/dev/null || true; done
+}
+trap stop_builds EXIT
+
 fetch_sources
 
 build_sdl2() {
@@ -161,10 +176,28 @@ build_freetype() {
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
-# SDL2 is the long pole (its configure checks run one by one): FreeType builds beside it.
+# zlib's CMake project wants files Debian's source leaves out: its C files compiled directly.
+build_zlib() {
+  local src t0=$SECONDS f objs=()
+  src=$(srcdir zlib)
+  say "building zlib"
+  mkdir -p "$WORK/build-zlib" "$PREFIX/lib" "$PREFIX/include"
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
+           inftrees trees uncompr zutil; do
+    emcc -O2 -DHAVE_UNISTD_H -DHAVE_STDARG_H -c "$src/$f.c" -o "$WORK/build-zlib/$f.o" >>"$WORK/zlib-build.log" 2>&1 ||
+      { tail -40 "$WORK/zlib-build.log" >&2; die "building zlib failed"; }
+    objs+=("$WORK/build-zlib/$f.o")
+  done
+  emar rcs "$PREFIX/lib/libz.a" "${objs[@]}"
+  cp "$src/zlib.h" "$src/zconf.h" "$PREFIX/include/"
+  say "built zlib in $((SECONDS - t0)) s"
+}
+
+# SDL2 is the long pole (its configure checks run one by one): the others build beside it.
 build_sdl2 &
 sdl_pid=$!
 build_freetype
+build_zlib
 wait "$sdl_pid" || die "SDL2 failed"
 
 sdl_dir=$PREFIX/lib/cmake/SDL2
