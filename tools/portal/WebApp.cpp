@@ -1,6 +1,7 @@
 #include "WebApp.hpp"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -97,7 +98,7 @@ bool insideAndRegular(const fs::path& root, const fs::path& file) {
 std::string etagOf(const fs::path& file, std::string_view coding) {
     std::error_code ec;
     auto size = fs::file_size(file, ec);
-    auto time = fs::last_write_time(file, ec).time_since_epoch().count();
+    auto time = static_cast<uint64_t>(fs::last_write_time(file, ec).time_since_epoch().count());
     std::string tag = "\"" + std::to_string(size) + "-" + std::to_string(time);
     if (!coding.empty()) tag += "-" + std::string(coding);
     return tag + "\"";
