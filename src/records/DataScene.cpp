@@ -15,10 +15,11 @@ constexpr std::string_view RAISE_ORDER[] = {"info_bar",   "menu_bar",      "op_p
                                             "culc_mc",    "loading"};
 
 // Elements that stick to the visible top edge (+ stdY) and those that sink half as far as
-// the menu bar on a tall display (- stdY / 2). The tray under the ad goes with the ad.
+// the menu bar on a tall display (- stdY / 2). The ad's label and tray (waku5, shown only
+// while the ad is) go with the ad.
 constexpr std::string_view TOP_BAND[] = {"info_bar", "data_logo"};
-constexpr std::string_view SHARE_BAND[] = {"tw_btn",   "line_btn", "fb_btn",  "sns_mc",
-                                           "dummy_ad", "ad_text",  "ad_place"};
+constexpr std::string_view SHARE_BAND[] = {"tw_btn", "line_btn", "fb_btn",
+                                           "sns_mc", "dummy_ad", "waku5"};
 
 rt::Clip& layoutPart(DataScene& screen, MainServices& owner, std::string_view instance) {
     return ScreenParts::layoutPart(screen, owner, "DataScene", instance);
