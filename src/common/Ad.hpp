@@ -6,18 +6,17 @@
 // (a page leaving without the player's touch stays put instead).
 // Every change between shown and hidden goes to the owner by the slot's number.
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "common/AdEnv.hpp"
 #include "common/AdOwner.hpp"
+#include "common/AdWebSlot.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Geometry.hpp"
 
-class Ad {
+class Ad : public AdWebSlot {
 public:
-    static constexpr int32_t NG_NEVER = 99;
     static constexpr int32_t HIDDEN_Y = -1000;
     static constexpr int32_t FOOTER_HEIGHT = 100;
 
@@ -50,25 +49,10 @@ public:
     static void leaveForBrowser(rt::LocationChange& change, AdEnv& env, bool& logged,
                                 const std::string& who);
 
-    // One operation on several slots, in order.
-    static void each(std::initializer_list<Ad*> slots, void (Ad::*op)()) {
-        for (Ad* slot : slots) (slot->*op)();
-    }
-
-    std::shared_ptr<rt::WebView> webView;
     AdOwner& oya;
     const int32_t AdNo;
-    const std::string adUrl;
-    std::string adUrl_ram;
-    int32_t adX = 0;
-    int32_t adY = 0;
-    int32_t adW = 0;
-    int32_t adH = 0;
     int32_t reload_sec = 0;
     const int32_t reload_sec_ng = 10;
-    int32_t ngFlg = NG_NEVER;
-    int32_t compFlg = 0;
-    int32_t StartFlg = 0;
     rt::TimerId timer = 0;
     int32_t timerFlg = 0;
     int32_t timerCnt = 0;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,10 +55,18 @@ protected:
             waitpid(pid, nullptr, 0);
         }
     }
+    // Returns once the child goes by its new name.
     pid_t start(const char* name, Does what) {
         pid_t pid = child(name, what);
         children.push_back(pid);
+        for (int i = 0; i < 1000 && !named(pid, name); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return pid;
+    }
+    static bool named(pid_t pid, const char* name) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+        std::string comm;
+        return std::getline(in, comm) && comm == name;
     }
     static double nowS() {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
