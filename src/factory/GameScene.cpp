@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/IntMath.hpp"
 #include "app/MainServices.hpp"
 #include "app/SaveArray.hpp"
 #include "app/SaveRules.hpp"
@@ -99,7 +100,7 @@ GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
     tutorial._set();
     houchiPop._set(*this);
     resultPop._set(*this);
-    chara_field._start(*this);
+    chara_field._start(*this, parentMC);
     setChocoSeaY();
     openSavedFloors();
     reloadMps();
@@ -350,6 +351,10 @@ void GameScene::reloadMoney() {
 
 void GameScene::reloadMps() {
     ScreenParts::showMps(parentMC, mpsText_, numberScratch_);
+}
+
+void GameScene::addFeverTsubuCnt(int32_t count) {
+    feverTsubuCnt = IntMath::add(feverTsubuCnt, count);
 }
 
 void GameScene::mainTap() {

@@ -13,6 +13,7 @@
 #include "app/Screen.hpp"
 #include "common/AdSlots.hpp"
 #include "factory/CharaField.hpp"
+#include "factory/CharaFieldHost.hpp"
 #include "factory/FeverTime.hpp"
 #include "factory/FloorHost.hpp"
 #include "factory/FloorPop.hpp"
@@ -32,7 +33,7 @@ namespace rt {
 class TextField;
 }
 
-class GameScene : public Screen, public FloorHost, public ResultPopHost {
+class GameScene : public Screen, public FloorHost, public ResultPopHost, public CharaFieldHost {
 public:
     static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
     static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
@@ -67,7 +68,11 @@ public:
 
     void reloadMoney();
     void reloadMps();
-    void mainTap();
+    // CharaFieldHost.
+    int32_t tapGrains() const override { return tapMoney; }
+    void mainTap() override;
+    void addFeverTsubuCnt(int32_t count) override;
+    int32_t feverTsubuTotal() const override { return feverTsubuCnt; }
     void setChocoSeaY();
 
     void openFloorPop(int32_t floor);
@@ -80,7 +85,7 @@ public:
 
     // The fever, run by FeverTime on the fields below.
     void setFeverTime() { fever_.setFeverTime(); }
-    void startFeverTime() { fever_.startFeverTime(); }
+    void startFeverTime() override { fever_.startFeverTime(); }
     void endFeverTime() { fever_.endFeverTime(); }
     void dispFeverYokokuTime() { fever_.dispFeverYokokuTime(); }
     void addFeverResult() { fever_.addFeverResult(); }
