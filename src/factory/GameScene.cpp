@@ -96,7 +96,7 @@ GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
     objList.push_back(&tuto_mc2);
     yScroll = std::make_unique<YScroll>(std::move(objList), *this, MAX_Y, MIN_Y);
     setTapMoney();
-    floor_pop._set(*this);
+    floor_pop._set(*this, parentMC);
     tutorial._set();
     houchiPop._set(*this);
     resultPop._set(*this);

@@ -17,6 +17,7 @@
 #include "factory/FeverTime.hpp"
 #include "factory/FloorHost.hpp"
 #include "factory/FloorPop.hpp"
+#include "factory/FloorPopHost.hpp"
 #include "factory/HouchiPop.hpp"
 #include "factory/NewsPanel.hpp"
 #include "factory/ResultPop.hpp"
@@ -33,7 +34,11 @@ namespace rt {
 class TextField;
 }
 
-class GameScene : public Screen, public FloorHost, public ResultPopHost, public CharaFieldHost {
+class GameScene : public Screen,
+                  public FloorHost,
+                  public FloorPopHost,
+                  public ResultPopHost,
+                  public CharaFieldHost {
 public:
     static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
     static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
@@ -76,9 +81,10 @@ public:
     void setChocoSeaY();
 
     void openFloorPop(int32_t floor);
-    void closeFloorPop();
+    // FloorPopHost.
+    void closeFloorPop() override;
     // A device bought for the floor (false when refused), then shown.
-    bool lvUpFloor(int32_t floor);
+    bool lvUpFloor(int32_t floor) override;
     // The floor row's show of its opening, and of its device count.
     void openNewFloor(int32_t floor);
     void addFloorLv(int32_t floor);

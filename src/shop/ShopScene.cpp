@@ -62,8 +62,8 @@ ShopScene::ShopScene(int32_t sceneNoIn, MainServices& owner)
     std::vector<rt::DisplayObject*> objList{&chara_field_mc};
     for (auto& floor : floorArray) objList.push_back(floor->clip().get());
     yScroll = std::make_unique<YScroll>(std::move(objList), *this, MAX_Y, MIN_Y);
-    item_pop._set(*this);
-    mainItem_pop._set(*this);
+    item_pop._set(*this, parentMC);
+    mainItem_pop._set(*this, parentMC);
     houchiPop._set(*this);
     checkNewItems();
     reloadMps();
@@ -99,7 +99,7 @@ void ShopScene::culcMinY() {
 void ShopScene::createFloors() {
     floorArray.reserve(FLOOR_NUM_MAX);
     for (int32_t i = 0; i < FLOOR_NUM_MAX; ++i) {
-        auto floor = std::make_unique<ShopFloor>(*this, parentMC.platform.design, i,
+        auto floor = std::make_unique<ShopFloor>(parentMC.platform.design, i,
                                                  SaveArray::get(floorOpenFlgArray, i));
         rt::Clip& row = *floor->clip();
         row.x = 0;
