@@ -105,7 +105,6 @@ public:
     int32_t fb_ins = 0;
     int32_t line_ins = 0;
 
-
 private:
     enum class ScreenKind { Game, Shop, Data };
 

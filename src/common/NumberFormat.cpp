@@ -26,7 +26,7 @@ bool allZero(std::string_view digits) {
 
 // A rounded, ungrouped number in a buffer of its own, on the stack.
 class Rounded {
-  public:
+public:
     Rounded(double value, int places) {
         if (!std::isfinite(value) || std::fabs(value) >= EXPONENT_FROM) {
             auto r = std::to_chars(buf_.data(), buf_.data() + buf_.size(), value,
@@ -39,7 +39,7 @@ class Rounded {
     }
     std::string_view text() const { return {buf_.data() + begin_, end_ - begin_}; }
 
-  private:
+private:
     // The exact decimal expansion with at least `places` + 1 fraction digits (a double with
     // binary exponent e has at most 53 − e fraction bits, and as many decimal fraction digits),
     // cut to `places` digits; ties go up: a positive half rounds away from zero, a negative
