@@ -126,11 +126,7 @@ void GameScene::loadSaved() {
 void GameScene::shiftForScreen() {
     for (std::string_view instance : TOP_BAND) rt::requireChildObject(*this, instance).y += stdY;
     menu_bar.y -= stdY;
-    for (std::string_view instance : CLOSED_POPUPS) {
-        auto& popup = rt::requireChildObject(*this, instance);
-        popup.x = CLOSED_X;
-        popup.visible = false;
-    }
+    parkAll(CLOSED_POPUPS);
     info_bar.stop();
     info_bar.mouseEnabled = false;
     rt::requireChildObject(info_bar, "_in").mouseEnabled = false;
@@ -297,7 +293,7 @@ void GameScene::_remove() {
     unlistenControls();
     stopAd();
     floor_pop._remove();
-    closePopup(result_pop);
+    park(result_pop);
     resultPop._remove();
     tutorial._remove();
     houchiPop._remove();
@@ -377,12 +373,12 @@ void GameScene::setChocoSeaY() {
 }
 
 void GameScene::openFloorPop(int32_t floor) {
-    openPopup(floor_pop_mc);
+    showAtOrigin(floor_pop_mc);
     floor_pop._open(floor);
 }
 
 void GameScene::closeFloorPop() {
-    closePopup(floor_pop_mc);
+    park(floor_pop_mc);
     floor_pop._close();
 }
 
@@ -419,17 +415,6 @@ void GameScene::playOpenSound() {
 }
 
 // Opened at the screen's origin; each popup's own _open and _close come after.
-void GameScene::openPopup(rt::Clip& popup) {
-    popup.x = 0;
-    popup.y = 0;
-    popup.visible = true;
-}
-
-void GameScene::closePopup(rt::Clip& popup) {
-    popup.x = CLOSED_X;
-    popup.visible = false;
-}
-
 void GameScene::_tw(std::string_view message) {
     parentMC._tw(message);
 }

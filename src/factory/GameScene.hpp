@@ -191,8 +191,6 @@ private:
     void playFloors();
     void checkShopInfo();
     void setVisibility();
-    void openPopup(rt::Clip& popup);
-    void closePopup(rt::Clip& popup);
     int32_t totalSouchiNum() const;
 
     rt::TextField& moneyText_;

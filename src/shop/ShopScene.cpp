@@ -79,11 +79,7 @@ void ShopScene::shiftForScreen() {
     info_bar.y += stdY;
     chara_field_mc.y += stdY;
     menu_bar.y -= stdY;
-    for (std::string_view instance : CLOSED_POPUPS) {
-        auto& popup = rt::requireChildObject(*this, instance);
-        popup.x = CLOSED_X;
-        popup.visible = false;
-    }
+    parkAll(CLOSED_POPUPS);
     // The bar rests on its first frame; the fever look is the factory screen's.
     info_bar.stop();
     gameInfoMark_.visible = false;
