@@ -93,6 +93,9 @@ struct SdlRuntime::Impl {
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window)
             throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        // A launched window smaller than that (a small desktop) may stay as small.
+        SDL_SetWindowMinimumSize(window, std::min(SdlRenderer::MIN_WINDOW_WIDTH, win.width),
+                                 std::min(SdlRenderer::MIN_WINDOW_HEIGHT, win.height));
         sdlRenderer = createWindowRenderer(window, options.renderer, log);
         if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
         useCanvasIfSoftware();
