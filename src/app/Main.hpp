@@ -50,6 +50,8 @@ public:
     void _onDeactivateHandler();
     void _onActivate();
     void _exitHandler();
+    // The device's screen changed its size (a resized window).
+    void _onScreenChanged();
 
     void play_loop();
     void fpsCheck();

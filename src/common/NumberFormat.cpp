@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "runtime/RealText.hpp"
+
 namespace {
 
 constexpr double EXPONENT_FROM = 1e21;
@@ -29,8 +31,7 @@ class Rounded {
 public:
     Rounded(double value, int places) {
         if (!std::isfinite(value) || std::fabs(value) >= EXPONENT_FROM) {
-            auto r = std::to_chars(buf_.data(), buf_.data() + buf_.size(), value,
-                                   std::chars_format::scientific);
+            auto r = rt::RealText::scientific(buf_.data(), buf_.data() + buf_.size(), value);
             begin_ = 0;
             end_ = static_cast<size_t>(r.ptr - buf_.data());
             return;
@@ -51,8 +52,7 @@ private:
         std::frexp(magnitude, &exponent);
         int precision = std::max(places + 1, 53 - exponent);
         char* first = buf_.data() + HEADROOM;
-        auto r = std::to_chars(first, buf_.data() + buf_.size(), magnitude,
-                               std::chars_format::fixed, precision);
+        auto r = rt::RealText::fixed(first, buf_.data() + buf_.size(), magnitude, precision);
         std::string_view exact(first, static_cast<size_t>(r.ptr - first));
         size_t point = exact.find('.');
         size_t keep = places > 0 ? point + 1 + static_cast<size_t>(places) : point;
