@@ -148,7 +148,8 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     } catch (const CLI::CallForVersion& e) {
         return {std::nullopt, app.exit(e)};
     } catch (const CLI::ParseError& e) {
-        std::cerr << "morunda: " << e.what() << "\n(morunda --help lists the options)\n";
+        std::cerr << "morunda: " << rt::escapeForLog(e.what())
+                  << "\n(morunda --help lists the options)\n";
         return {std::nullopt, 2};
     }
 
@@ -163,7 +164,7 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     // The automation driver and a screenshot run only make sense without a window.
     if (o.control || framesOpt->count() > 0 || !o.screenshot.empty()) o.offscreen = true;
     if (std::string err = checkCombination(o, framesOpt->count() > 0); !err.empty()) {
-        std::cerr << "morunda: " << err << "\n";
+        std::cerr << "morunda: " << rt::escapeForLog(err) << "\n";
         return {std::nullopt, 2};
     }
     return {std::move(o), 0};

@@ -26,6 +26,12 @@ namespace {
 
 constexpr const char* TITLE = "モルンダ";
 
+// Messages before the log exists: what they echo (paths, settings, flags) is escaped as the
+// log's own lines are.
+void say(const std::string& message) {
+    std::cerr << "morunda: " << rt::escapeForLog(message) << "\n";
+}
+
 bool envSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -59,8 +65,7 @@ rt::Settings playerSettings() {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return {};
     rt::Settings settings = rt::Settings::load(file.string());
-    if (!settings.ok())
-        std::cerr << "morunda: " << file.string() << ": " << settings.error() << "\n";
+    if (!settings.ok()) say(file.string() + ": " + settings.error());
     return settings;
 }
 
@@ -69,7 +74,7 @@ std::optional<AppConfig> makeConfig(const ProgramOptions& o, const rt::Settings&
     std::string error;
     auto hosts = o.hosts(settings, error);
     if (!hosts) {
-        std::cerr << "morunda: " << error << "\n";
+        say(error);
         return std::nullopt;
     }
     AppConfig config;
@@ -88,7 +93,7 @@ rt::RuntimeOptions runtimeOptions(const ProgramOptions& o, const rt::Settings& s
     rt::RuntimeOptions r = o.runtimeOptions(TITLE);
     std::string warning;
     r.pauseMusicUnfocused = o.musicPausesUnfocused(shipped, playerSettings(), warning);
-    if (!warning.empty()) std::cerr << "morunda: " << warning << "\n";
+    if (!warning.empty()) say(warning);
     if (installedData() && !envSet("MORUNDA_ASSET_DIR")) r.assetDir = installedData()->string();
     if (installedData() && !envSet("MORUNDA_DESIGN_DIR"))
         r.designDir = (*installedData() / "design").string();
@@ -152,7 +157,7 @@ int runOffscreen(rt::RuntimeOptions options, const ProgramOptions& o, const AppC
     runtime.runFrames(o.frames);
     int code = 0;
     if (!o.screenshot.empty() && !runtime.screenshot(o.screenshot)) {
-        std::cerr << "morunda: cannot write the screenshot " << o.screenshot << "\n";
+        say("cannot write the screenshot " + o.screenshot);
         code = 1;
     }
     // End as a closed window does, so the game saves.
@@ -188,28 +193,26 @@ int main(int argc, char** argv) {
     rt::Settings settings = rt::Settings::load(settingsPath());
     if (!settings.ok()) {
         // Both hosts on the command line make the shipped file unnecessary.
-        if (!o.domain || !o.pushDomain)
-            std::cerr << "morunda: settings: " << settings.error() << "\n";
+        if (!o.domain || !o.pushDomain) say("settings: " + settings.error());
         settings = {};
     }
-    for (const auto& w : settings.warnings()) std::cerr << "morunda: " << w << "\n";
+    for (const auto& w : settings.warnings()) say(w);
     auto config = makeConfig(o, settings);
     if (!config) return 2;
     // Outlives the runtime, so that a temporary folder goes only once the last save is done.
     SaveFolder saves;
     if (std::string error = saves.prepare(o.saveDir, o.offscreen); !error.empty()) {
-        std::cerr << "morunda: " << error << "\n";
+        say(error);
         return 2;
     }
     o.saveDir = saves.path();
     if (saves.temporary() && o.logLevel <= rt::LogLevel::Info)
-        std::cerr << "morunda: no --save-dir: this run saves in " << saves.path()
-                  << ", removed at the end\n";
+        say("no --save-dir: this run saves in " + saves.path() + ", removed at the end");
     try {
         const rt::RuntimeOptions options = runtimeOptions(o, settings);
         return o.offscreen ? runOffscreen(options, o, *config) : runDesktop(options, o, *config);
     } catch (const std::exception& e) {
-        std::cerr << "morunda: " << e.what() << "\n";
+        say(e.what());
         return 1;
     }
 }
