@@ -236,8 +236,10 @@ struct ControlDriver::Impl {
         bool add = member(cmd, "add_ms") != nullptr;
         if (set == add) throw CommandError("give exactly one of \"wall_ms\" and \"add_ms\"");
         ManualClock& c = d.runtime_.clock();
-        if (set) c.setWall(finiteNumber(cmd, "wall_ms"));
-        if (add) c.addWall(finiteNumber(cmd, "add_ms"));
+        double wall = set ? finiteNumber(cmd, "wall_ms") : c.wallMs() + finiteNumber(cmd, "add_ms");
+        // Two far moves could add up to an infinite time, which no clock shows.
+        if (!std::isfinite(wall)) throw CommandError("the wall clock must stay a finite number");
+        c.setWall(wall);
         return {{"wall_ms", c.wallMs()}};
     }
 

@@ -65,6 +65,76 @@ protected:
     fs::path root_;
 };
 
+// A game under way, out of the tutorial, with `more` keys ("\"k\":v," each) in its record.
+std::string startedGame(const std::string& more = "") {
+    return saveFile("{\n" + more +
+                    "\"gameStartFlg\":1,\n\"initFlg\":1,\n\"lastTime\":1.7e12,\n\"tutoFlg\":7\n}");
+}
+
+TEST_F(HostileRun, AFeverClockFarAwayShowsItsMinutesAndSeconds) {
+    // The text drops the hours: 10^308 ms is 38:38 past a whole hour, 10^300 ms 42:20.
+    struct Case {
+        const char* name;
+        std::string record;
+        std::vector<std::string> flags;
+        std::optional<double> addMs;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"saved in 10^308", startedGame("\"lastFeverTime\":1e308,\n"), {}, {}, "38:38"},
+        {"started at -10^300", startedGame(), {"--wall-ms", "-1e300"}, {}, "42:20"},
+        {"clock moved by -10^300", startedGame(), {}, -1e300, "42:20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(main(), c.record);
+        ProgramPipe program(saves().string(), c.flags);
+        ASSERT_TRUE(program.started());
+        if (c.addMs) {
+            Json moved = program.send({{"cmd", "clock"}, {"add_ms", *c.addMs}});
+            EXPECT_EQ(moved["ok"], true) << moved.dump();
+        }
+        EXPECT_EQ(program.frames(30)["ok"], true);
+        EXPECT_EQ(program.find("chara_field.feverYokoku_board._in.time_text")["text"], c.shown);
+        EXPECT_EQ(program.scene()["feverStat"], 0);
+        program.exit();
+        EXPECT_EQ(program.waitExit(), 0);
+    }
+    // Two far moves would make the time infinite: refused, and the clock stays where it was.
+    ProgramPipe program(saves().string());
+    Json first = program.send({{"cmd", "clock"}, {"add_ms", -1.5e308}});
+    Json second = program.send({{"cmd", "clock"}, {"add_ms", -1.5e308}});
+    EXPECT_EQ(second["ok"], false) << second.dump();
+    EXPECT_EQ(program.send({{"cmd", "clock"}, {"add_ms", 0}})["wall_ms"], first["wall_ms"]);
+    program.exit();
+}
+
+TEST_F(HostileRun, AFingerReportedFarAwayLeavesTheListAbleToComeToRest) {
+    writeFile(main(), startedGame());
+    ProgramPipe program(saves().string());
+    ASSERT_TRUE(program.started());
+    program.frames(30);
+    const double rest = program.find("chara_field")["y"].get<double>();
+    const Json scene = program.scene();
+    for (double y : {-9223372036854775808.0, 1e300, -1.7e308, 3e9, -5e6}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(program.send({{"cmd", "down"}, {"x", 300}, {"y", 600}})["ok"], true);
+        EXPECT_EQ(program.send({{"cmd", "move"}, {"x", 300}, {"y", y}})["ok"], true);
+        EXPECT_EQ(program.send({{"cmd", "move"}, {"x", 300}, {"y", -y}})["ok"], true);
+        EXPECT_EQ(program.frames(5)["ok"], true);
+        program.send({{"cmd", "up"}, {"x", 300}, {"y", -y}});
+        program.frames(120);
+        // At rest again, somewhere between the list's two ends.
+        const double y1 = program.find("chara_field")["y"].get<double>();
+        program.frames(24);
+        EXPECT_EQ(program.find("chara_field")["y"].get<double>(), y1);
+        EXPECT_LE(y1, rest);
+        EXPECT_GE(y1, rest + (scene["MIN_Y"].get<double>() - scene["MAX_Y"].get<double>()));
+    }
+    program.exit();
+    EXPECT_EQ(program.waitExit(), 0);
+}
+
 TEST_F(HostileRun, PipesAtTheSaveAndSettingsFilesDoNotHangStartUp) {
     fs::path fifo = root_ / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
