@@ -291,6 +291,25 @@ TEST_F(HostileRun, AScreenshotThatCannotBeWrittenIsAFailure) {
     program.exit();
 }
 
+TEST_F(HostileRun, AScreenshotIntoAPipeNeitherWaitsNorLosesTheExitSave) {
+    const fs::path fifo = root_ / "shot.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ProgramResult run = frames(2, {"--screenshot", fifo.string()});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("it is not a regular file"), std::string::npos) << run.output;
+    EXPECT_EQ(recordIn(main()).count("initFlg"), 1u);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    ProgramPipe program(saves().string());
+    program.frames(2);
+    Json shot = program.send({{"cmd", "screenshot"}, {"file", fifo.string()}});
+    EXPECT_EQ(shot["ok"], false) << shot.dump();
+    EXPECT_EQ(program.frames(1)["ok"], true);
+    program.exit();
+    EXPECT_EQ(program.waitExit(), 0);
+}
+
 TEST_F(HostileRun, NoDisplayIsAClearError) {
     ProgramResult run = runProgram({"--save-dir", saves().string()},
                                    {{"DISPLAY", std::nullopt},
