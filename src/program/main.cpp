@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "program/ProgramOptions.hpp"
 #include "program/SaveFolder.hpp"
 #include "runtime/Settings.hpp"
+#include "runtime/StopSignals.hpp"
 #include "runtime/offscreen/ControlDriver.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
 #include "runtime/sdl/SdlRuntime.hpp"
@@ -155,6 +157,9 @@ int runOffscreen(rt::RuntimeOptions options, const ProgramOptions& o, const AppC
         return endWithin(runtime.store(), driver.run(std::cin, std::cout));
     }
     runtime.runFrames(o.frames);
+    const int signal = rt::StopSignals::pending();
+    runtime.log().info(signal ? std::string("exiting: signal ") + rt::StopSignals::name(signal)
+                              : "exiting: " + std::to_string(o.frames) + " frames run");
     int code = 0;
     if (!o.screenshot.empty() && !runtime.screenshot(o.screenshot)) {
         say("cannot write the screenshot " + o.screenshot);
@@ -179,6 +184,7 @@ int runDesktop(rt::RuntimeOptions options, const ProgramOptions& o, const AppCon
     if (!o.firstFrameTime) return endWithin(runtime.platform().store, runtime.run());
     runtime.runOneFrame();
     printNowNs();
+    runtime.platform().log.info("exiting: the first frame is shown (--first-frame-time)");
     // End as a closed window does, so the game saves.
     runtime.platform().lifecycle.emit(rt::Lifecycle::Kind::Exiting);
     return endWithin(runtime.platform().store, 0);
@@ -187,6 +193,13 @@ int runDesktop(rt::RuntimeOptions options, const ProgramOptions& o, const AppCon
 }  // namespace
 
 int main(int argc, char** argv) {
+    // However the program ends, it says why: a signal ends it as a closed window does, and a
+    // fault that ends it at once is named before it does.
+    rt::StopSignals::install();
+    std::set_terminate([] {
+        std::fputs("morunda: exiting on a fatal fault (std::terminate)\n", stderr);
+        std::abort();
+    });
     auto parsed = ProgramOptions::parse(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     ProgramOptions& o = *parsed.options;
@@ -212,7 +225,7 @@ int main(int argc, char** argv) {
         const rt::RuntimeOptions options = runtimeOptions(o, settings);
         return o.offscreen ? runOffscreen(options, o, *config) : runDesktop(options, o, *config);
     } catch (const std::exception& e) {
-        say(e.what());
+        say(std::string("exiting on a fatal error: ") + e.what());
         return 1;
     }
 }

@@ -62,6 +62,13 @@ std::string escapeForLog(std::string_view text) {
 
 namespace {
 
+constexpr size_t MAX_COUNTED_LINES = 1024;
+
+bool isPowerOfTen(uint64_t n) {
+    while (n >= 10 && n % 10 == 0) n /= 10;
+    return n == 1;
+}
+
 const char* levelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug:
@@ -84,9 +91,18 @@ Log::Log(LogLevel stderrLevel, size_t keep) : stderrLevel_(stderrLevel), keep_(k
 void Log::write(LogLevel level, std::string_view text) {
     std::string line = escapeForLog(text);
     std::lock_guard lock(mutex_);
-    if (level >= stderrLevel_ && level != LogLevel::Off)
-        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(line.size()),
-                     line.data());
+    if (level >= stderrLevel_ && level != LogLevel::Off) {
+        uint64_t times = 1;
+        if (auto it = seen_.find(line); it != seen_.end())
+            times = ++it->second;
+        else if (seen_.size() < MAX_COUNTED_LINES)
+            seen_.emplace(line, 1);
+        if (times == 1)
+            std::fprintf(stderr, "[%s] %s\n", levelName(level), line.c_str());
+        else if (isPowerOfTen(times))
+            std::fprintf(stderr, "[%s] %s (%llu times so far)\n", levelName(level), line.c_str(),
+                         static_cast<unsigned long long>(times));
+    }
     kept_.push_back(std::move(line));
     if (unread_ < keep_) ++unread_;
     while (kept_.size() > keep_) kept_.pop_front();

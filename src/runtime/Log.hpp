@@ -1,15 +1,19 @@
 #pragma once
 // The debug log: one facility for the whole program. Lines go to stderr at or above the
 // chosen level and are all kept in memory (the newest few thousand) for the automation
-// driver. Safe to call from any thread. Every line passes through escapeForLog(), so what
+// driver. Safe to call from any thread. A line that comes again and again (a retry that keeps
+// failing) goes to stderr the first time, then with its count at the 10th, 100th, ... time;
+// the kept lines have every one. Every line passes through escapeForLog(), so what
 // came from outside (a setting, a flag, a path, a page) can neither start a line of its own
 // nor send a terminal its control sequences.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rt {
@@ -45,6 +49,8 @@ private:
     size_t keep_;
     std::deque<std::string> kept_;
     size_t unread_ = 0;
+    // How often each line has come; bounded, past it new lines are not counted.
+    std::unordered_map<std::string, uint64_t> seen_;
 };
 
 }  // namespace rt

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <string>
+
+#include "StderrCapture.hpp"
 
 namespace {
 
@@ -48,6 +52,25 @@ TEST(EscapeForLog, ANewlineInALineCannotForgeASecondOne) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "setting \"domain\": \"x\\n[error] forged\" is not a host name");
     EXPECT_TRUE(log.contains("\\n[error] forged"));
+}
+
+TEST(LogRepeats, ALineThatKeepsComingIsPrintedOnceAndThenCounted) {
+    rt::Log log(rt::LogLevel::Info);
+    StderrCapture captured;
+    for (int i = 0; i < 120; ++i) {
+        log.info("web view: load failed: http://portal/ad: Could not connect");
+        if (i == 0) log.warn("something else");
+    }
+    log.debug("below the level: not printed, not counted");
+    std::istringstream printed(captured.text());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(printed, line);) lines.push_back(line);
+    const std::string failed = "[info] web view: load failed: http://portal/ad: Could not connect";
+    EXPECT_EQ(lines, (std::vector<std::string>{failed, "[warn] something else",
+                                               failed + " (10 times so far)",
+                                               failed + " (100 times so far)"}));
+    // The driver still reads every one.
+    EXPECT_EQ(log.takeLines().size(), 122u);
 }
 
 }  // namespace

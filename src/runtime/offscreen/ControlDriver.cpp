@@ -12,6 +12,7 @@
 
 #include "runtime/Clip.hpp"
 #include "runtime/Stage.hpp"
+#include "runtime/StopSignals.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/net/RecordingHttp.hpp"
@@ -391,13 +392,22 @@ std::string ControlDriver::handleLine(std::string_view line) {
     }
 }
 
+std::string ControlDriver::endReason() const {
+    if (exitAnswered_) return "the driver's exit command";
+    if (int signal = StopSignals::pending())
+        return std::string("signal ") + StopSignals::name(signal);
+    if (runtime_.lifecycle().exitRequested()) return "the game asked to end";
+    return "the driver's input ended";
+}
+
 int ControlDriver::run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!finished() && std::getline(in, line)) {
+    while (!finished() && !StopSignals::pending() && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         out << handleLine(line) << '\n' << std::flush;
     }
-    // The controller went away without "exit": end as a closed window does.
+    runtime_.log().info("exiting: " + endReason());
+    // The controller went away without "exit", or a signal came: end as a closed window does.
     if (!finished()) runtime_.lifecycle().emit(Lifecycle::Kind::Exiting);
     // After "exit" the wait is over already.
     if (!exitAnswered_ && !runtime_.store().waitIdleFor(LAST_SAVE_BOUND))

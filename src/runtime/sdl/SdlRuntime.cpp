@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "runtime/StopSignals.hpp"
 #include "runtime/audio/SdlAudio.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
 #include "runtime/gfx/SoftwareRenderer.hpp"
@@ -25,6 +26,7 @@
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/DesktopDevice.hpp"
 #include "runtime/sys/DeviceFacts.hpp"
+#include "runtime/sys/DisplayLoss.hpp"
 #include "runtime/sys/FontLookup.hpp"
 #include "runtime/sys/GioSchemeProbe.hpp"
 #include "runtime/sys/SdlBrowser.hpp"
@@ -136,6 +138,8 @@ struct SdlRuntime::Impl {
             renderer->render(*stage);
             if (!firstFrameShown) web->firstFrameShown();
             firstFrameShown = true;
+            // GTK puts its own handler of a lost display in place once the engine starts.
+            DisplayLoss::watch(log);
         });
     }
 
@@ -269,8 +273,10 @@ struct SdlRuntime::Impl {
     void handle(const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT:
+                quitFor("the window was closed");
+                break;
             case SDL_APP_TERMINATING:
-                quit = true;
+                quitFor("the system ends the app");
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 setActive(false);
@@ -316,7 +322,12 @@ struct SdlRuntime::Impl {
         if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))
             toggleFullscreen();
         else if (ctrl && key == SDLK_q)
-            quit = true;
+            quitFor("Ctrl+Q");
+    }
+
+    void quitFor(const char* reason) {
+        if (!quit) quitReason = reason;
+        quit = true;
     }
 
     void toggleFullscreen() {
@@ -492,6 +503,7 @@ struct SdlRuntime::Impl {
     bool pressed = false;
     bool active = true;
     bool quit = false;
+    const char* quitReason = "";
 };
 
 SdlRuntime::SdlRuntime(RuntimeOptions options)
@@ -503,7 +515,13 @@ Platform& SdlRuntime::platform() {
 }
 
 int SdlRuntime::run() {
-    while (!impl_->quit && !impl_->lifecycle.exitRequested()) impl_->step();
+    while (!impl_->quit && !impl_->lifecycle.exitRequested() && !StopSignals::pending())
+        impl_->step();
+    if (int signal = StopSignals::pending(); signal && !impl_->quit)
+        impl_->log.info(std::string("exiting: signal ") + StopSignals::name(signal));
+    else
+        impl_->log.info(std::string("exiting: ") +
+                        (impl_->quit ? impl_->quitReason : "the game asked to end"));
     impl_->lifecycle.emit(Lifecycle::Kind::Exiting);
     if (!impl_->store->waitIdleFor(LAST_SAVE_BOUND))
         impl_->log.error("store: the last save did not finish in time");
@@ -512,7 +530,8 @@ int SdlRuntime::run() {
 
 void SdlRuntime::runOneFrame() {
     uint64_t start = impl_->ticker.frameCount();
-    while (impl_->ticker.frameCount() == start && !impl_->quit) impl_->step();
+    while (impl_->ticker.frameCount() == start && !impl_->quit && !StopSignals::pending())
+        impl_->step();
 }
 
 }  // namespace rt
