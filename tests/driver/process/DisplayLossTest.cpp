@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "ProgramRun.hpp"
@@ -14,10 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An Xvfb on a display it picks itself, ended after `life`.
-class ShortLivedDisplay {
+// An Xvfb on a display it picks itself.
+class Display {
 public:
-    explicit ShortLivedDisplay(std::chrono::milliseconds life) {
+    Display() {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
@@ -35,56 +34,106 @@ public:
         char number[16] = {};
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, 20000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
-            display_ = std::string(":") + std::to_string(std::atoi(number));
+            name_ = std::string(":") + std::to_string(std::atoi(number));
         close(fds[0]);
-        ender_ = std::thread([this, life] {
-            std::this_thread::sleep_for(life);
-            kill(pid_, SIGTERM);
-        });
     }
-    ~ShortLivedDisplay() {
-        if (ender_.joinable()) ender_.join();
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    ~Display() { end(); }
+    void end() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
-    const std::string& name() const { return display_; }
+    const std::string& name() const { return name_; }
 
 private:
     pid_t pid_ = -1;
-    std::string display_;
-    std::thread ender_;
+    std::string name_;
 };
+
+struct Ending {
+    int exitCode = -1;  // -1: still running at the bound, or killed
+    std::string output;
+};
+
+// Runs the program on `display`, feeding its driver frames when `control`, ends the display
+// once the web engine has said something (it is on the display then), and waits for the end.
+Ending loseDisplayUnder(const std::vector<std::string>& args, Display& display, bool control) {
+    Ending ending;
+    int out[2], in[2];
+    if (pipe(out) != 0 || pipe(in) != 0) return ending;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(in[1]);
+        close(out[0]);
+        setenv("DISPLAY", display.name().c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        std::vector<char*> argv{const_cast<char*>(MORUNDA_EXE)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(MORUNDA_EXE, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    signal(SIGPIPE, SIG_IGN);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    char chunk[4096];
+    while (std::chrono::steady_clock::now() < giveUp) {
+        if (control) {
+            const std::string frames = "{\"cmd\":\"frames\",\"n\":6}\n";
+            if (write(in[1], frames.data(), frames.size()) < 0) {
+                // Its input is closed: it is ending.
+            }
+        }
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 200) == 1) {
+            ssize_t n = read(out[0], chunk, sizeof chunk);
+            if (n <= 0) break;
+            ending.output.append(chunk, static_cast<size_t>(n));
+        }
+        if (ending.output.find("web view") != std::string::npos) display.end();
+    }
+    close(in[1]);
+    close(out[0]);
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return ending;
+    }
+    if (WIFEXITED(status)) ending.exitCode = WEXITSTATUS(status);
+    return ending;
+}
 
 TEST(DisplayLoss, TheGameSaysWhyWhenItsDisplayGoesAway) {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
     std::string pattern = ::testing::TempDir() + "display-loss-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path saves = pattern;
-    // Offscreen, the driver is given more seconds of frames (paced in real time) than the
-    // display lives.
-    std::string frames;
-    for (int i = 0; i < 120; ++i) frames += "{\"cmd\":\"frames\",\"n\":24}\n";
     struct Case {
         const char* name;
         std::vector<std::string> args;
+        bool control;
     };
     const Case cases[] = {
-        {"window", {"--save-dir", saves.string()}},
-        {"offscreen engine",
-         {"--control", "--web-engine", "--save-dir", saves.string(), "--log-level", "warn"}},
+        {"window", {"--save-dir", saves.string()}, false},
+        {"offscreen engine", {"--control", "--web-engine", "--save-dir", saves.string()}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ShortLivedDisplay display(std::chrono::seconds(6));
+        Display display;
         ASSERT_FALSE(display.name().empty());
-        ProgramResult run =
-            runProgram(c.args, {{"DISPLAY", display.name()}}, std::chrono::seconds(60),
-                       std::nullopt, c.args[0] == "--control" ? frames : "");
-        EXPECT_FALSE(run.timedOut);
-        EXPECT_EQ(run.exitCode, 1) << run.output;
-        EXPECT_NE(run.output.find("exiting: the connection to the X display " + display.name() +
-                                  " was lost"),
-                  std::string::npos)
-            << run.output;
+        const std::string name = display.name();
+        Ending ending = loseDisplayUnder(c.args, display, c.control);
+        EXPECT_EQ(ending.exitCode, 1) << ending.output;
+        EXPECT_NE(
+            ending.output.find("exiting: the connection to the X display " + name + " was lost"),
+            std::string::npos)
+            << ending.output;
     }
     fs::remove_all(saves);
 }

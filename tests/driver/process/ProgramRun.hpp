@@ -23,21 +23,18 @@ struct ProgramResult {
 };
 
 // `env`: variables to set; a value of nullopt unsets the variable. `maxFileBytes`, when
-// given, is the largest file the program may write (a disk that is full for it). `input` is
-// what the program reads on stdin (at most a pipe's worth); none: /dev/null.
+// given, is the largest file the program may write (a disk that is full for it).
 inline ProgramResult runProgram(const std::vector<std::string>& args,
                                 const std::map<std::string, std::optional<std::string>>& env = {},
                                 std::chrono::seconds bound = std::chrono::seconds(60),
-                                std::optional<rlim_t> maxFileBytes = std::nullopt,
-                                const std::string& input = "") {
+                                std::optional<rlim_t> maxFileBytes = std::nullopt) {
     ProgramResult result;
-    int out[2], in[2];
-    if (pipe(out) != 0 || pipe(in) != 0) return result;
+    int out[2];
+    if (pipe(out) != 0) return result;
     pid_t pid = fork();
     if (pid == 0) {
         int devNull = open("/dev/null", O_RDONLY);
-        dup2(input.empty() ? devNull : in[0], STDIN_FILENO);
-        close(in[1]);
+        dup2(devNull, STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(out[1], STDERR_FILENO);
         close(out[0]);
@@ -60,9 +57,6 @@ inline ProgramResult runProgram(const std::vector<std::string>& args,
         _exit(127);
     }
     close(out[1]);
-    close(in[0]);
-    if (!input.empty() && write(in[1], input.data(), input.size()) < 0) result.output = "no input";
-    close(in[1]);
     auto deadline = std::chrono::steady_clock::now() + bound;
     char chunk[4096];
     for (;;) {
