@@ -1,6 +1,7 @@
 # Entry points. Each target installs the Debian packages it needs when they are missing.
 .PHONY: deps play portal check asan bench screenshot clean
 
+# Builds use every core; JOBS=N uses N.
 JOBS ?= $(shell nproc)
 
 deps:
@@ -32,6 +33,15 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	./scripts/run-benchmarks.sh build/release
+
+# Every screenshot script's pictures (factory, look, fever, shop, records) into SHOTS.
+SHOTS ?= shots
+screenshot: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target morunda
+	for s in factory look fever shop records; do \
+		./scripts/$$s-screenshots.sh build/release $(SHOTS) || exit 1; \
+	done
 
 clean:
 	rm -rf build

@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
         const rt::RuntimeOptions options = runtimeOptions(o, settings);
         return o.offscreen ? runOffscreen(options, o, *config) : runDesktop(options, o, *config);
     } catch (const std::exception& e) {
-        say(std::string("exiting on a fatal error: ") + e.what());
+        say(e.what());
         return 1;
     }
 }

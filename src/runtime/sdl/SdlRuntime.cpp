@@ -39,6 +39,9 @@ struct SdlSession {
     SdlSession() {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // With no display SDL would try each video driver, and Wayland's would first complain
+        // on stderr of XDG_RUNTIME_DIR: the one line that says why is ours.
+        if (!SDL_getenv("SDL_VIDEODRIVER") && !hasDisplay()) throw std::runtime_error(NO_DISPLAY);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             std::string error = SDL_GetError();
             if (!hasDisplay()) throw std::runtime_error(NO_DISPLAY);

@@ -314,12 +314,15 @@ TEST_F(HostileRun, NoDisplayIsAClearError) {
     ProgramResult run = runProgram({"--save-dir", saves().string()},
                                    {{"DISPLAY", std::nullopt},
                                     {"WAYLAND_DISPLAY", std::nullopt},
-                                    {"SDL_VIDEODRIVER", std::nullopt}},
+                                    {"SDL_VIDEODRIVER", std::nullopt},
+                                    {"XDG_RUNTIME_DIR", std::nullopt}},
                                    HANG_BOUND);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("no display: set DISPLAY or use --offscreen"), std::string::npos)
         << run.output;
+    // That is all it says: no video driver tried before has its say.
+    EXPECT_EQ(run.output.find("XDG_RUNTIME_DIR"), std::string::npos) << run.output;
 }
 
 }  // namespace
