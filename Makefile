@@ -1,5 +1,5 @@
 # Entry points. Each target installs the Debian packages it needs when they are missing.
-.PHONY: deps play portal check asan bench screenshot clean
+.PHONY: deps play portal check asan bench screenshot scene-shots format-check clean
 
 # Builds use every core; JOBS=N uses N.
 JOBS ?= $(shell nproc)
@@ -24,6 +24,10 @@ check: deps
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev
 
+# Every C++ file of src/, tests/, bench/ and tools/ as the project's .clang-format has it.
+format-check: deps
+	./scripts/check-format.sh
+
 asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
@@ -42,6 +46,14 @@ screenshot: deps
 	for s in factory look fever shop records; do \
 		./scripts/$$s-screenshots.sh build/release $(SHOTS) || exit 1; \
 	done
+
+# Rewrites the committed pixel digests of the fixed scenes (tests/shell/scene_shots.sha256)
+# after a change of look made on purpose; SHOT_DIR=DIR keeps the pictures to look at.
+scene-shots: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target shell_tests
+	MORUNDA_SHOTS_UPDATE=1 $(if $(SHOT_DIR),MORUNDA_SHOT_DIR=$(SHOT_DIR)) \
+	  ./build/dev/tests/shell/shell_tests --gtest_filter='SceneShots.*'
 
 clean:
 	rm -rf build

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/Main.hpp"
+#include "app/MainServices.hpp"
 #include "common/NumberFormat.hpp"
 #include "factory/Floor.hpp"
 #include "factory/GameScene.hpp"
@@ -58,7 +58,7 @@ void FeverTime::step() {
             break;
         case CLOSED:
             s.feverStat = NOT_READY;
-            if (s.newsStartFlg == 1) s.news_btn.visible = true;
+            if (s.news.newsStartFlg == 1) s.news_btn.visible = true;
             break;
         default:
             break;

@@ -10,25 +10,26 @@
 #include <string_view>
 
 #include "app/Screen.hpp"
+#include "common/AdSlots.hpp"
 #include "factory/HouchiPop.hpp"
 #include "factory/OpPop.hpp"
 #include "records/DataBoard.hpp"
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
 
-class Main;
+class MainServices;
 class SoundSystem;
 namespace rt {
 class TextField;
 }
 
-class DataScene : public Screen, public OpPopHost, public HouchiPopHost {
+class DataScene : public Screen, public OpPopHost {
 public:
     // The least time between two share offers: 12 hours.
     static constexpr double SNS_FEVER_TIME_KANKAKU = 43200000;
     static constexpr int32_t REC_AD_RELOAD_SECONDS = 120;
 
-    DataScene(int32_t sceneNo, Main& parentMC);
+    DataScene(int32_t sceneNo, MainServices& parentMC);
     ~DataScene() override;
 
     // Screen.
@@ -58,27 +59,10 @@ public:
     void _shop_btn();
     void _data_btn();
 
-    // OpPopHost, HouchiPopHost.
-    void playClickSound() override;
+    // OpPopHost (the click as the idle popup has it).
+    void playClickSound() override { Screen::playClickSound(); }
     void playJajanSound() override;
     void setMainSound(int32_t track) override;
-    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override;
-    void stopLargeAd() override;
-    void chudanAd() override;
-    void activeAd() override;
-    void soundOffNoSave() override;
-    void soundOnNoSave() override;
-
-    const int32_t sceneNo;
-    Main& parentMC;
-    rt::Record& so;
-    const SoundSystem& sound;
-    const int32_t displaynHeight;
-    const int32_t displayWidth;
-    const int32_t stageHeight;
-    const int32_t stageWidth;
-    const int32_t stdX;
-    const int32_t stdY;
 
     int32_t gameFlg = 0;
     // 0 no fever due seen yet, 1 a fever is due.
@@ -122,11 +106,14 @@ private:
     void checkSnsFever();
     void checkShopInfo();
     void checkFever();
-    void share(void (Main::*shareOn)(std::string_view));
+    void share(void (MainServices::*shareOn)(std::string_view));
 
-    // This screen's slots: the footer, the rectangle over dummy_ad and icon slot 2.
+    // This screen's slots: the footer, the rectangle over dummy_ad and icon slot 2, with the
+    // large one for the idle popup; the idle popup pauses the first three.
+    static constexpr AdSlotSet AD_SLOTS = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Large,
+                                           AdSlot::Icon2};
+    static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon2};
     void startAd();
-    void stopAd();
     void startRecAd();
     void stopRecAd();
 

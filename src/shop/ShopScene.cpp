@@ -1,7 +1,6 @@
 #include "shop/ShopScene.hpp"
 
-
-#include "app/Main.hpp"
+#include "app/MainServices.hpp"
 #include "app/SaveArray.hpp"
 #include "app/ScreenParts.hpp"
 #include "factory/YScroll.hpp"
@@ -20,26 +19,18 @@ constexpr std::string_view RAISE_ORDER[] = {
 
 constexpr std::string_view CLOSED_POPUPS[] = {"item_pop", "mainItem_pop", "houchi_pop"};
 
-rt::Clip& layoutPart(ShopScene& screen, Main& owner, std::string_view instance) {
+rt::Clip& layoutPart(ShopScene& screen, MainServices& owner, std::string_view instance) {
     return ScreenParts::layoutPart(screen, owner, "ShopScene", instance);
 }
 
 }  // namespace
 
-ShopScene::ShopScene(int32_t sceneNoIn, Main& owner)
-    : sceneNo(sceneNoIn),
-      parentMC(owner),
-      sound(owner.sound),
+ShopScene::ShopScene(int32_t sceneNoIn, MainServices& owner)
+    : Screen(sceneNoIn, owner, AD_SLOTS, AD_PAUSED),
       floorOpenFlgArray(owner.economy.floorOpenFlgArray),
       souchiNumArray(owner.economy.souchiNumArray),
       floorItemBuyFlgArray(owner.economy.floorItemBuyFlgArray),
       mainItemBuyFlgArray(owner.economy.mainItemBuyFlgArray),
-      stdX(owner.stdX),
-      stdY(owner.stdY),
-      displaynHeight(owner.displaynHeight),
-      displayWidth(owner.displayWidth),
-      stageHeight(owner.stageHeight),
-      stageWidth(owner.stageWidth),
       back_mc(layoutPart(*this, owner, "back_mc")),
       chara_field_mc(layoutPart(*this, owner, "chara_field")),
       icon2(layoutPart(*this, owner, "icon2")),
@@ -163,10 +154,10 @@ void ShopScene::listenControls() {
     unlistenControls();
     menuTokens_[0] =
         rt::requireChildObject(menu_bar, "game_btn")
-            .on(rt::TouchType::Down, [this](rt::TouchEvent&) { menuDown(&Main::toGame); });
+            .on(rt::TouchType::Down, [this](rt::TouchEvent&) { menuDown(&MainServices::toGame); });
     menuTokens_[1] =
         rt::requireChildObject(menu_bar, "data_btn")
-            .on(rt::TouchType::Down, [this](rt::TouchEvent&) { menuDown(&Main::toData); });
+            .on(rt::TouchType::Down, [this](rt::TouchEvent&) { menuDown(&MainServices::toData); });
     jishaToken_ = jishaIcon_.on(rt::TouchType::Down, [this](rt::TouchEvent&) { osusumeDown(); });
     for (int32_t i = 0; i < MAIN_ITEM_MAX; ++i) {
         listenIcon(
@@ -205,7 +196,7 @@ void ShopScene::unlistenControls() {
     iconTokens_.clear();
 }
 
-void ShopScene::menuDown(void (Main::*toScreen)()) {
+void ShopScene::menuDown(void (MainServices::*toScreen)()) {
     playClickSound();
     // The switch drops this screen: nothing of it may run after this call.
     (parentMC.*toScreen)();
@@ -392,18 +383,6 @@ void ShopScene::closeHouchiPop() {
     houchiPop.closeOnScreen();
 }
 
-void ShopScene::playClickSound() {
-    sound.play(sound.clickSound, *sound.clickSoundTransform);
-}
-
-void ShopScene::soundOffNoSave() {
-    parentMC.soundOffNoSave();
-}
-
-void ShopScene::soundOnNoSave() {
-    parentMC.soundOnNoSave();
-}
-
 void ShopScene::inspect(rt::FieldSink& sink) const {
     sink.field("sceneNo", sceneNo);
     sink.field("gameFlg", gameFlg);
@@ -421,34 +400,7 @@ void ShopScene::inspect(rt::FieldSink& sink) const {
 }
 
 void ShopScene::startAd() {
-    Ad::each({parentMC.ad_fotter.get(), parentMC.ad_icon2.get()}, &Ad::_start);
-}
-
-void ShopScene::stopAd() {
-    Main& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_600_500.get(), m.ad_icon1.get(),
-              m.ad_icon2.get()},
-             &Ad::_stop);
-}
-
-void ShopScene::chudanAd() {
-    Main& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
-             &Ad::_chudan);
-}
-
-void ShopScene::activeAd() {
-    Main& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
-             &Ad::_onActive);
-}
-
-void ShopScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    parentMC.startLargeAd(area, reloadSeconds);
-}
-
-void ShopScene::stopLargeAd() {
-    parentMC.stopLargeAd();
+    parentMC.eachAd({AdSlot::Fotter, AdSlot::Icon2}, &Ad::_start);
 }
 
 void ShopScene::callAppJishaStart() {

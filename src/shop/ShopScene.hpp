@@ -12,6 +12,7 @@
 
 #include "app/GamePro.hpp"
 #include "app/Screen.hpp"
+#include "common/AdSlots.hpp"
 #include "factory/HouchiPop.hpp"
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
@@ -20,14 +21,14 @@
 #include "shop/ShopFloor.hpp"
 #include "shop/ShopMain.hpp"
 
-class Main;
+class MainServices;
 class SoundSystem;
 class YScroll;
 namespace rt {
 class TextField;
 }
 
-class ShopScene : public Screen, public HouchiPopHost {
+class ShopScene : public Screen {
 public:
     static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
     static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
@@ -46,7 +47,7 @@ public:
     // An icon touch that moved more than this (squared, in pixels) was a drag of the list.
     static constexpr int32_t ICON_TAP_SLOP_SQ = 100;
 
-    ShopScene(int32_t sceneNo, Main& parentMC);
+    ShopScene(int32_t sceneNo, MainServices& parentMC);
     ~ShopScene() override;
 
     // Screen.
@@ -59,15 +60,6 @@ public:
 
     // HouchiPopHost.
     void closeHouchiPop() override;
-    void playClickSound() override;
-    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override;
-    void stopLargeAd() override;
-    // This screen's slots (footer, rectangle, icon slots 1 and 2) paused and resumed around
-    // the idle popup; they come with the ad slots.
-    void chudanAd() override;
-    void activeAd() override;
-    void soundOffNoSave() override;
-    void soundOnNoSave() override;
 
     // The purchases the item popups ask for; true when bought.
     bool buyFloorItem(int32_t floorNo, int32_t itemNo, double itemPrice);
@@ -87,19 +79,10 @@ public:
     void _itemIcon_down(int32_t floorNo, int32_t itemNo, const rt::TouchEvent& event);
     void _itemIcon_up(int32_t floorNo, int32_t itemNo, const rt::TouchEvent& event);
 
-    const int32_t sceneNo;
-    Main& parentMC;
-    const SoundSystem& sound;
     rt::ArrayRef floorOpenFlgArray;
     rt::ArrayRef souchiNumArray;
     rt::ArrayRef floorItemBuyFlgArray;
     rt::ArrayRef mainItemBuyFlgArray;
-    const int32_t stdX;
-    const int32_t stdY;
-    const int32_t displaynHeight;
-    const int32_t displayWidth;
-    const int32_t stageHeight;
-    const int32_t stageWidth;
 
     int32_t MAX_Y = 0;
     int32_t MIN_Y = 0;
@@ -142,7 +125,7 @@ private:
     void listenControls();
     void unlistenControls();
     void listenIcon(rt::DisplayObject& icon, rt::TouchListener down, rt::TouchListener up);
-    void menuDown(void (Main::*toScreen)());
+    void menuDown(void (MainServices::*toScreen)());
     void osusumeDown();
     // The offline-earnings cycle: true while it takes this frame.
     bool culcStep();
@@ -154,9 +137,11 @@ private:
 
     // This screen's ad slots, started and stopped with it: the footer and icon slot 2 at the
     // rectangle the factory screen gave last, then stopped with the rectangle and large slots
-    // and icon slot 1.
+    // and icon slot 1; the idle popup leaves the large one alone.
+    static constexpr AdSlotSet AD_SLOTS = AdSlots::ALL;
+    static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon1,
+                                            AdSlot::Icon2};
     void startAd();
-    void stopAd();
     // Main's call_appJisha_start (ad slots paused) and the own-apps panel's _start.
     void callAppJishaStart();
 

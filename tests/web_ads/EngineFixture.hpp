@@ -34,9 +34,10 @@ protected:
         if (!saveDir.empty()) std::filesystem::remove_all(saveDir);
     }
 
-    // The factory screen of a game under way; `fullScreenAd`: a later launch, which brings it.
+    // The factory screen of a game under way; `fullScreenAd`: a later launch, which brings it;
+    // `domain`: the ads' server, when not the portal.
     void startFactory(std::vector<std::string> portalArgs = {}, bool fullScreenAd = false,
-                      rt::DeviceInfo device = {}) {
+                      rt::DeviceInfo device = {}, std::string domain = {}) {
         portal = std::make_unique<PortalProcess>(std::move(portalArgs));
         ASSERT_GT(portal->port(), 0) << "morunda-portal did not start";
         saveDir = std::filesystem::temp_directory_path() /
@@ -51,8 +52,9 @@ protected:
         options.realTimePace = true;
         options.webViews = [](rt::Log& log) { return std::make_unique<rt::WebEngineViews>(log); };
         runtime = std::make_unique<rt::OffscreenRuntime>(options);
-        main = std::make_shared<Main>(runtime->platform(),
-                                      AppConfig{portal->host(), "127.0.0.1:9", 7});
+        main = std::make_shared<Main>(
+            runtime->platform(),
+            AppConfig{domain.empty() ? portal->host() : domain, "127.0.0.1:9", 7});
         runtime->stage().addChild(main);
         main->economy.gameStartFlg = 1;
         main->economy.tutoFlg = 7;
@@ -87,15 +89,19 @@ protected:
         tapAt({box.x + box.w / 2, box.y + box.h / 2});
     }
 
-    // The centre of the pixels of one colour in a view, in stage units; nothing when absent.
+    // A pixel of one colour in a view, near the middle of them all, in stage units; nothing
+    // when absent.
     static std::optional<rt::Point> findColour(const rt::WebView& v, uint32_t rgb) {
         const rt::WebPixels* px = v.pixels();
         if (!px) return std::nullopt;
+        auto rowAt = [px](int y) {
+            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->data) +
+                                                     static_cast<size_t>(y) * px->pitch);
+        };
         double sx = 0, sy = 0;
         long n = 0;
         for (int y = 0; y < px->height; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->data) +
-                                                          static_cast<size_t>(y) * px->pitch);
+            const uint32_t* row = rowAt(y);
             for (int x = 0; x < px->width; ++x) {
                 if ((row[x] & 0xffffffu) != rgb) continue;
                 sx += x;
@@ -104,8 +110,20 @@ protected:
             }
         }
         if (n == 0) return std::nullopt;
+        // The pixel of that colour nearest the middle of them all: a centred page may have its
+        // picture or text right at the middle.
+        double cx = sx / n, cy = sy / n, best = -1;
+        int bx = 0, by = 0;
+        for (int y = 0; y < px->height; ++y) {
+            const uint32_t* row = rowAt(y);
+            for (int x = 0; x < px->width; ++x) {
+                if ((row[x] & 0xffffffu) != rgb) continue;
+                double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (best < 0 || d < best) best = d, bx = x, by = y;
+            }
+        }
         rt::Rect at = v.viewport().value_or(rt::Rect{});
-        return rt::Point{at.x + sx / n, at.y + sy / n};
+        return rt::Point{at.x + bx, at.y + by};
     }
 
     // A screenshot of the visible area, kept when MORUNDA_SHOT_DIR names a folder.
