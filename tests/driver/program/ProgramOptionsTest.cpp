@@ -159,7 +159,7 @@ TEST(ProgramOptions, HelpNamesTheKeysAndTheSaveFolderInPlainWords) {
     parse({"--help"});
     const std::string out = testing::internal::GetCapturedStdout();
     for (const char* said : {"F11", "Alt+Enter", "Ctrl+Q", "mouse wheel", "~/.local/share/morunda/",
-                             "--frames N ", "--notifications allow|deny|unsupported\n"})
+                             "--frames N ", "--notifications allow|deny|unsupported|ask\n"})
         EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
     // The checks' own texts ("INT:INT in [0 - 100000000]", ":{allow,deny,unsupported}") stay out.
     for (const char* noise : {"INT:", ":{", " in ["})
