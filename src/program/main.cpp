@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "app/Main.hpp"
 #include "program/InstallLayout.hpp"
@@ -135,10 +137,21 @@ std::unique_ptr<rt::WebViews> webEngine(rt::Log& log) {
     return std::make_unique<rt::WebEngineViews>(log, module);
 }
 
+constexpr std::chrono::seconds TEARDOWN_BOUND{5};
+
 // A disk that never answers must not keep the program from ending: past the bound, the last
 // save is given up (said on stderr) and the program ends without waiting for it.
 int endWithin(rt::Store& store, int code) {
-    if (store.waitIdleFor(rt::LAST_SAVE_BOUND)) return code;
+    if (store.waitIdleFor(rt::LAST_SAVE_BOUND)) {
+        // Saved: what is left (the web engine, the network, the sound) must not keep a game
+        // that was asked to end from ending.
+        std::thread([code] {
+            std::this_thread::sleep_for(TEARDOWN_BOUND);
+            std::fputs("morunda: the teardown did not finish in time; ending without it\n", stderr);
+            std::_Exit(code);
+        }).detach();
+        return code;
+    }
     std::cerr << "morunda: the last save did not finish within " << rt::LAST_SAVE_BOUND.count()
               << " s; ending without it\n";
     std::_Exit(1);

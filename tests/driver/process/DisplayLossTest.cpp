@@ -57,7 +57,8 @@ struct Ending {
 };
 
 // Runs the program on `display`, feeding its driver frames when `control`, ends the display
-// once the web engine has said something (it is on the display then), and waits for the end.
+// once the web engine has loaded or failed a page (it is on the display then), and waits for
+// the end.
 Ending loseDisplayUnder(const std::vector<std::string>& args, Display& display, bool control) {
     Ending ending;
     int out[2], in[2];
@@ -95,7 +96,7 @@ Ending loseDisplayUnder(const std::vector<std::string>& args, Display& display, 
             if (n <= 0) break;
             ending.output.append(chunk, static_cast<size_t>(n));
         }
-        if (ending.output.find("web view") != std::string::npos) display.end();
+        if (ending.output.find("web view: load") != std::string::npos) display.end();
     }
     close(in[1]);
     close(out[0]);
