@@ -109,6 +109,16 @@ TEST_F(HostileRun, AFeverClockFarAwayShowsItsMinutesAndSeconds) {
     program.exit();
 }
 
+TEST_F(HostileRun, APushRegistrationUnderAClockSetFarBackGoesOn) {
+    // The time since the last registration is then -10^297 seconds, traced as a number.
+    ProgramPipe program(saves().string(), {"--device", "640x1136:iOS", "--notifications", "allow",
+                                           "--wall-ms", "-1e300"});
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.frames(60)["ok"], true);
+    program.exit();
+    EXPECT_EQ(program.waitExit(), 0);
+}
+
 TEST_F(HostileRun, AFingerReportedFarAwayLeavesTheListAbleToComeToRest) {
     writeFile(main(), startedGame());
     ProgramPipe program(saves().string());
