@@ -86,6 +86,30 @@ def write_save(folder, record):
         f.write(b"RTSTORE 1 %d %08x\n" % (len(body), zlib.crc32(body)) + body)
 
 
+def descendant_named(pid, name):
+    """The first process under pid whose command is `name`, or None."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(ppid, []).append(int(entry))
+            except (OSError, ValueError, IndexError):
+                pass
+    todo = [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            try:
+                with open("/proc/%d/comm" % child) as f:
+                    if f.read().strip() == name:
+                        return child
+            except OSError:
+                pass
+            todo.append(child)
+    return None
+
+
 def descendants(pid):
     """How many processes descend from pid."""
     children = {}
@@ -139,11 +163,24 @@ class Run:
 
     def start(self, display):
         write_save(os.path.join(self.folder, "saves"), GAME_UNDER_WAY)
-        env = dict(os.environ, DISPLAY=":%d" % display)
+        env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
+        command = self.extra_flags()
+        if display is None:
+            # As people often run it: xvfb-run picks a display, racing the other runs for it.
+            command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
+        else:
+            env["DISPLAY"] = ":%d" % display
         self.stderr = open(self.log, "wb")
-        self.proc = subprocess.Popen(self.extra_flags(), stdin=subprocess.PIPE,
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=self.stderr, env=env)
+
+    def terminate(self):
+        """SIGTERM to the game itself (under xvfb-run, the program below it)."""
+        pid = self.proc.pid
+        if self.args.xvfb_run:
+            pid = descendant_named(pid, "morunda") or pid
+        os.kill(pid, signal.SIGTERM)
 
     def wait_exit(self, asked_at):
         try:
@@ -226,7 +263,7 @@ class DrivenRun(Run):
         elif self.ending() == "eof":
             self.proc.stdin.close()
         else:
-            self.proc.send_signal(signal.SIGTERM)
+            self.terminate()
         self.wait_exit(asked)
 
 
@@ -254,14 +291,16 @@ class WindowRun(Run):
                 return
             time.sleep(0.5)
         asked = time.time()
-        self.proc.send_signal(signal.SIGTERM)
+        self.terminate()
         self.wait_exit(asked)
 
 
 def run_one(run):
     xvfb = None
     try:
-        xvfb, display = start_xvfb()
+        display = None
+        if not run.args.xvfb_run:
+            xvfb, display = start_xvfb()
         run.start(display)
         run.play()
     except Exception as e:  # a fault of the harness itself is a failure too
@@ -286,8 +325,11 @@ def main():
     parser.add_argument("--exit-bound", type=float, default=10,
                         help="longest wait for the end once asked, in seconds (10)")
     parser.add_argument("--keep", action="store_true", help="keep the runs' folders")
+    parser.add_argument("--xvfb-run", action="store_true",
+                        help="start each run under xvfb-run -a instead of an Xvfb of its own "
+                             "(the runs then race for displays)")
     args = parser.parse_args()
-    for tool in ("Xvfb",):
+    for tool in ("Xvfb", "xvfb-run") if args.xvfb_run else ("Xvfb",):
         if not shutil.which(tool):
             print("long_runs: %s not found" % tool)
             return 1
