@@ -4,13 +4,15 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/IntMath.hpp"
 #include "runtime/Stage.hpp"
 
 namespace {
 
-// Whole-number magnitude: the fraction goes before the sign.
+// Whole-number magnitude: the fraction goes before the sign, and the result is stored as
+// any real into a count is, so a finger reported at any distance is a number.
 int32_t wholeMagnitude(double value) {
-    return static_cast<int32_t>(std::fabs(std::trunc(value)));
+    return IntMath::fromReal(std::fabs(std::trunc(value)));
 }
 
 }  // namespace
@@ -64,6 +66,21 @@ void YScroll::relocate() {
     for (size_t i = 1; i < objList.size(); ++i) {
         if (objList[i]) objList[i]->y = objStdYArray[i] + shift;
     }
+}
+
+void YScroll::reshape(int32_t dy, int32_t maxY, int32_t minY) {
+    for (size_t i = 0; i < objList.size(); ++i) {
+        objStdYArray[i] += dy;
+        if (objList[i]) objList[i]->y += dy;
+    }
+    MAX_Y = maxY;
+    MIN_Y = minY;
+    if (mouseDownFlg != MOUSE_UP) return;
+    const double low = std::min<double>(MIN_Y, MAX_Y);
+    const double y = std::clamp(refY(), low, static_cast<double>(MAX_Y));
+    if (y == refY()) return;
+    objList.front()->y = y;
+    relocate();
 }
 
 bool YScroll::isScrolling() const {

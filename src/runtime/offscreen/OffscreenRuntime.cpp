@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 
+#include "runtime/StopSignals.hpp"
 #include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/audio/SoundFolder.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
@@ -19,6 +21,7 @@
 #include "runtime/offscreen/ScriptedWebViews.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
+#include "runtime/sys/DisplayLoss.hpp"
 #include "runtime/sys/FixedSchemeProbe.hpp"
 #include "runtime/sys/FontLookup.hpp"
 #include "runtime/sys/RecordingBrowser.hpp"
@@ -28,6 +31,8 @@ namespace rt {
 namespace {
 
 constexpr int64_t MAX_SURFACE_PIXELS = 16LL * 1024 * 1024;
+// The longest side of a screen in times its other side, as the program's --device allows.
+constexpr int64_t MAX_SIDE_RATIO = 4;
 
 void loadAssets(const RuntimeOptions& o, ImageLibrary& images, DesignLibrary& design, Log& log) {
     std::string imagesDir = (std::filesystem::path(o.assetDir) / "images").string();
@@ -74,6 +79,8 @@ struct OffscreenRuntime::Impl {
             gameHttp().poll();
             notifier.poll();
             web->pump();
+            // The real engine runs GTK on an X display, which may go away.
+            if (options.webViews) DisplayLoss::watch(log);
         });
         ticker.setPhase(Ticker::Phase::Render, [this] {
             if (options.renderEveryFrame) renderer->render(*stage);
@@ -242,6 +249,8 @@ uint64_t OffscreenRuntime::framesRun() const {
 
 void OffscreenRuntime::runFrames(int n, double ms) {
     for (int i = 0; i < n; ++i) {
+        // A signal to stop ends a long run of frames at once; the caller ends the program.
+        if (StopSignals::pending()) return;
         if (impl_->options.realTimePace) impl_->pace(ms);
         impl_->clock.advance(ms);
         if (impl_->ticker.frameRate() > 0)
@@ -265,6 +274,29 @@ void OffscreenRuntime::pointerUp(Point p) {
 }
 void OffscreenRuntime::pointerLeave() {
     impl_->stage->pointerLeave();
+}
+
+void OffscreenRuntime::resize(int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0)
+        throw std::invalid_argument("a screen size must be positive");
+    const int64_t w = screenWidth, h = screenHeight;
+    if (std::max(w, h) > MAX_SIDE_RATIO * std::min(w, h))
+        throw std::invalid_argument(
+            "no screen is shaped like that; one side may be at most 4 "
+            "times the other");
+    Impl& i = *impl_;
+    i.options.device.screenWidth = screenWidth;
+    i.options.device.screenHeight = screenHeight;
+    i.stage->setViewport(screenWidth, screenHeight);
+    // The old picture's size is the old visible area's: a new target of the new one.
+    i.renderer.reset();
+    if (i.sdlRenderer) SDL_DestroyRenderer(i.sdlRenderer);
+    if (i.surface) SDL_FreeSurface(i.surface);
+    i.sdlRenderer = nullptr;
+    i.surface = nullptr;
+    i.makeSurface();
+    i.alert.fitVisibleArea();
+    i.lifecycle.emit(Lifecycle::Kind::ScreenChanged);
 }
 
 bool OffscreenRuntime::screenshot(const std::string& pngPath) {
