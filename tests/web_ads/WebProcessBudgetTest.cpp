@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,12 +26,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The hostile pages of tests/web_ads/hostile, and a plain ad beside them.
+// `path`, when given, answers hostile page `page` and counts its requests.
 class PageServer {
 public:
-    PageServer() {
+    explicit PageServer(std::string path = {}, const std::string& page = {}) : path_(path) {
+        if (!page.empty()) {
+            std::ifstream file(std::string(MORUNDA_HOSTILE_PAGES "/") + page);
+            hostile_.assign(std::istreambuf_iterator<char>(file), {});
+        }
         server_.set_keep_alive_max_count(1);
         server_.set_mount_point("/hostile", MORUNDA_HOSTILE_PAGES);
-        server_.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
+        server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            if (!path_.empty() && req.path == path_) {
+                ++hits_;
+                res.set_content(hostile_, "text/html; charset=utf-8");
+                return;
+            }
             std::string page = req.path.rfind("/hostile", 0) == 0
                                    ? ""
                                    : "<!DOCTYPE html><html><head><title>plain ad</title></head>"
@@ -47,8 +58,12 @@ public:
     }
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
     std::string url(const std::string& path) const { return "http://" + host() + path; }
+    int hits() const { return hits_; }
 
 private:
+    std::string path_;
+    std::string hostile_;
+    std::atomic<int> hits_{0};
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
@@ -168,34 +183,19 @@ TEST_F(WebProcessBudget, AtTheEndNoProcessOfTheEngineOutlivesItEvenOneSpinning) 
     EXPECT_TRUE(rt::engineProcessesOf(getpid()).empty());
 }
 
-// The game's own rules for a failed ad hold: the footer slot of a factory screen whose every
-// page spins fails, hides, and asks again ten seconds later.
+// The game's own rules for a failed ad hold: the footer slot of a factory screen whose footer
+// page spins once shown fails, hides, and asks again ten seconds later. Only the footer's page
+// spins: with every page spinning, one that began first would hold the shared process before the
+// footer's page had loaded.
 TEST_F(EngineTest, AnAdSlotWhosePageSpinsFailsAndAsksAgainLater) {
-    // Every address of this server is the spinning page.
-    httplib::Server spin;
-    std::ifstream file(MORUNDA_HOSTILE_PAGES "/endless_loop.html");
-    std::string page((std::istreambuf_iterator<char>(file)), {});
-    ASSERT_FALSE(page.empty());
-    std::atomic<int> footerHits{0};
-    spin.set_keep_alive_max_count(1);
-    spin.Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {
-        if (req.path == "/ad/morunda/morunda_fotter.php") ++footerHits;
-        res.set_content(page, "text/html; charset=utf-8");
-    });
-    int port = spin.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { spin.listen_after_bind(); });
-    while (!spin.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    startFactory({}, false, {}, "127.0.0.1:" + std::to_string(port));
+    PageServer server("/ad/morunda/morunda_fotter.php", "endless_loop.html");
+    startFactory({}, false, {}, server.host());
     Ad& slot = *main->ad_fotter;
     ASSERT_TRUE(runUntil([&] { return slot.compFlg == 1; }));
     ASSERT_TRUE(runUntil([&] { return slot.ngFlg == 1; }, 24 * 15));
     EXPECT_FALSE(shows(*slot.webView));
-    int hits = footerHits;
-    ASSERT_TRUE(runUntil([&] { return footerHits > hits; }, 24 * 12));
-    main.reset();
-    runtime.reset();
-    spin.stop();
-    serving.join();
+    int hits = server.hits();
+    ASSERT_TRUE(runUntil([&] { return server.hits() > hits; }, 24 * 12));
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 // pressure handler gets a limit, so it drops its caches early and ends a process that goes
 // far past it, and the features no ad here needs (WebGL, media, audio, the back-forward
 // cache, databases) are off.
+//
+// The shared process is started by a blank page of the engine's own (the anchor) before any
+// ad view exists, and the views join it once it has shown that page. Views made while the
+// process still started could each start one of their own; the engine then ends one of them,
+// and the loads it had taken neither finish nor fail (on a loaded machine, one start in ten).
 
 #include <webkit2/webkit2.h>
 
@@ -27,6 +32,10 @@ struct GtkEngineLimits {
     // How often each process looks at its own memory, in seconds.
     double pollS = 1;
 };
+
+// How long the ad views wait for the shared process to show the anchor before they are made
+// all the same (a process that cannot start is then met by each view's own load).
+inline constexpr std::chrono::seconds ANCHOR_WAIT{10};
 
 // A new ephemeral context (nothing written under the player's home), its web processes in
 // bubblewrap's sandbox and kept to one across sites. Needs GTK started.
@@ -50,6 +59,11 @@ struct GtkWebEngine {
     GtkWebEngine& operator=(const GtkWebEngine&) = delete;
 
     void makeContext();
+    // The anchor and its load, which starts the shared web process.
+    void makeAnchor();
+    bool hasAnchor() const { return anchor_ != nullptr; }
+    // The view every ad view is related to, once its process is up; nothing before.
+    WebKitWebView* sharedProcessView();
     // At most once a second (earlier calls return at once): a web process past its budget is
     // killed, and the views it served learn it from the engine as of a crash.
     void watch();
@@ -59,7 +73,14 @@ struct GtkWebEngine {
     void shutDown();
 
 private:
+    static void onAnchorLoad(WebKitWebView*, WebKitLoadEvent event, gpointer data);
+    static gboolean onAnchorFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data);
+    static void onAnchorEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data);
+
     const WebLogSink& log_;
+    WebKitWebView* anchor_ = nullptr;
+    bool anchorAnswered_ = false;
+    std::chrono::steady_clock::time_point anchorAt_{};
     WebProcessWatch watch_;
     std::chrono::steady_clock::time_point watchedAt_{};
 };

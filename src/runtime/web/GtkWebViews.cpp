@@ -94,13 +94,10 @@ public:
     // The engine side, driven by GtkWebViews.
 
     bool hasViewObject() const { return view_ != nullptr; }
-    WebKitWebView* viewObject() const { return view_; }
     bool hasWindow() const { return window_ != nullptr; }
 
-    // The view object: the costly part of the first one (the engine's own start).
-    // `related`: a view whose web process this one shares (none: the first one's).
-    void makeViewObject(WebKitWebContext* context, WebKitSettings* settings,
-                        WebKitWebView* related) {
+    // The view object; `related` is the engine's anchor, whose web process it shares.
+    void makeViewObject(WebKitSettings* settings, WebKitWebView* related) {
         MainLoopPump::engineCalled();
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         WebKitUserStyleSheet* sheet =
@@ -109,11 +106,9 @@ public:
         webkit_user_content_manager_add_style_sheet(content, sheet);
         webkit_user_style_sheet_unref(sheet);
         // A related view takes its context from the other one, and may not name it.
-        view_ = WEBKIT_WEB_VIEW(
-            related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                   settings, "user-content-manager", content, nullptr)
-                    : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                   settings, "user-content-manager", content, nullptr));
+        view_ =
+            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                         settings, "user-content-manager", content, nullptr));
         g_object_unref(content);
     }
 
@@ -507,19 +502,20 @@ void GtkWebViews::startStep() {
         return;
     }
     if (e.stage != GtkWebEngine::Stage::Context) return;
-    // One piece of one view per pump. Every view shares the web process of a live one.
-    WebKitWebView* related = nullptr;
-    for (auto& weak : views_) {
-        auto view = weak.lock();
-        if (view && view->hasViewObject()) related = view->viewObject();
+    // The shared web process is started first, by the engine's own page.
+    WebKitWebView* related = e.sharedProcessView();
+    if (!related) {
+        if (!e.hasAnchor()) e.makeAnchor();
+        return;
     }
+    // Then one piece of one view per pump, each joining that process.
     for (auto& weak : views_) {
         auto view = weak.lock();
         if (!view || view->hasWindow()) continue;
         if (view->hasViewObject())
             view->makeWindow();
         else
-            view->makeViewObject(e.context, e.settings, related);
+            view->makeViewObject(e.settings, related);
         return;
     }
 }
