@@ -26,7 +26,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The hostile pages of tests/web_ads/hostile, and a plain ad beside them.
-// `path`, when given, answers hostile page `page` and counts its requests.
+// `path`, when given, answers hostile page `page` and counts its requests; /never is answered
+// never (held until the server stops).
 class PageServer {
 public:
     explicit PageServer(std::string path = {}, const std::string& page = {}) : path_(path) {
@@ -37,6 +38,10 @@ public:
         server_.set_keep_alive_max_count(1);
         server_.set_mount_point("/hostile", MORUNDA_HOSTILE_PAGES);
         server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            if (req.path == "/never") {
+                while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return;
+            }
             if (!path_.empty() && req.path == path_) {
                 ++hits_;
                 res.set_content(hostile_, "text/html; charset=utf-8");
@@ -53,6 +58,7 @@ public:
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~PageServer() {
+        stopping_ = true;
         server_.stop();
         thread_.join();
     }
@@ -64,6 +70,7 @@ private:
     std::string path_;
     std::string hostile_;
     std::atomic<int> hits_{0};
+    std::atomic<bool> stopping_{false};
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
@@ -77,7 +84,7 @@ struct Outcome {
 class WebProcessBudget : public ::testing::Test {
 protected:
     // Smaller than the game's, so the tests take seconds.
-    static constexpr rt::WebProcessBudget BUDGET{0.8, 2.0, 400};
+    static constexpr rt::WebProcessBudget BUDGET{0.8, 2.0, 400, 4.0};
 
     void SetUp() override {
         web = std::make_unique<rt::WebEngineViews>(log, std::string(), BUDGET);
@@ -167,6 +174,23 @@ INSTANTIATE_TEST_SUITE_P(Pages, HostilePage,
                              std::string name = info.param.page;
                              return name.substr(0, name.find('.'));
                          });
+
+// A page whose server takes the request and never answers would hold its view for good: the
+// load fails once its time is up, and the view loads the next page asked of it.
+TEST_F(WebProcessBudget, ALoadThatNeitherFinishesNorFailsFailsWhenItsTimeIsUp) {
+    Outcome out;
+    auto held = view(out);
+    ASSERT_TRUE(held->loadURL(server.url("/never")));
+    auto began = Clock::now();
+    ASSERT_TRUE(pumpUntil([&] { return !out.errors.empty(); }, 20));
+    EXPECT_GE(Clock::now() - began, std::chrono::duration<double>(BUDGET.loadS));
+    EXPECT_EQ(out.completed, 0);
+    EXPECT_TRUE(logged("web view: no page within 4 s: " + server.url("/never")));
+    ASSERT_TRUE(held->loadURL(server.url("/plain")));
+    ASSERT_TRUE(pumpUntil([&] { return out.completed == 1; }, 20));
+    EXPECT_EQ(held->title(), "plain ad");
+    EXPECT_EQ(out.errors.size(), 1u);
+}
 
 TEST_F(WebProcessBudget, AtTheEndNoProcessOfTheEngineOutlivesItEvenOneSpinning) {
     Outcome spinning;

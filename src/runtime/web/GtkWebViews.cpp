@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,7 +43,7 @@ constexpr const char* NO_SCROLLBARS = "::-webkit-scrollbar{display:none}";
 
 class GtkWebView : public WebView, public std::enable_shared_from_this<GtkWebView> {
 public:
-    explicit GtkWebView(const WebLogSink& log) : log_(log) {}
+    GtkWebView(const WebLogSink& log, double loadBoundS) : log_(log), loadBoundS_(loadBoundS) {}
     ~GtkWebView() override { destroyEngineView(); }
 
     void setViewport(std::optional<Rect> viewport) override {
@@ -153,6 +154,10 @@ public:
     // Pixels after damage, then the notifications gathered during the pump. False when it
     // neither called into GTK nor told the owner anything.
     bool afterPump() {
+        // Timed from the load's start in the engine, which comes with the window.
+        if (loading_ && window_ && loadBoundS_ > 0 &&
+            std::chrono::duration<double>(Steady::now() - loadSince_).count() > loadBoundS_)
+            timeOut();
         // An unmapped window is never laid out at its size, so it could not be drawn: its
         // damage waits for it to be shown, which takes the pixels anew.
         bool drew = damaged_ && mapped_ && view_ && takePixels();
@@ -186,6 +191,7 @@ private:
 
     void startLoad() {
         MainLoopPump::engineCalled();
+        loadSince_ = Steady::now();
         ownLoad_ = wanted_;
         webkit_web_view_load_uri(view_, wanted_.c_str());
     }
@@ -307,6 +313,7 @@ private:
             // The page went somewhere itself (a followed link): its end is reported too.
             ++self->generation_;
             self->loading_ = true;
+            self->loadSince_ = Steady::now();
         }
         if (event != WEBKIT_LOAD_FINISHED) return;
         // A failed or stopped load is followed by a finished one, reported already; one that
@@ -425,7 +432,26 @@ private:
         return TRUE;
     }
 
+    // A load that has neither finished nor failed by then (a server that never answers, a page
+    // whose process went without a word) fails, so that its owner's rules for a failed page
+    // apply; nothing else would ever end it.
+    void timeOut() {
+        loading_ = false;
+        shownPage_ = false;
+        // Whatever the load still sends is dropped.
+        ++generation_;
+        char line[64];
+        std::snprintf(line, sizeof line, "web view: no page within %.0f s: ", loadBoundS_);
+        const std::string& page = location_.empty() ? wanted_ : location_;
+        log_(LogLevel::Warn, line + forLog(page.c_str()));
+        MainLoopPump::engineCalled();
+        webkit_web_view_stop_loading(view_);
+        queue(Event::Error, "the page did not load in time");
+    }
+
     WebLogSink log_;
+    double loadBoundS_;
+    Steady::time_point loadSince_{};
     std::optional<Rect> viewport_;
     std::string wanted_;
     std::string ownLoad_;
@@ -468,7 +494,7 @@ void GtkWebViews::shutDown() {
 }
 
 std::shared_ptr<WebView> GtkWebViews::create() {
-    auto view = std::make_shared<GtkWebView>(log_);
+    auto view = std::make_shared<GtkWebView>(log_, limits_.processes.loadS);
     if (visible_) view->setVisibleArea(*visible_);
     if (engine_->stage == GtkWebEngine::Stage::Failed) view->engineUnavailable();
     views_.push_back(view);
