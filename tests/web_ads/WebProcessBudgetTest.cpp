@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -174,6 +175,35 @@ INSTANTIATE_TEST_SUITE_P(Pages, HostilePage,
                              std::string name = info.param.page;
                              return name.substr(0, name.find('.'));
                          });
+
+// A shared process that ends (here killed from outside, as a crash would) takes every page;
+// the views, all asked again at once, load in one new process, not one each.
+TEST_F(WebProcessBudget, AfterTheSharedProcessEndsTheViewsLoadAgainInOneNewProcess) {
+    std::vector<Outcome> outs(5);
+    std::vector<std::shared_ptr<rt::WebView>> all;
+    for (size_t i = 0; i < outs.size(); ++i)
+        all.push_back(view(outs[i], {0, 100.0 * static_cast<double>(i), 100, 100}));
+    auto each = [&](int completed, size_t errors) {
+        return [&, completed, errors] {
+            for (const Outcome& o : outs)
+                if (o.completed < completed || o.errors.size() < errors) return false;
+            return true;
+        };
+    };
+    for (auto& v : all) ASSERT_TRUE(v->loadURL(server.url("/plain")));
+    ASSERT_TRUE(pumpUntil(each(1, 0), 20));
+    std::vector<pid_t> before = webProcesses();
+    ASSERT_EQ(before.size(), 1u);
+    kill(before[0], SIGKILL);
+    ASSERT_TRUE(pumpUntil(each(1, 1), 10));
+
+    for (auto& v : all) ASSERT_TRUE(v->loadURL(server.url("/plain")));
+    ASSERT_TRUE(pumpUntil(each(2, 1), 20));
+    for (const Outcome& o : outs) EXPECT_EQ(o.errors.size(), 1u);
+    std::vector<pid_t> after = webProcesses();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], before[0]);
+}
 
 // A page whose server takes the request and never answers would hold its view for good: the
 // load fails once its time is up, and the view loads the next page asked of it.

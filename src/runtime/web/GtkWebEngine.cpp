@@ -86,7 +86,27 @@ gboolean GtkWebEngine::onAnchorFailed(WebKitWebView*, WebKitLoadEvent, gchar*, G
 }
 
 void GtkWebEngine::onAnchorEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-    static_cast<GtkWebEngine*>(data)->anchorAnswered_ = true;
+    auto* self = static_cast<GtkWebEngine*>(data);
+    self->anchorAnswered_ = true;
+    self->anchorLost_ = true;
+}
+
+bool GtkWebEngine::takeLostProcess() {
+    if (!anchorLost_) return false;
+    anchorLost_ = false;
+    dropAnchor();
+    log_(LogLevel::Info, "web views: the shared web process ended: the views join a new one");
+    return true;
+}
+
+void GtkWebEngine::dropAnchor() {
+    if (!anchor_) return;
+    MainLoopPump::engineCalled();
+    g_signal_handlers_disconnect_by_data(anchor_, this);
+    gtk_widget_destroy(GTK_WIDGET(anchor_));
+    g_object_unref(anchor_);
+    anchor_ = nullptr;
+    anchorAnswered_ = false;
 }
 
 void GtkWebEngine::watch() {
@@ -104,13 +124,7 @@ void GtkWebEngine::watch() {
 }
 
 void GtkWebEngine::shutDown() {
-    if (anchor_) {
-        MainLoopPump::engineCalled();
-        g_signal_handlers_disconnect_by_data(anchor_, this);
-        gtk_widget_destroy(GTK_WIDGET(anchor_));
-        g_object_unref(anchor_);
-        anchor_ = nullptr;
-    }
+    dropAnchor();
     if (settings) g_object_unref(settings);
     if (context) g_object_unref(context);
     settings = nullptr;

@@ -12,6 +12,9 @@
 // ad view exists, and the views join it once it has shown that page. Views made while the
 // process still started could each start one of their own; the engine then ends one of them,
 // and the loads it had taken neither finish nor fail (on a loaded machine, one start in ten).
+// When the shared process ends (past its budget, or crashed), the views reloading at once meet
+// the same race, or each start a process of their own: they drop their engine objects and
+// join a new anchor's process as they joined the first.
 
 #include <webkit2/webkit2.h>
 
@@ -62,6 +65,8 @@ struct GtkWebEngine {
     // The anchor and its load, which starts the shared web process.
     void makeAnchor();
     bool hasAnchor() const { return anchor_ != nullptr; }
+    // Once after the shared process has ended: true, and the anchor is gone, to be made anew.
+    bool takeLostProcess();
     // The view every ad view is related to, once its process is up; nothing before.
     WebKitWebView* sharedProcessView();
     // At most once a second (earlier calls return at once): a web process past its budget is
@@ -76,10 +81,12 @@ private:
     static void onAnchorLoad(WebKitWebView*, WebKitLoadEvent event, gpointer data);
     static gboolean onAnchorFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data);
     static void onAnchorEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data);
+    void dropAnchor();
 
     const WebLogSink& log_;
     WebKitWebView* anchor_ = nullptr;
     bool anchorAnswered_ = false;
+    bool anchorLost_ = false;
     std::chrono::steady_clock::time_point anchorAt_{};
     WebProcessWatch watch_;
     std::chrono::steady_clock::time_point watchedAt_{};

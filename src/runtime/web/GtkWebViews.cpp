@@ -151,6 +151,18 @@ public:
     // The engine's objects go, before the engine itself.
     void releaseEngine() { destroyEngineView(); }
 
+    // The shared process has gone: the view is made anew, in the next one. A load under way
+    // (or asked for since) starts again with its window.
+    void leaveProcess() {
+        destroyEngineView();
+        mapped_ = false;
+        committed_ = false;
+        damaged_ = false;
+        width_ = 0;
+        height_ = 0;
+        pixels_ = {nullptr, 0, 0, 0, pixels_.version + 1};
+    }
+
     // Pixels after damage, then the notifications gathered during the pump. False when it
     // neither called into GTK nor told the owner anything.
     bool afterPump() {
@@ -575,6 +587,11 @@ bool GtkWebViews::pump() {
     live_.clear();
     // Pixels were drawn or the owners were told: GTK and the game ran outside the loop.
     if (delivered) MainLoopPump::engineCalled();
+    if (engine_->takeLostProcess()) {
+        for (auto& weak : views_) {
+            if (auto view = weak.lock()) view->leaveProcess();
+        }
+    }
     return worked;
 }
 
