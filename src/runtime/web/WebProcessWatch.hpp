@@ -31,6 +31,8 @@ struct WebProcessBudget {
     double cpuWindowS = 5;
     // ... or whose resident memory passes this, is ended.
     long memoryMb = 640;
+    // A view's load that has neither finished nor failed after this many seconds fails.
+    double loadS = 15;
 };
 
 // One process of the engine.
