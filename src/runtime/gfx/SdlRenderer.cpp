@@ -215,6 +215,7 @@ void SdlRenderer::endFrame(const Stage& stage, bool whole) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     stats_.drawCalls = batch_.drawCalls();
     haveFrame_ = true;
+    ++framesDrawn_;
     // A canvas in a window is shown by the presenter alone.
     if (canvas_ && direct_ && presenter_.applies() && quality_ == RenderQuality::High) {
         presenter_.presentSmooth(frameW_, frameH_, stage.pixelScale());

@@ -96,6 +96,12 @@ public:
     void setCanvas(SDL_Surface* canvas, SDL_Window* window = nullptr);
     // Whether the last frame was drawn straight into the output (no scaled copy).
     bool drewDirectly() const { return direct_; }
+    // For a backend that shows the canvas itself: frames drawn since start, and the last drawn
+    // frame's size and the regions of it drawn again (frame pixels).
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    int frameWidth() const { return frameW_; }
+    int frameHeight() const { return frameH_; }
+    const std::vector<Rect>& lastRegions() const { return dirty_; }
     // Reference drawing: every shortcut of the software path off (images scaled, tinted and
     // blended as they are drawn), for comparing its pixels with the fast path's.
     void setReference(bool on) { reference_ = on; }
@@ -192,6 +198,7 @@ private:
     uint64_t leaf_ = 0;
     uint64_t coverLeaf_ = 0;
     uint64_t frame_ = 0;
+    uint64_t framesDrawn_ = 0;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0;
     int targetH_ = 0;
