@@ -621,7 +621,7 @@ void SdlRenderer::addDirty(Rect r, int cuts) {
 
 // Returns, for a text, the digest of all but its text (0 for other leaves).
 uint64_t SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, const Color& c) {
-    mix(reinterpret_cast<uintptr_t>(&obj));
+    mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&obj)));
     mix(static_cast<uint64_t>(obj.kind()));
     for (double v :
          {m.a, m.b, m.c, m.d, m.tx, m.ty, double{c.r}, double{c.g}, double{c.b}, double{c.a}})
@@ -629,7 +629,7 @@ uint64_t SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, c
     switch (obj.kind()) {
         case DisplayObject::Kind::Bitmap: {
             const auto& b = static_cast<const Bitmap&>(obj);
-            mix(reinterpret_cast<uintptr_t>(b.image()));
+            mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b.image())));
             mix(uint64_t{b.smoothing});
             return 0;
         }
@@ -642,7 +642,7 @@ uint64_t SdlRenderer::digestContent(const DisplayObject& obj, const Affine& m, c
         }
         case DisplayObject::Kind::Text: {
             const auto& t = static_cast<const TextField&>(obj);
-            mix(reinterpret_cast<uintptr_t>(t.style()));
+            mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t.style())));
             mix(t.width);
             mix(t.height);
             mix(uint64_t{t.wordWrap} | uint64_t{t.centerVertically} << 1);
@@ -921,7 +921,7 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
         const WhiteBlend& blend = piece.fill ? fillBlend_ : outlineBlend_;
         auto source = [&](int y) {
             return page +
-                   static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIZE +
+                   static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIDE +
                    (piece.src.x + cut.x - piece.dst.x);
         };
         auto bytes = static_cast<size_t>(cut.w) * sizeof(uint32_t);
@@ -938,7 +938,7 @@ bool SdlRenderer::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Col
 
 void SdlRenderer::drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m,
                              SDL_Color color) {
-    constexpr float S = GlyphAtlas::PAGE_SIZE;
+    constexpr float S = GlyphAtlas::PAGE_SIDE;
     // Upright glyphs are blits: each class of them draws from its own twin of the page.
     int blitClass = software_ && !reference_ && upright(m) ? blitClassOf(color) : BLIT_PLAIN;
     bool scaled = software_ && !reference_ && upright(m) && (m.a != 1 || m.d != 1);
@@ -983,7 +983,7 @@ bool SdlRenderer::drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rec
     SDL_Rect cell;
     SDL_Texture* t = scaledGlyphs_.get(glyph.page, src, w, h, blitClassOf(color), cell);
     if (!t) return false;
-    constexpr float S = ScaledGlyphs::PAGE_SIZE;
+    constexpr float S = ScaledGlyphs::PAGE_SIDE;
     UvRect uv{cell.x / S, cell.y / S, (cell.x + cell.w) / S, (cell.y + cell.h) / S};
     batch_.add(t, SDL_ScaleModeLinear, Affine{},
                {x0, y0, static_cast<double>(w), static_cast<double>(h)}, uv, color);
