@@ -1,0 +1,79 @@
+// The morunda program in a web page: the game on the browser backend. The page's data (art,
+// sounds, design data, font, settings) lies under MORUNDA_WEB_DATA in the page's file system.
+// The portal that serves the page serves the game's addresses too, so the page's own host is
+// the game's domain; without a usable one (a page opened from a file) the shipped settings'.
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "app/Main.hpp"
+#include "program/HostName.hpp"
+#include "program/MainControl.hpp"
+#include "runtime/Settings.hpp"
+#include "runtime/browser/BrowserRuntime.hpp"
+
+#ifndef MORUNDA_WEB_DATA
+#define MORUNDA_WEB_DATA "/data"
+#endif
+
+namespace {
+
+constexpr const char* TITLE = "モルンダ";
+constexpr const char* DATA = MORUNDA_WEB_DATA;
+
+AppConfig makeConfig(const rt::Settings& settings) {
+    AppConfig config;
+    for (auto [key, field] :
+         {std::pair{"ad_marker", &AppConfig::ad_marker}, std::pair{"ad_home", &AppConfig::ad_home},
+          std::pair{"panel_ad_marker", &AppConfig::panel_ad_marker}}) {
+        if (auto value = settings.get(key)) config.*field = *value;
+    }
+    std::string host = rt::BrowserRuntime::pageHost();
+    if (!isHostName(host)) {
+        std::cerr << "morunda: the page's host is no plain host name; using the settings'\n";
+        host = settings.get("domain").value_or("");
+    }
+    config.domain = host;
+    config.push_domain = host;
+    config.seed = std::random_device{}();
+    return config;
+}
+
+rt::RuntimeOptions runtimeOptions() {
+    rt::RuntimeOptions r;
+    r.windowTitle = TITLE;
+    r.assetDir = DATA;
+    r.designDir = std::string(DATA) + "/design";
+    r.descriptorFile = std::string(DATA) + "/app.xml";
+    r.fontFile = std::string(DATA) + "/fonts/font.ttf";
+    r.logLevel = rt::LogLevel::Warn;
+    return r;
+}
+
+// The page lives on after main returns: the game, its runtime and the driver's view of it.
+struct Game {
+    rt::BrowserRuntime runtime{runtimeOptions()};
+    std::shared_ptr<Main> main;
+    std::unique_ptr<MainControl> control;
+};
+
+}  // namespace
+
+int main() {
+    rt::Settings settings = rt::Settings::load(std::string(DATA) + "/settings.json");
+    if (!settings.ok()) std::cerr << "morunda: settings: " << settings.error() << "\n";
+    try {
+        static Game* game = new Game;
+        game->main = std::make_shared<Main>(game->runtime.platform(), makeConfig(settings));
+        game->runtime.platform().stage.addChild(game->main);
+        game->control = std::make_unique<MainControl>(*game->main);
+        game->runtime.setControlTarget(game->control.get());
+        game->runtime.start([] { std::cerr << "morunda: the game has ended\n"; });
+    } catch (const std::exception& e) {
+        std::cerr << "morunda: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
