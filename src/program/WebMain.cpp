@@ -15,7 +15,10 @@
 #include "runtime/browser/BrowserRuntime.hpp"
 
 #ifndef MORUNDA_WEB_DATA
-#define MORUNDA_WEB_DATA "/data"
+#define MORUNDA_WEB_DATA "/morunda"
+#endif
+#ifndef MORUNDA_WEB_FONT
+#define MORUNDA_WEB_FONT MORUNDA_WEB_DATA "/fonts/font.ttf"
 #endif
 
 namespace {
@@ -47,7 +50,7 @@ rt::RuntimeOptions runtimeOptions() {
     r.assetDir = DATA;
     r.designDir = std::string(DATA) + "/design";
     r.descriptorFile = std::string(DATA) + "/app.xml";
-    r.fontFile = std::string(DATA) + "/fonts/font.ttf";
+    r.fontFile = MORUNDA_WEB_FONT;
     r.logLevel = rt::LogLevel::Warn;
     return r;
 }
