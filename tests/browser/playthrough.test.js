@@ -141,7 +141,9 @@ test('what was saved before the tab closed is there at the next visit', async ()
   // the background; closing the tab hides it first.
   const closedAt = Math.floor((await h.control(page, { cmd: 'clock', add_ms: 0 })).wall_ms / 1000);
   const next = await browser.context.newPage();
+  const closed = new Promise((resolve) => page.once('close', resolve));
   await page.close({ runBeforeUnload: true });
+  await closed;
   page = await h.openGame(browser.context, portal.origin + h.GAME_PATH, { page: next });
   const saved = (await h.control(page, { cmd: 'record' })).record;
   assert.equal(saved.tutoFlg, 7);
