@@ -451,6 +451,14 @@ EMSCRIPTEN_KEEPALIVE int morunda_view_link(int id, char* location) {
     return go;
 }
 
+// A point of the stage in the page's CSS pixels, for tests that touch the page itself.
+EMSCRIPTEN_KEEPALIVE void morunda_stage_to_page(double x, double y, double* out) {
+    if (!rt::thePage) return;
+    rt::Point p = rt::thePage->stage().stageToWindow({x, y});
+    out[0] = p.x / rt::thePage->pageRatio;
+    out[1] = p.y / rt::thePage->pageRatio;
+}
+
 // One command in, its answer out (the caller frees it).
 EMSCRIPTEN_KEEPALIVE char* morunda_control(const char* line) {
     std::string answer = R"({"ok":false,"error":"the game has not started"})";

@@ -186,6 +186,7 @@ Module.morundaWeb = (function () {
     const rows = new Uint8ClampedArray(HEAPU8.buffer, ptr, pitch * h);
     frameCtx.putImageData(new ImageData(rows, pitch / 4, h), x, y, 0, 0, w, h);
     mainCtx.drawImage(frameCanvas, sx, sy, sw, sh, dx, dy, dw, dh);
+    if (web.firstPictureAt === undefined) web.firstPictureAt = performance.now();
   };
   web.clearCanvas = function (x, y, w, h) {
     mainCtx.fillRect(x, y, w, h);
@@ -476,8 +477,20 @@ Module.morundaWeb = (function () {
 
 window.morunda = window.morunda || {};
 window.morunda.control = (line) => Module.morundaWeb.control(line);
+// Where a point of the stage lies on the page, in CSS pixels.
+window.morunda.stageToPage = function (x, y) {
+  const out = Module._malloc(16);
+  Module._morunda_stage_to_page(x, y, out);
+  const p = [HEAPF64[out >> 3], HEAPF64[(out >> 3) + 1]];
+  Module._free(out);
+  return p;
+};
+window.morunda.started = false;
 window.morunda.ready = new Promise((resolve) => {
-  Module.morundaWeb.started = resolve;
+  Module.morundaWeb.started = () => {
+    window.morunda.started = true;
+    resolve();
+  };
 });
 
 // The saved files are read before the game starts.
