@@ -1,16 +1,16 @@
 // The morunda program in a web page: the game on the browser backend. The page's data (art,
 // sounds, design data, font, settings) lies under MORUNDA_WEB_DATA in the page's file system.
 // The portal that serves the page serves the game's addresses too, so the page's own host is
-// the game's domain; without a usable one (a page opened from a file) the shipped settings'.
+// the game's domain; without one (a page opened from a file) the shipped settings'.
 
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <random>
 
+// Beside this file: the web build has no include root for the program's folder.
+#include "MainControl.hpp"
 #include "app/Main.hpp"
-#include "program/HostName.hpp"
-#include "program/MainControl.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/browser/BrowserRuntime.hpp"
 
@@ -33,9 +33,11 @@ AppConfig makeConfig(const rt::Settings& settings) {
           std::pair{"panel_ad_marker", &AppConfig::panel_ad_marker}}) {
         if (auto value = settings.get(key)) config.*field = *value;
     }
+    // The browser hands the host well formed ("name:port", "[::1]:port"); a page opened from
+    // a file has none.
     std::string host = rt::BrowserRuntime::pageHost();
-    if (!isHostName(host)) {
-        std::cerr << "morunda: the page's host is no plain host name; using the settings'\n";
+    if (host.empty()) {
+        std::cerr << "morunda: the page has no host; the settings' portal is used\n";
         host = settings.get("domain").value_or("");
     }
     config.domain = host;
