@@ -15,7 +15,7 @@
 set -euo pipefail
 
 # Bump when the build options below change, so that old caches are not reused.
-RECIPE=2
+RECIPE=3
 JOBS=${JOBS:-4}
 
 # Source package and the binary package whose installed version it must match.
@@ -171,9 +171,12 @@ build_sdl2() {
     -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 }
 
+# Against our zlib: without it FreeType compiles a copy of zlib of its own into its gzip
+# module, whose symbols clash with libz.a's in the program.
 build_freetype() {
-  build freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  build freetype "$(srcdir freetype)" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+    -DZLIB_INCLUDE_DIR="$PREFIX/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
 # zlib's CMake project wants files Debian's source leaves out: its C files compiled directly.
@@ -196,8 +199,8 @@ build_zlib() {
 # SDL2 is the long pole (its configure checks run one by one): the others build beside it.
 build_sdl2 &
 sdl_pid=$!
-build_freetype
 build_zlib
+build_freetype
 wait "$sdl_pid" || die "SDL2 failed"
 
 sdl_dir=$PREFIX/lib/cmake/SDL2

@@ -2,6 +2,15 @@
 # icons, the service worker with the list of what it keeps, and the .gz and .br twins.
 cmake_minimum_required(VERSION 3.25)
 
+# OUT is cleared first, so that nothing of an older build lingers in the worker's list; but
+# only an earlier web app (it has VERSION) or an empty folder, never a folder named by mistake.
+if(EXISTS ${OUT})
+  file(GLOB present ${OUT}/*)
+  if(present AND NOT EXISTS ${OUT}/VERSION)
+    message(FATAL_ERROR "${OUT} holds files but no web app (no VERSION): not clearing it; "
+                        "set MORUNDA_WEB_OUT to a new or empty folder")
+  endif()
+endif()
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/icons)
 file(COPY ${PROGRAM_DIR}/morunda.js ${PROGRAM_DIR}/morunda.wasm ${PROGRAM_DIR}/morunda.data
