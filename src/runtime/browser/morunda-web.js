@@ -85,6 +85,8 @@ Module.morundaWeb = (function () {
         if (change[1]) os.put(change[1], change[0]);
         else os.delete(change[0]);
       }
+      // Handed to the browser now: a tab closing right after still has it written.
+      if (tx.commit) tx.commit();
     } catch (e) {
       return done(String(e.message || e));
     }
