@@ -96,7 +96,7 @@ async function launch(options = {}) {
     await context.close().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { context, close };
+  return { context, close, profile };
 }
 
 // Opens the game and waits until it runs; `log` collects the page's console.
@@ -152,8 +152,18 @@ async function canvasColours(page) {
   });
 }
 
+// Waits until the canvas shows a picture (more than 50 colours), at most until `untilMs` of the
+// page's clock (ms since its navigation began); the colours seen.
+async function waitForPicture(page, untilMs) {
+  for (;;) {
+    const colours = await canvasColours(page);
+    if (colours > 50 || (await page.evaluate(() => performance.now())) >= untilMs) return colours;
+  }
+}
+
 const GAME_PATH = '/play/index.html';
 
 module.exports = {
-  startPortal, launch, openGame, waitForGame, control, touch, canvasColours, GAME_PATH,
+  startPortal, launch, openGame, waitForGame, control, touch, canvasColours, waitForPicture,
+  GAME_PATH,
 };

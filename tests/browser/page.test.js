@@ -98,7 +98,7 @@ test('with the portal stopped, a second visit starts from the service worker', a
   portal = null;
   await page.reload();
   await h.waitForGame(page);
-  await h.control(page, { cmd: 'frames', n: 10 });
   assert.equal((await h.control(page, { cmd: 'state' })).screen, 'GameScene');
-  assert.ok((await h.canvasColours(page)) > 50);
+  const colours = await h.waitForPicture(page, 5000);
+  assert.ok(colours > 50, 'the canvas has ' + colours + ' colours');
 });

@@ -50,13 +50,8 @@ test('the first screen shows within 3 s of the navigation', async () => {
   page = await h.openGame(browser.context, portal.origin + h.GAME_PATH);
   // The factory and its welcome on the canvas (a blank or loading page has a few colours),
   // timed from the navigation's start.
-  let colours = 0;
-  let at = 0;
-  while (at < 3000 && colours <= 50) {
-    colours = await h.canvasColours(page);
-    at = await page.evaluate(() => performance.now());
-  }
-  assert.ok(colours > 50, 'only ' + colours + ' colours after ' + at + ' ms');
+  const colours = await h.waitForPicture(page, 3000);
+  assert.ok(colours > 50, 'only ' + colours + ' colours within 3 s');
   assert.equal((await h.control(page, { cmd: 'state' })).screen, 'GameScene');
 });
 

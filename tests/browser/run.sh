@@ -2,7 +2,8 @@
 # Runs the browser tests (or, with --bench, the benchmark) in Debian's Chromium: installs
 # playwright-core from package-lock.json into a cache folder outside the clone once, then runs
 # every *.test.js here with Node's test runner.
-#   run.sh PORTAL WEB_DIR [--bench [ARGS...]]
+#   run.sh PORTAL WEB_DIR [--bench [ARGS...] | NODE_TEST_ARGS...]
+# (e.g. --test-name-pattern="service worker" runs that test alone)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 portal=${1:?usage: run.sh PORTAL WEB_DIR}
@@ -31,4 +32,5 @@ if [ "${1:-}" = "--bench" ]; then
   exec node "$here/../../bench/browser/browser_bench.js" "$@"
 fi
 cd "$here"
-exec node --test --test-concurrency=1 .
+if [ $# -eq 0 ]; then set -- .; fi
+exec node --test --test-concurrency=1 "$@"

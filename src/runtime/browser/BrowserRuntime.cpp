@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -270,10 +271,13 @@ struct BrowserRuntime::Impl : ControlHost {
     void step() {
         if (ending) return;
         double now = clock.monotonicMs();
-        if (ticker.takeFrameIfDue(now))
+        if (ticker.takeFrameIfDue(now)) {
             ticker.tick();
-        else
+            frameTimes[framesTimed++ % frameTimes.size()] =
+                static_cast<float>(clock.monotonicMs() - now);
+        } else {
             ticker.idle();
+        }
         if (life.exitRequested()) end();
     }
 
@@ -366,6 +370,9 @@ struct BrowserRuntime::Impl : ControlHost {
     bool ending = false;
     std::function<void()> ended;
     std::unique_ptr<ControlDriver> driver;
+    // The main thread's time of the page's last frames (ms), for the benchmark.
+    std::array<float, 16384> frameTimes{};
+    uint32_t framesTimed = 0;
 };
 
 namespace {
@@ -457,6 +464,14 @@ EMSCRIPTEN_KEEPALIVE void morunda_stage_to_page(double x, double y, double* out)
     rt::Point p = rt::thePage->stage().stageToWindow({x, y});
     out[0] = p.x / rt::thePage->pageRatio;
     out[1] = p.y / rt::thePage->pageRatio;
+}
+
+// The ring of frame times (ms a frame of the main thread's time) and how many were written.
+EMSCRIPTEN_KEEPALIVE const float* morunda_frame_times() {
+    return rt::thePage ? rt::thePage->frameTimes.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE uint32_t morunda_frames_timed() {
+    return rt::thePage ? rt::thePage->framesTimed : 0;
 }
 
 // One command in, its answer out (the caller frees it).

@@ -479,6 +479,15 @@ Module.morundaWeb = (function () {
 
 window.morunda = window.morunda || {};
 window.morunda.control = (line) => Module.morundaWeb.control(line);
+// The main thread's time of the frames since the `from`th (the newest 16384 at most), in ms.
+window.morunda.frameTimes = function (from) {
+  const count = Module._morunda_frames_timed();
+  const ring = HEAPF32.subarray(Module._morunda_frame_times() >> 2,
+    (Module._morunda_frame_times() >> 2) + 16384);
+  const out = [];
+  for (let i = Math.max(from || 0, count - 16384); i < count; i++) out.push(ring[i % 16384]);
+  return { count: count, times: out };
+};
 // Where a point of the stage lies on the page, in CSS pixels.
 window.morunda.stageToPage = function (x, y) {
   const out = Module._malloc(16);
