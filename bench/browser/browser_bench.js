@@ -3,7 +3,7 @@
 // the tutorial done) at rest or played, and the fever.
 //
 //   tests/browser/run.sh PORTAL build/web --bench [--mode rest|busy|fever|all] [--frames N]
-//       [--warmup N] [--page WxH@S] [--loads N]
+//       [--warmup N] [--page WxH@S] [--loads N] [--shots DIR]
 //
 // For each scene, after a warm-up, N frames (default 10,000) of the page's own animation
 // frames, in real time: the main thread's time of each frame (the game's tick, drawing and
@@ -30,7 +30,8 @@ const FEVER_KANKAKU_MS = 2400000;
 const FEVER_FRAMES = 480;
 
 function parseArgs(argv) {
-  const o = { mode: 'all', frames: 10000, warmup: 24 * 120, page: '640x960@1', loads: 5 };
+  const o = { mode: 'all', frames: 10000, warmup: 24 * 120, page: '640x960@1', loads: 5,
+    shots: '' };
   for (let i = 0; i < argv.length; i++) {
     const [key, value] = [argv[i].replace(/^--/, ''), argv[i + 1]];
     if (!(key in o)) throw new Error('unknown option ' + argv[i]);
@@ -44,7 +45,7 @@ function parseArgs(argv) {
   return o;
 }
 
-// ---- the save of a game under way, written into the page's IndexedDB before it starts ----
+// ---- the save of a game under way: the game's own fresh save, rewritten ----
 
 const CRC_TABLE = (() => {
   const t = new Uint32Array(256);
@@ -62,47 +63,38 @@ function crc32(bytes) {
   return (c ^ 0xffffffff) >>> 0;
 }
 
-// The record file's bytes (docs/save-file-format.md): reals carry a '.' or an exponent.
-function saveFile(record) {
-  const value = (v) => {
-    if (Array.isArray(v)) return '[' + v.map(value).join(',') + ']';
-    if (typeof v === 'object' && v.real !== undefined) {
-      const s = String(v.real);
-      return /[.e]/.test(s) ? s : s + '.0';
-    }
-    return String(v);
-  };
-  const lines = Object.keys(record).sort().map((k) => JSON.stringify(k) + ':' + value(record[k]));
-  const body = Buffer.from('{\n' + lines.join(',\n') + '\n}\n');
-  const header = Buffer.from(
-    'RTSTORE 1 ' + body.length + ' ' + crc32(body).toString(16).padStart(8, '0') + '\n');
-  return Buffer.concat([header, body]);
+// `fields`: key -> the value as the file writes it (reals with '.' or an exponent).
+function rewrite(file, fields) {
+  const lines = file.slice(file.indexOf('\n') + 1).trim().replace(/^\{|\}$/g, '').trim()
+    .split(',\n').filter((l) => l);
+  const entries = new Map(lines.map((l) => [JSON.parse(l.slice(0, l.indexOf('":') + 1)),
+    l.slice(l.indexOf('":') + 2)]));
+  for (const [k, v] of Object.entries(fields)) entries.set(k, v);
+  const keys = Array.from(entries.keys()).sort();
+  const body = Buffer.from('{\n' + keys.map((k) => JSON.stringify(k) + ':' + entries.get(k))
+    .join(',\n') + '\n}\n');
+  const header = 'RTSTORE 1 ' + body.length + ' ' + crc32(body).toString(16).padStart(8, '0');
+  return Buffer.concat([Buffer.from(header + '\n'), body]);
 }
 
-function underWay(extra = {}) {
-  return Object.assign({
-    money: { real: 5.0e15 }, gameStartFlg: 1, tutoFlg: 7,
-    souchiNumArray: new Array(13).fill(40), floorOpenFlgArray: new Array(13).fill(1),
-  }, extra);
-}
+const UNDER_WAY = {
+  money: '5e+15', gameStartFlg: '1', tutoFlg: '7',
+  souchiNumArray: JSON.stringify(new Array(13).fill(40)),
+  floorOpenFlgArray: JSON.stringify(new Array(13).fill(1)),
+};
 
-async function writeSave(page, origin, bytes) {
-  // Any page of the game's origin reaches its IndexedDB.
-  await page.goto(origin + '/play/manifest.webmanifest');
-  await page.evaluate((data) => new Promise((resolve, reject) => {
-    const req = indexedDB.open('morunda', 1);
-    req.onupgradeneeded = () => req.result.createObjectStore('files');
-    req.onerror = () => reject(req.error);
-    req.onsuccess = () => {
-      const tx = req.result.transaction('files', 'readwrite');
-      tx.objectStore('files').put(new Uint8Array(data), 'morunda.sav');
-      tx.oncomplete = () => {
-        req.result.close();
-        resolve();
-      };
-      tx.onerror = () => reject(tx.error);
-    };
-  }), Array.from(bytes));
+async function prepareSave(page, origin, extra) {
+  await page.goto(origin + h.GAME_PATH);
+  await h.waitForGame(page);
+  await h.control(page, { cmd: 'frames', n: 2 });
+  await h.control(page, { cmd: 'exit' });
+  const fresh = await page.evaluate(() =>
+    new TextDecoder().decode(Module.morundaWeb.fileRead('morunda.sav')));
+  const bytes = rewrite(fresh, Object.assign({}, UNDER_WAY, extra));
+  await page.evaluate((data) => {
+    Module.morundaWeb.fileWrite([['morunda.sav', new Uint8Array(data)]]);
+    return Module.morundaWeb.writesSettled();
+  }, Array.from(bytes));
 }
 
 // ---- input made by the page, in step with its frames ----
@@ -224,10 +216,11 @@ async function scene(o, portal, mode) {
   try {
     const page = browser.context.pages()[0] || (await browser.context.newPage());
     const warmup = o.warmup;
+    // Due a little before the warm-up ends, as a player's fever comes due while playing.
+    const due = Date.now() + warmup * FRAME_MS - 10000;
     const extra = mode === 'fever' ?
-      { lastFeverTime: { real: Date.now() + warmup * FRAME_MS - 10000 - FEVER_KANKAKU_MS },
-        feverInfoFlg: 0 } : {};
-    await writeSave(page, portal.origin, saveFile(underWay(extra)));
+      { lastFeverTime: (due - FEVER_KANKAKU_MS).toFixed(1), feverInfoFlg: '0' } : {};
+    await prepareSave(page, portal.origin, extra);
     await page.goto(portal.origin + h.GAME_PATH);
     await h.waitForGame(page);
     const cdp = await browser.context.newCDPSession(page);
@@ -268,6 +261,7 @@ async function scene(o, portal, mode) {
     const times = (await page.evaluate((f) => window.morunda.frameTimes(f).times, from))
       .slice(0, frames).sort((a, b) => a - b);
     const state = await h.control(page, { cmd: 'state' });
+    if (o.shots) await page.screenshot({ path: path.join(o.shots, 'bench-' + mode + '.png') });
     return {
       mode, frames: times.length, screen: state.screen,
       median: percentile(times, 0.5), p99: percentile(times, 0.99),
@@ -321,7 +315,8 @@ async function main() {
     const loads = await firstScreens(o, portal);
     console.log('first screen after navigation: cold %s ms, warm %s ms (median of %d)',
       loads.cold.map((v) => v.toFixed(0)).join(' '),
-      percentile(loads.warm.slice().sort((a, b) => a - b), 0.5).toFixed(0), loads.warm.length);
+      loads.warm.length ? percentile(loads.warm.slice().sort((a, b) => a - b), 0.5).toFixed(0) :
+        '-', loads.warm.length);
     console.log('first visit downloads %s MB compressed: %s', (loads.bytes / 1048576).toFixed(2),
       Object.entries(loads.files).map(([f, b]) => f + ' ' + (b / 1024).toFixed(0) + ' KB')
         .join(', '));

@@ -259,7 +259,8 @@ struct BrowserRuntime::Impl : ControlHost {
     // ---- life-cycle and frames ----
 
     void setActive(bool on) {
-        if (on == active) return;
+        // An ended game hears nothing more of the page (its last save stands).
+        if (on == active || ending || life.exitRequested()) return;
         active = on;
         life.emit(on ? Lifecycle::Kind::Activate : Lifecycle::Kind::Deactivate);
         // The page may have changed its size while it was away.
@@ -324,6 +325,8 @@ struct BrowserRuntime::Impl : ControlHost {
         tracer.poll();
         return tracer.pendingCount();
     }
+    // morunda-web.js answers "exit" once the writes have lasted.
+    bool waitForSaves() override { return true; }
     bool screenshot(const std::string& pngPath) override {
         presenter->render(*stagePtr);
         return presenter->screenshot(pngPath);

@@ -247,7 +247,7 @@ struct ControlDriver::Impl {
     static Json exit(ControlDriver& d, const Json&) {
         d.runtime_.lifecycle().emit(Lifecycle::Kind::Exiting);
         d.exitAnswered_ = true;
-        if (!d.runtime_.store().waitIdleFor(LAST_SAVE_BOUND))
+        if (!d.runtime_.waitForSaves())
             throw CommandError("the last save did not finish within " +
                                std::to_string(LAST_SAVE_BOUND.count()) + " s");
         return Json::object();

@@ -51,6 +51,11 @@ public:
     // for every request sent to complete; returns how many are still out.
     virtual size_t settleNetwork(double ms) = 0;
 
+    // Waits, within LAST_SAVE_BOUND, for every save handed to the store to be written; false
+    // when it did not finish. A host that may not block (the page) answers true and waits for
+    // the writes itself before it hands the answer on.
+    virtual bool waitForSaves() = 0;
+
     virtual bool screenshot(const std::string& pngPath) = 0;
     // The record as it is saved once pending writes are done (empty when never saved).
     // Throws std::runtime_error, its message for the caller, when it cannot be read.

@@ -38,6 +38,7 @@ public:
     std::vector<std::string> takeBrowserUrls() override { return r_.browser().takeUrls(); }
     std::vector<RecordedRequest> takeRequests() override { return r_.takeRequests(); }
     bool screenshot(const std::string& pngPath) override { return r_.screenshot(pngPath); }
+    bool waitForSaves() override { return r_.store().waitIdleFor(LAST_SAVE_BOUND); }
 
     size_t settleNetwork(double ms) override {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
