@@ -130,9 +130,25 @@ function installInput(page) {
           if (k === 8) id++;
         }
       } else if (input.mode === 'fever') {
-        // A finger held down across the wall's lowest layer, side to side every frame.
-        const x = f % 2 === 0 ? 2 : 638;
-        fire(f === 0 ? 'touchstart' : 'touchmove', [x, 343]);
+        // The list dragged back to its top (6 drags of 12 frames), 48 frames for its glide,
+        // the switch pulled, then a finger held down across the wall's lowest layer, side to
+        // side every frame.
+        const DRAGS = 6, STEPS = 12, SETTLE = 48;
+        const pullAt = DRAGS * STEPS + SETTLE;
+        if (f < DRAGS * STEPS) {
+          const k = f % STEPS;
+          const p = [320, 250 + 600 * k / (STEPS - 1)];
+          fire(k === 0 ? 'touchstart' : k === STEPS - 1 ? 'touchend' : 'touchmove', p);
+          if (k === STEPS - 1) id++;
+        } else if (f === pullAt) {
+          fire('touchstart', [585, 200]);
+          fire('touchend', [585, 200]);
+          id++;
+          input.pulled = window.morunda.frameTimes(1e12).count;
+        } else if (f > pullAt) {
+          const x = (f - pullAt) % 2 === 1 ? 2 : 638;
+          fire(f === pullAt + 1 ? 'touchstart' : 'touchmove', [x, 343]);
+        }
       }
       requestAnimationFrame(step);
     };
@@ -232,28 +248,21 @@ async function scene(o, portal, mode) {
     process.stderr.write(mode + ': warming up for ' + warmup + ' frames\n');
     await waitFrames(page, warmup);
     if (mode === 'fever') {
-      await setInput(page, 'rest');
-      // The list back to its top, then the switch.
-      for (let i = 0; i < 2; i++) {
-        await h.control(page, { cmd: 'down', x: 320, y: 250 });
-        for (let y = 250; y <= 850; y += 50) await h.control(page, { cmd: 'move', x: 320, y });
-        await h.control(page, { cmd: 'up', x: 320, y: 850 });
-      }
-      await waitFrames(page, 48);
-      await h.control(page, { cmd: 'tap', path: 'fever_btn' }).catch(async () => {
-        await h.control(page, { cmd: 'down', x: 585, y: 200 });
-        await h.control(page, { cmd: 'up', x: 585, y: 200 });
-      });
       await setInput(page, 'fever');
+      await page.waitForFunction(() => window.morundaBenchInput.pulled !== undefined, null,
+        { timeout: 0, polling: 100 });
     }
     const frames = mode === 'fever' ? FEVER_FRAMES : o.frames;
-    const from = await page.evaluate(() => window.morunda.frameTimes(1e12).count);
+    const from = mode === 'fever' ?
+      await page.evaluate(() => window.morundaBenchInput.pulled) :
+      await page.evaluate(() => window.morunda.frameTimes(1e12).count);
     const before = await metrics(cdp);
     const wasm0 = await page.evaluate(() => HEAPU8.length);
     const cpu0 = chromiumCpu(browser.profile);
     const wall0 = Date.now();
     process.stderr.write(mode + ': measuring ' + frames + ' frames\n');
-    await waitFrames(page, frames);
+    await page.waitForFunction((end) => window.morunda.frameTimes(1e12).count >= end,
+      from + frames, { timeout: 0, polling: 1000 });
     const wall = (Date.now() - wall0) / 1000;
     const cpu = chromiumCpu(browser.profile) - cpu0;
     const after = await metrics(cdp);
@@ -261,6 +270,7 @@ async function scene(o, portal, mode) {
     const times = (await page.evaluate((f) => window.morunda.frameTimes(f).times, from))
       .slice(0, frames).sort((a, b) => a - b);
     const state = await h.control(page, { cmd: 'state' });
+    if (mode === 'fever') console.log('  the fever: ' + JSON.stringify(state.scene.feverStat));
     if (o.shots) await page.screenshot({ path: path.join(o.shots, 'bench-' + mode + '.png') });
     return {
       mode, frames: times.length, screen: state.screen,
