@@ -2,7 +2,7 @@
 # Runs the browser tests (or, with --bench, the benchmark) in Debian's Chromium: installs
 # playwright-core from package-lock.json into a cache folder outside the clone once, then runs
 # every *.test.js here with Node's test runner.
-#   run.sh PORTAL WEB_DIR [--bench [ARGS...] | NODE_TEST_ARGS...]
+#   run.sh PORTAL WEB_DIR [--bench [ARGS...] | --screens DIR | NODE_TEST_ARGS...]
 # (e.g. --test-name-pattern="service worker" runs that test alone)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,6 +30,9 @@ export MORUNDA_PORTAL=$portal MORUNDA_WEB_DIR=$web MORUNDA_NODE_MODULES=$cache/n
 if [ "${1:-}" = "--bench" ]; then
   shift
   exec node "$here/../../bench/browser/browser_bench.js" "$@"
+fi
+if [ "${1:-}" = "--screens" ]; then
+  exec node "$here/../../bench/browser/screens.js" "${2:?--screens DIR}"
 fi
 cd "$here"
 if [ $# -eq 0 ]; then set -- .; fi
