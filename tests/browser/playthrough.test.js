@@ -55,6 +55,14 @@ test('the first screen shows within 3 s of the navigation', async () => {
   assert.equal((await h.control(page, { cmd: 'state' })).screen, 'GameScene');
 });
 
+test('the install beacon goes out through fetch and its answer reaches the game', async () => {
+  assert.equal((await h.control(page, { cmd: 'network', timeout_ms: 10000 })).pending, 0);
+  await h.control(page, { cmd: 'frames', n: 2 });
+  assert.equal((await h.control(page, { cmd: 'record' })).record.install, 1);
+  assert.ok(portal.requests.some((r) => /_install\.php/.test(r.path)),
+    JSON.stringify(portal.requests.map((r) => r.path)));
+});
+
 test('a phone gets the tall layout, drawn at device pixels', async () => {
   const m = await main();
   assert.equal(m.displayWidth, 640);
