@@ -199,14 +199,17 @@ async function scene(o, portal, mode) {
     const cpu = chromiumCpu(browser.profile) - cpu0;
     const after = await metrics(cdp);
     const wasm1 = await page.evaluate(() => HEAPU8.length);
-    const times = (await page.evaluate((f) => window.morunda.frameTimes(f).times, from))
-      .slice(0, frames).sort((a, b) => a - b);
+    const taken = await page.evaluate((f) => window.morunda.frameTimes(f), from);
+    const times = taken.times.slice(0, frames).sort((a, b) => a - b);
+    const shows = (taken.show || []).slice(0, frames).sort((a, b) => a - b);
     const state = await h.control(page, { cmd: 'state' });
     if (mode === 'fever') console.log('  the fever: ' + JSON.stringify(state.scene.feverStat));
     if (o.shots) await page.screenshot({ path: path.join(o.shots, 'bench-' + mode + '.png') });
     return {
       mode, frames: times.length, screen: state.screen,
       median: percentile(times, 0.5), p99: percentile(times, 0.99),
+      showMedian: shows.length ? percentile(shows, 0.5) : NaN,
+      showP99: shows.length ? percentile(shows, 0.99) : NaN,
       mainThread: (after.TaskDuration - before.TaskDuration) / wall,
       chromiumCpu: cpu / wall, wall,
       jsHeap: [before.JSHeapUsedSize, after.JSHeapUsedSize],
@@ -268,6 +271,8 @@ async function main() {
       console.log('%s: %d frames on %s, main-thread frame time median %s ms = %s of the frame, ' +
         'p99 %s ms = %s', r.mode, r.frames, r.screen, r.median.toFixed(2),
         (r.median / FRAME_MS).toFixed(3), r.p99.toFixed(2), (r.p99 / FRAME_MS).toFixed(3));
+      console.log('  of which showing the regions on the page: median %s ms, p99 %s ms',
+        r.showMedian.toFixed(2), r.showP99.toFixed(2));
       console.log('  main thread busy %s %% of a core; all of Chromium %s %% of a core, ' +
         'over %s s', (100 * r.mainThread).toFixed(1), (100 * r.chromiumCpu).toFixed(1),
         r.wall.toFixed(0));

@@ -45,6 +45,8 @@ EM_JS(void, js_page_size, (double* out), {
     HEAPF64[(out >> 3) + 1] = s[1];
     HEAPF64[(out >> 3) + 2] = s[2];
 });
+EM_JS(void, js_start_loop, (), { Module.morundaWeb.startLoop(); });
+EM_JS(void, js_wake, (), { Module.morundaWeb.wake(); });
 EM_JS(char*, js_page_host, (), {
     return Module.morundaWeb.stringOnHeap(String(location.host || ""));
 });
@@ -225,6 +227,7 @@ struct BrowserRuntime::Impl : ControlHost {
         constexpr size_t MAX_QUEUED = 256;
         if (input.size() >= MAX_QUEUED && e.kind == PointerEvent::Kind::Move) return;
         input.push_back(e);
+        js_wake();
     }
 
     // Wheels and touchpads scroll what lies under the mouse; a notch moves this far.
@@ -267,25 +270,40 @@ struct BrowserRuntime::Impl : ControlHost {
         if (on) resized = true;
     }
 
-    static void frame(void* data) { static_cast<Impl*>(data)->step(); }
-
-    void step() {
-        if (ending) return;
+    // One turn of the page's loop (morunda-web.js): a frame when one is due, else what waits
+    // between frames. Returns how long the page may leave the game alone (ms; below 0 when it
+    // has ended): until the next frame or timer, or a moment while answers are awaited.
+    double step() {
+        if (ending) return -1;
         double now = clock.monotonicMs();
         if (ticker.takeFrameIfDue(now)) {
             ticker.tick();
-            frameTimes[framesTimed++ % frameTimes.size()] =
-                static_cast<float>(clock.monotonicMs() - now);
-        } else {
+            const size_t slot = framesTimed++ % frameTimes.size();
+            frameTimes[slot] = static_cast<float>(clock.monotonicMs() - now);
+            showTimes[slot] = static_cast<float>(presenter->lastShowMs());
+        } else if (!input.empty() || tracer.pendingCount() > 0 || web.hasEvents() ||
+                   ticker.msUntilNextTimer(now) <= 0) {
+            // Between frames only what waits: the page's frames come more often than ours.
             ticker.idle();
         }
         if (life.exitRequested()) end();
+        if (ending) return -1;
+        now = clock.monotonicMs();
+        double wait = std::min(ticker.msUntilNextFrame(now), ticker.msUntilNextTimer(now));
+        if (!input.empty() || tracer.pendingCount() > 0 || web.hasEvents())
+            wait = std::min(wait, BUSY_WAKE_MS);
+        return std::clamp(wait, 0.0, MAX_SLEEP_MS);
     }
+
+    // While answers are awaited the page looks in this often; it never sleeps longer than
+    // MAX_SLEEP_MS, whatever it waits for (the page also wakes it at once for input, answers
+    // and its visibility).
+    static constexpr double BUSY_WAKE_MS = 20;
+    static constexpr double MAX_SLEEP_MS = 1000;
 
     void end() {
         if (ending) return;
         ending = true;
-        emscripten_cancel_main_loop();
         if (ended) ended();
     }
 
@@ -375,6 +393,8 @@ struct BrowserRuntime::Impl : ControlHost {
     std::unique_ptr<ControlDriver> driver;
     // The main thread's time of the page's last frames (ms), for the benchmark.
     std::array<float, 16384> frameTimes{};
+    // Of which showing the changed regions on the page took (ms).
+    std::array<float, 16384> showTimes{};
     uint32_t framesTimed = 0;
 };
 
@@ -409,8 +429,8 @@ void BrowserRuntime::setControlTarget(const ControlTarget* target) {
 void BrowserRuntime::start(std::function<void()> ended) {
     impl_->ended = std::move(ended);
     js_started();
-    // 0: the browser's animation frames; the ticker picks the ones that are due.
-    emscripten_set_main_loop_arg(&Impl::frame, impl_.get(), 0, false);
+    // The browser's animation frames, asked for only when a frame of ours is near.
+    js_start_loop();
 }
 
 }  // namespace rt
@@ -419,8 +439,13 @@ void BrowserRuntime::start(std::function<void()> ended) {
 
 extern "C" {
 
+EMSCRIPTEN_KEEPALIVE double morunda_step() {
+    return rt::thePage ? rt::thePage->step() : -1;
+}
+
 EMSCRIPTEN_KEEPALIVE void morunda_visibility(int visible) {
     if (rt::thePage) rt::thePage->setActive(visible != 0);
+    rt::js_wake();
 }
 
 EMSCRIPTEN_KEEPALIVE void morunda_resized() {
@@ -435,6 +460,7 @@ EMSCRIPTEN_KEEPALIVE void morunda_store_written(char* error) {
 EMSCRIPTEN_KEEPALIVE void morunda_http_done(double id, int status, char* body, char* error) {
     if (rt::thePage)
         rt::thePage->http.finished(static_cast<rt::HttpRequestId>(id), status, body, error);
+    rt::js_wake();
     std::free(body);
     std::free(error);
 }
@@ -451,6 +477,7 @@ EMSCRIPTEN_KEEPALIVE void morunda_view_event(int id, int kind, char* text, char*
         if (kind == 1) web.failed(id, text);
         if (kind == 2) web.wentTo(id, text);
     }
+    rt::js_wake();
     std::free(text);
     std::free(title);
 }
@@ -472,6 +499,9 @@ EMSCRIPTEN_KEEPALIVE void morunda_stage_to_page(double x, double y, double* out)
 // The ring of frame times (ms a frame of the main thread's time) and how many were written.
 EMSCRIPTEN_KEEPALIVE const float* morunda_frame_times() {
     return rt::thePage ? rt::thePage->frameTimes.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const float* morunda_show_times() {
+    return rt::thePage ? rt::thePage->showTimes.data() : nullptr;
 }
 EMSCRIPTEN_KEEPALIVE uint32_t morunda_frames_timed() {
     return rt::thePage ? rt::thePage->framesTimed : 0;

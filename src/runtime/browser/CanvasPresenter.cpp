@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "runtime/browser/RegionMap.hpp"
@@ -15,10 +16,8 @@ namespace {
 
 // clang-format off
 EM_JS(void, js_set_canvas_size, (int w, int h), { Module.morundaWeb.setCanvasSize(w, h); });
-EM_JS(void, js_present, (const void* ptr, int pitch, int fw, int fh, int x, int y, int w, int h,
-                         double sx, double sy, double sw, double sh,
-                         int dx, int dy, int dw, int dh), {
-    Module.morundaWeb.present(ptr, pitch, fw, fh, x, y, w, h, sx, sy, sw, sh, dx, dy, dw, dh);
+EM_JS(void, js_present, (const void* page, int w, int h, const void* rects, int count), {
+    Module.morundaWeb.present(page, w, h, rects, count);
 });
 // clang-format on
 
@@ -87,6 +86,7 @@ void CanvasPresenter::resize(int pixelW, int pixelH, Stage& stage) {
 }
 
 void CanvasPresenter::render(const Stage& stage) {
+    lastShowMs_ = 0;
     renderer_->render(stage);
     if (renderer_->framesDrawn() == shownFrames_) return;
     shownFrames_ = renderer_->framesDrawn();
@@ -94,37 +94,71 @@ void CanvasPresenter::render(const Stage& stage) {
         log_.error("render: the frame did not fit its canvas; nothing shown");
         return;
     }
-    for (const Rect& region : renderer_->lastRegions()) show(stage, region);
+    const double start = emscripten_get_now();
+    mapPage(stage);
+    shown_.clear();
+    for (const Rect& region : renderer_->lastRegions()) show(region);
+    if (!shown_.empty())
+        js_present(page_.data(), pageW_, pageH_, shown_.data(), static_cast<int>(shown_.size()));
+    lastShowMs_ = emscripten_get_now() - start;
 }
 
-void CanvasPresenter::show(const Stage& stage, const Rect& region) {
+// The frame pixel of each page column and row, as the whole frame scaled by nearest pixels
+// onto the page gives it (pixel centres, RegionMap.hpp).
+void CanvasPresenter::mapPage(const Stage& stage) {
+    const int fw = renderer_->frameWidth(), fh = renderer_->frameHeight();
+    Rect vis = stage.visibleArea();
+    Point origin = stage.stageToWindow({vis.x, vis.y});
+    const double scale = stage.pixelScale();
+    if (fw == mapFrameW_ && fh == mapFrameH_ && origin.x == mapOrigin_.x &&
+        origin.y == mapOrigin_.y && scale == mapScale_ && page_.size() == size_t(pageW_) * pageH_)
+        return;
+    mapFrameW_ = fw;
+    mapFrameH_ = fh;
+    mapOrigin_ = origin;
+    mapScale_ = scale;
+    page_.assign(static_cast<size_t>(pageW_) * pageH_, 0xFF000000u);
+    auto map = [scale](std::vector<int>& out, int n, double at, int limit) {
+        out.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            out[i] = std::clamp(static_cast<int>(std::floor((i + 0.5 - at) / scale)), 0, limit - 1);
+    };
+    map(cols_, pageW_, origin.x, std::max(fw, 1));
+    map(rows_, pageH_, origin.y, std::max(fh, 1));
+    // The whole page is new: it all goes over.
+    shown_.push_back({0, 0, pageW_, pageH_});
+}
+
+void CanvasPresenter::show(const Rect& region) {
     const int fw = renderer_->frameWidth(), fh = renderer_->frameHeight();
     // Whole frame pixels around the region, inside the frame.
     const int x0 = std::clamp(static_cast<int>(std::floor(region.x)), 0, fw);
     const int y0 = std::clamp(static_cast<int>(std::floor(region.y)), 0, fh);
     const int x1 = std::clamp(static_cast<int>(std::ceil(region.x + region.w)), 0, fw);
     const int y1 = std::clamp(static_cast<int>(std::ceil(region.y + region.h)), 0, fh);
-    const int w = x1 - x0, h = y1 - y0;
-    if (w <= 0 || h <= 0) return;
-    Rect vis = stage.visibleArea();
-    Point origin = stage.stageToWindow({vis.x, vis.y});
-    RegionPlace at = placeRegion(Rect{double(x0), double(y0), double(w), double(h)}, origin,
-                                 stage.pixelScale(), pageW_, pageH_);
+    if (x1 <= x0 || y1 <= y0) return;
+    RegionPlace at = placeRegion(Rect{double(x0), double(y0), double(x1 - x0), double(y1 - y0)},
+                                 mapOrigin_, mapScale_, pageW_, pageH_);
     if (at.dw <= 0 || at.dh <= 0) return;
-    // ARGB words to the RGBA bytes of a canvas, opaque.
-    rgba_.resize(static_cast<size_t>(w) * h);
+    // The page's pixels of the region, from the frame's ARGB words to a canvas's RGBA bytes;
+    // a page row that shows the same frame row as the one above is a copy of it.
     const auto* pixels = static_cast<const uint8_t*>(canvas_->pixels);
-    for (int y = 0; y < h; ++y) {
-        const auto* src =
-            reinterpret_cast<const uint32_t*>(pixels + (y0 + y) * canvas_->pitch) + x0;
-        uint32_t* dst = rgba_.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = src[x];
+    int lastRow = -1;
+    for (int y = at.dy; y < at.dy + at.dh; ++y) {
+        uint32_t* dst = page_.data() + static_cast<size_t>(y) * pageW_ + at.dx;
+        if (rows_[y] == lastRow) {
+            std::memcpy(dst, dst - pageW_, static_cast<size_t>(at.dw) * 4);
+            continue;
+        }
+        lastRow = rows_[y];
+        const auto* src = reinterpret_cast<const uint32_t*>(pixels + lastRow * canvas_->pitch);
+        const int* col = cols_.data() + at.dx;
+        for (int x = 0; x < at.dw; ++x) {
+            uint32_t p = src[col[x]];
             dst[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
         }
     }
-    js_present(rgba_.data(), w * 4, fw, fh, x0, y0, w, h, at.sx, at.sy, at.sw, at.sh, at.dx, at.dy,
-               at.dw, at.dh);
+    shown_.push_back({at.dx, at.dy, at.dw, at.dh});
 }
 
 bool CanvasPresenter::screenshot(const std::string& pngPath) {

@@ -1,9 +1,10 @@
 #pragma once
 // The picture of the browser build: the game's renderer draws the frame (the visible area,
 // one stage unit a pixel) in software into a surface of wasm memory, and only the regions
-// that changed go to the page: their pixels to a frame-sized canvas, and from there, scaled
-// by nearest pixels, onto the page's canvas at device pixels (RegionMap.hpp). A frame where
-// nothing changed costs the page nothing.
+// that changed go to the page: scaled here by nearest pixels into a copy of the page's canvas
+// at device pixels (RegionMap.hpp), and put from it onto the canvas rectangle by rectangle. No
+// canvas is drawn onto another (in software that copies the whole source each time), and a
+// frame where nothing changed costs the page nothing.
 
 #include <SDL.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Geometry.hpp"
 #include "runtime/Log.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/Stage.hpp"
@@ -34,10 +36,13 @@ public:
     void render(const Stage& stage);
     bool screenshot(const std::string& pngPath);
     const RenderStats& stats() const;
+    // How long the last render took to show its regions on the page (ms), drawing aside.
+    double lastShowMs() const { return lastShowMs_; }
 
 private:
     void makeCanvas(int w, int h);
-    void show(const Stage& stage, const Rect& region);
+    void mapPage(const Stage& stage);
+    void show(const Rect& region);
 
     Log& log_;
     std::string fontFile_;
@@ -48,7 +53,19 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     uint64_t shownFrames_ = 0;
     int pageW_ = 0, pageH_ = 0;
-    std::vector<uint32_t> rgba_;
+    double lastShowMs_ = 0;
+    // The page's pixels (RGBA), the frame column and row of each page column and row, and the
+    // frame and stage they were made for.
+    std::vector<uint32_t> page_;
+    std::vector<int> cols_, rows_;
+    int mapFrameW_ = -1, mapFrameH_ = -1;
+    Point mapOrigin_{-1, -1};
+    double mapScale_ = 0;
+    // This frame's page rectangles: x, y, w, h.
+    struct PageRect {
+        int x, y, w, h;
+    };
+    std::vector<PageRect> shown_;
 };
 
 }  // namespace rt

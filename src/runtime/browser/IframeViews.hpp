@@ -31,6 +31,8 @@ public:
     bool pump() override;
     void forEachView(const std::function<void(WebView&)>& fn) override;
     void setVisibleArea(const Rect& area) override { visible_ = area; }
+    // Whether the page has told something not yet delivered.
+    bool hasEvents() const { return !events_.empty(); }
     // Device pixels per CSS pixel.
     void setPageScale(double scale) { pageScale_ = scale > 0 ? scale : 1; }
 

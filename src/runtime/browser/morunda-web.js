@@ -127,8 +127,9 @@ Module.morundaWeb = (function () {
       s.overscrollBehavior = 'none';
       s.webkitTapHighlightColor = 'transparent';
     }
+    // The page's own style fills the page with it; this holds without one.
     Object.assign(canvas.style, {
-      position: 'fixed', left: '0', top: '0', width: '100vw', height: '100vh', display: 'block',
+      position: 'fixed', left: '0', top: '0', width: '100%', height: '100%', display: 'block',
     });
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
     document.addEventListener('gesturestart', (e) => e.preventDefault());
@@ -159,39 +160,74 @@ Module.morundaWeb = (function () {
     return [w, h, window.devicePixelRatio || 1];
   };
 
-  // ---- the picture: the frame drawn in wasm, copied by regions and scaled onto the canvas ----
-  let frameCanvas = null;
-  let frameCtx = null;
+  // ---- the picture: the page's pixels kept in wasm memory, put onto the canvas by the
+  // rectangles that changed ----
   let mainCtx = null;
+  let pageImage = null;
 
   web.setCanvasSize = function (w, h) {
     const canvas = Module.canvas;
     if (canvas.width !== w) canvas.width = w;
     if (canvas.height !== h) canvas.height = h;
     mainCtx = canvas.getContext('2d', { alpha: false });
-    mainCtx.imageSmoothingEnabled = false;
     mainCtx.fillStyle = '#000';
     mainCtx.fillRect(0, 0, w, h);
+    pageImage = null;
   };
 
-  // Pixels (RGBA, `pitch` bytes a row) of the region (x, y, w, h) of the frame, shown at the
-  // canvas rectangle (dx, dy, dw, dh) in device pixels, cut from the frame's (sx, sy, sw, sh).
-  web.present = function (ptr, pitch, fw, fh, x, y, w, h, sx, sy, sw, sh, dx, dy, dw, dh) {
-    if (!frameCanvas) {
-      frameCanvas = document.createElement('canvas');
-      frameCtx = frameCanvas.getContext('2d', { alpha: false });
+  // `rects`: count x (x, y, w, h) int32 of the w x h RGBA pixels at `page`.
+  web.present = function (page, w, h, rects, count) {
+    // A view of wasm memory: made again when the memory grew (a new buffer) or moved.
+    if (!pageImage || pageImage.data.buffer !== HEAPU8.buffer ||
+        pageImage.data.byteOffset !== page || pageImage.width !== w || pageImage.height !== h)
+      pageImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, page, w * h * 4), w, h);
+    const r = rects >> 2;
+    for (let i = 0; i < count; i++) {
+      const at = r + 4 * i;
+      mainCtx.putImageData(pageImage, 0, 0, HEAP32[at], HEAP32[at + 1], HEAP32[at + 2],
+        HEAP32[at + 3]);
     }
-    if (frameCanvas.width !== fw || frameCanvas.height !== fh) {
-      frameCanvas.width = fw;
-      frameCanvas.height = fh;
-    }
-    const rows = new Uint8ClampedArray(HEAPU8.buffer, ptr, pitch * h);
-    frameCtx.putImageData(new ImageData(rows, pitch / 4, h), x, y, 0, 0, w, h);
-    mainCtx.drawImage(frameCanvas, sx, sy, sw, sh, dx, dy, dw, dh);
     if (web.firstPictureAt === undefined) web.firstPictureAt = performance.now();
   };
-  web.clearCanvas = function (x, y, w, h) {
-    mainCtx.fillRect(x, y, w, h);
+
+  // ---- the loop: an animation frame when a frame of the game is near, nothing in between ----
+  let loopTimer = null;
+  let frameAsked = false;
+
+  function turn() {
+    frameAsked = false;
+    const wait = Module._morunda_step();
+    if (wait < 0) return;
+    // The page's frames come every 16 ms or so: one is asked for once ours is that near.
+    if (wait <= 12) return askFrame();
+    loopTimer = setTimeout(() => {
+      loopTimer = null;
+      askFrame();
+    }, wait - 12);
+  }
+
+  function askFrame() {
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(turn);
+  }
+
+  web.startLoop = askFrame;
+  // Input, an answer or the page's visibility: the game looks at once (a hidden page has no
+  // animation frames, so a timer takes the turn there).
+  web.wake = function () {
+    if (loopTimer !== null) {
+      clearTimeout(loopTimer);
+      loopTimer = null;
+    }
+    if (document.visibilityState === 'hidden') {
+      if (!frameAsked) loopTimer = setTimeout(() => {
+        loopTimer = null;
+        turn();
+      }, 0);
+      return;
+    }
+    askFrame();
   };
 
   // ---- sound: decoded once by WebAudio, effects overlap, one music channel ----
@@ -480,13 +516,19 @@ Module.morundaWeb = (function () {
 window.morunda = window.morunda || {};
 window.morunda.control = (line) => Module.morundaWeb.control(line);
 // The main thread's time of the frames since the `from`th (the newest 16384 at most), in ms.
+// `show`: of which showing the changed regions on the page took.
 window.morunda.frameTimes = function (from) {
   const count = Module._morunda_frames_timed();
-  const ring = HEAPF32.subarray(Module._morunda_frame_times() >> 2,
-    (Module._morunda_frame_times() >> 2) + 16384);
-  const out = [];
-  for (let i = Math.max(from || 0, count - 16384); i < count; i++) out.push(ring[i % 16384]);
-  return { count: count, times: out };
+  const at = (ptr) => HEAPF32.subarray(ptr >> 2, (ptr >> 2) + 16384);
+  const ring = at(Module._morunda_frame_times());
+  const shows = at(Module._morunda_show_times());
+  const times = [];
+  const show = [];
+  for (let i = Math.max(from || 0, count - 16384); i < count; i++) {
+    times.push(ring[i % 16384]);
+    show.push(shows[i % 16384]);
+  }
+  return { count: count, times: times, show: show };
 };
 // Where a point of the stage lies on the page, in CSS pixels.
 window.morunda.stageToPage = function (x, y) {
