@@ -1,5 +1,5 @@
 # Entry points. Each target installs the Debian packages it needs when they are missing.
-.PHONY: deps play portal check asan bench screenshot scene-shots clean web web-build web-play
+.PHONY: deps play portal check asan bench screenshot scene-shots format-check clean web web-build web-play
 
 JOBS ?= $(shell nproc)
 
@@ -24,6 +24,10 @@ check: deps
 	cmake --build --preset dev -j $(JOBS)
 	$(MAKE) --no-print-directory web-build
 	ctest --preset dev
+
+# Every C++ file of src/, tests/, bench/ and tools/ as the project's .clang-format has it.
+format-check: deps
+	./scripts/check-format.sh
 
 # The browser build in build/web (docs/web-build.md): the SDL libraries for wasm built once
 # into a cache outside the clone, the desktop build's art and sounds, then the wasm program

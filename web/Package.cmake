@@ -13,6 +13,8 @@ if(EXISTS ${OUT})
 endif()
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/icons)
+# Marks the folder as ours from the start, so a run that fails half-way may clear it again.
+file(WRITE ${OUT}/VERSION "unfinished\n")
 file(COPY ${PROGRAM_DIR}/morunda.js ${PROGRAM_DIR}/morunda.wasm ${PROGRAM_DIR}/morunda.data
           ${SHELL_DIR}/index.html ${SHELL_DIR}/manifest.webmanifest DESTINATION ${OUT})
 file(GLOB icons ${ICON_DIR}/*.png)
@@ -21,6 +23,7 @@ file(COPY ${icons} DESTINATION ${OUT}/icons)
 # The worker's cache is named after the digest of every file it keeps, so that a new build
 # replaces the old cache as a whole.
 file(GLOB_RECURSE kept RELATIVE ${OUT} ${OUT}/*)
+list(REMOVE_ITEM kept VERSION)
 list(SORT kept)
 set(digests "")
 set(names "")

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -29,7 +30,7 @@ bool has(const std::string& text, std::string_view part) {
 }  // namespace
 
 Ad::Ad(AdOwner& oyaIn, AdEnv& env, std::string url, int32_t adNo)
-    : webView(env.web.create()), oya(oyaIn), AdNo(adNo), adUrl(std::move(url)), env_(env) {
+    : AdWebSlot(env.web.create(), std::move(url)), oya(oyaIn), AdNo(adNo), env_(env) {
     // Room for the address with the longest cache buster, so that no reload grows it.
     adUrl_ram.reserve(adUrl.size() + 16);
     webView->onComplete = [this] { onComplete(); };
@@ -66,6 +67,16 @@ void Ad::_setOnly(double x, double y, double w, double h, int32_t reloadSec) {
     adH = toInt(h);
     reload_sec = reloadSec;
     hide();
+}
+
+void Ad::_move(const rt::Rect& r) {
+    const std::optional<rt::Rect> now = webView->viewport();
+    adX = toInt(r.x);
+    adY = toInt(r.y);
+    adW = toInt(r.w);
+    adH = toInt(r.h);
+    if (!now) return;
+    now->y == HIDDEN_Y ? hide() : show();
 }
 
 void Ad::_set(double x, double y, double w, double h, int32_t reloadSec) {
@@ -174,18 +185,13 @@ void Ad::onError() {
 
 void Ad::onLocationChanging(rt::LocationChange& change) {
     const std::string& next = change.location;
-    std::string current = webView->location();
-    std::string base = current;
-    if (size_t cut = current.find("&xram="); cut != std::string::npos && cut > 0)
-        base = current.substr(0, cut);
     const AdMarkers& m = env_.markers;
     // The ad network's own redirects and frames stay inside the view, its home page does not.
     bool network = !m.bannerMarker.empty() && has(next, m.bannerMarker);
     bool home = !m.bannerHome.empty() &&
                 (has(next, "https://" + m.bannerHome) || has(next, "http://" + m.bannerHome));
     if (network && !home) return;
-    bool showsItsPage = base == adUrl && compFlg == 1 && current == adUrl_ram;
-    if (showsItsPage && current != next && base != next) {
+    if (leavesItsPage(next)) {
         change.cancel();
         env_.util.webOpen(next);
     }
@@ -193,6 +199,10 @@ void Ad::onLocationChanging(rt::LocationChange& change) {
 
 void Ad::_setDisplayFotter(int32_t reloadSec) {
     _set(footerRect(env_.device.screenWidth, env_.device.screenHeight), reloadSec);
+}
+
+void Ad::moveDisplayFotter() {
+    _move(footerRect(env_.device.screenWidth, env_.device.screenHeight));
 }
 
 rt::Rect Ad::footerRect(int w, int h) {

@@ -15,10 +15,11 @@ constexpr std::string_view RAISE_ORDER[] = {"info_bar",   "menu_bar",      "op_p
                                             "culc_mc",    "loading"};
 
 // Elements that stick to the visible top edge (+ stdY) and those that sink half as far as
-// the menu bar on a tall display (- stdY / 2). The tray under the ad goes with the ad.
+// the menu bar on a tall display (- stdY / 2). The ad's label and tray (waku5, shown only
+// while the ad is) go with the ad.
 constexpr std::string_view TOP_BAND[] = {"info_bar", "data_logo"};
-constexpr std::string_view SHARE_BAND[] = {"tw_btn",   "line_btn", "fb_btn",  "sns_mc",
-                                           "dummy_ad", "ad_text",  "ad_place"};
+constexpr std::string_view SHARE_BAND[] = {"tw_btn", "line_btn", "fb_btn",
+                                           "sns_mc", "dummy_ad", "waku5"};
 
 rt::Clip& layoutPart(DataScene& screen, MainServices& owner, std::string_view instance) {
     return ScreenParts::layoutPart(screen, owner, "DataScene", instance);
@@ -27,16 +28,7 @@ rt::Clip& layoutPart(DataScene& screen, MainServices& owner, std::string_view in
 }  // namespace
 
 DataScene::DataScene(int32_t sceneNoIn, MainServices& owner)
-    : sceneNo(sceneNoIn),
-      parentMC(owner),
-      so(owner.so),
-      sound(owner.sound),
-      displaynHeight(owner.displaynHeight),
-      displayWidth(owner.displayWidth),
-      stageHeight(owner.stageHeight),
-      stageWidth(owner.stageWidth),
-      stdX(owner.stdX),
-      stdY(owner.stdY),
+    : Screen(sceneNoIn, owner, AD_SLOTS, AD_PAUSED),
       back_mc(layoutPart(*this, owner, "back_mc")),
       data_logo(layoutPart(*this, owner, "data_logo")),
       data_board(layoutPart(*this, owner, "data_board")),
@@ -101,6 +93,15 @@ void DataScene::shiftForScreen() {
     mpsText_.mouseEnabled = false;
     gameInfoMark_.visible = false;
     shopInfoMark_.visible = false;
+}
+
+// As shiftForScreen would have placed them; the rectangle slot follows its marker.
+void DataScene::refitScreen(int32_t dStdY) {
+    for (std::string_view instance : TOP_BAND) rt::requireChildObject(*this, instance).y += dStdY;
+    menu_bar.y -= dStdY;
+    for (std::string_view instance : SHARE_BAND)
+        rt::requireChildObject(*this, instance).y -= dStdY / 2.0;
+    if (gameFlg == 1) parentMC.ad_300_250->_move(Ad::markerRect(dummy_ad, *this));
 }
 
 void DataScene::raiseInOrder() {
@@ -276,10 +277,6 @@ void DataScene::_shop_btn() {
 
 void DataScene::_data_btn() {}
 
-void DataScene::playClickSound() {
-    sound.play(sound.clickSound, *sound.clickSoundTransform);
-}
-
 void DataScene::playJajanSound() {
     sound.play(sound.jajanSound, *sound.soundTransform100);
 }
@@ -288,39 +285,11 @@ void DataScene::setMainSound(int32_t track) {
     parentMC.setMainSound(track);
 }
 
-void DataScene::soundOffNoSave() {
-    parentMC.soundOffNoSave();
-}
-
-void DataScene::soundOnNoSave() {
-    parentMC.soundOnNoSave();
-}
-
-void DataScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    parentMC.startLargeAd(area, reloadSeconds);
-}
-
-void DataScene::stopLargeAd() {
-    parentMC.stopLargeAd();
-}
-
-void DataScene::chudanAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_chudan);
-}
-
-void DataScene::activeAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_onActive);
-}
-
 // Icon slot 2 keeps the place the factory screen gave it; this screen never shows its marker.
 void DataScene::startAd() {
     parentMC.ad_fotter->_start();
     startRecAd();
     parentMC.ad_icon2->_start();
-}
-
-void DataScene::stopAd() {
-    parentMC.eachAd(AD_SLOTS, &Ad::_stop);
 }
 
 void DataScene::startRecAd() {

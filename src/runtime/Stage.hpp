@@ -48,6 +48,14 @@ public:
     // Top-most target under the point (the stage itself when nothing else is hit).
     DisplayObject* hitTest(Point p);
 
+    // The platform's own layer over all that the app shows, web views included (a system
+    // alert). It is made the stage's last child; while it is that and visible, renderers draw
+    // it after the web views and past the stage's clip, and backends give it every touch.
+    // Null removes it.
+    void setOverlay(DisplayPtr overlay);
+    // The overlay while it is shown (visible and still the last child), else null.
+    const DisplayObject* shownOverlay() const;
+
     // Steps every clip on the stage once (parents before children, back to front).
     void advanceTimelines();
 
@@ -79,6 +87,7 @@ private:
     int busy_ = 0;
     bool pointerInside_ = false;
     Point lastPointer_;
+    DisplayPtr overlay_;
     std::vector<DisplayPtr> graveyard_;
     std::vector<DisplayPtr> path_;
     std::vector<std::weak_ptr<DisplayObject>> hover_;

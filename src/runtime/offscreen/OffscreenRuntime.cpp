@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "runtime/net/RecordingHttp.hpp"
 #include "runtime/net/TracingHttp.hpp"
 #include "runtime/notify/LocalNotifier.hpp"
+#include "runtime/notify/SystemAlert.hpp"
 #include "runtime/offscreen/ScriptedWebViews.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
@@ -27,6 +29,8 @@ namespace rt {
 namespace {
 
 constexpr int64_t MAX_SURFACE_PIXELS = 16LL * 1024 * 1024;
+// The longest side of a screen in times its other side, as the program's --device allows.
+constexpr int64_t MAX_SIDE_RATIO = 4;
 
 void loadAssets(const RuntimeOptions& o, ImageLibrary& images, DesignLibrary& design, Log& log) {
     std::string imagesDir = (std::filesystem::path(o.assetDir) / "images").string();
@@ -55,7 +59,8 @@ struct OffscreenRuntime::Impl {
           tracer(curl ? static_cast<Http&>(*curl) : http),
           browser(log),
           web(makeWebViews(options, log)),
-          notifier(log, saveDir, answerOf(options.notificationAnswer),
+          alert(*stage),
+          notifier(log, saveDir, askOf(options, alert),
                    options.notificationAnswer != RuntimeOptions::NotificationAnswer::Unsupported),
           descriptor(loadAppDescriptor(options.descriptorFile, log)),
           platform{log,       clock,    ticker,     *stage,  images,  design,
@@ -130,10 +135,13 @@ struct OffscreenRuntime::Impl {
     // What the game's HTTP goes through: the real network when asked, else the recorder.
     Http& gameHttp() { return curl ? static_cast<Http&>(tracer) : http; }
 
-    static LocalNotifier::Ask answerOf(RuntimeOptions::NotificationAnswer answer) {
-        return [answer]() -> std::optional<bool> {
+    static LocalNotifier::Ask askOf(const RuntimeOptions& o, SystemAlert& alert) {
+        const RuntimeOptions::NotificationAnswer answer = o.notificationAnswer;
+        if (answer == RuntimeOptions::NotificationAnswer::Ask)
+            return LocalNotifier::askWithAlert(alert, o.windowTitle, o.device.language);
+        return LocalNotifier::askAtOnce([answer]() -> std::optional<bool> {
             return answer == RuntimeOptions::NotificationAnswer::Allow;
-        };
+        });
     }
 
     RuntimeOptions options;
@@ -155,6 +163,7 @@ struct OffscreenRuntime::Impl {
     std::chrono::steady_clock::time_point paceNext;
     FixedSchemeProbe schemes;
     Lifecycle lifecycle;
+    SystemAlert alert;
     LocalNotifier notifier;
     std::string descriptor;
     Platform platform;
@@ -208,6 +217,10 @@ LocalNotifier& OffscreenRuntime::notifier() {
     return impl_->notifier;
 }
 
+SystemAlert& OffscreenRuntime::alert() {
+    return impl_->alert;
+}
+
 std::vector<RecordedRequest> OffscreenRuntime::takeRequests() {
     return impl_->curl ? impl_->tracer.takeRequests() : impl_->http.takeRequests();
 }
@@ -242,16 +255,42 @@ void OffscreenRuntime::runFrames(int n, double ms) {
 }
 
 void OffscreenRuntime::pointerDown(Point p) {
-    if (!impl_->web->routeTouch(TouchType::Down, p)) impl_->stage->pointerDown(p);
+    if (impl_->stage->shownOverlay() || !impl_->web->routeTouch(TouchType::Down, p))
+        impl_->stage->pointerDown(p);
 }
 void OffscreenRuntime::pointerMove(Point p) {
-    if (!impl_->web->routeTouch(TouchType::Move, p)) impl_->stage->pointerMove(p);
+    if (impl_->stage->shownOverlay() || !impl_->web->routeTouch(TouchType::Move, p))
+        impl_->stage->pointerMove(p);
 }
 void OffscreenRuntime::pointerUp(Point p) {
-    if (!impl_->web->routeTouch(TouchType::Up, p)) impl_->stage->pointerUp(p);
+    if (impl_->stage->shownOverlay() || !impl_->web->routeTouch(TouchType::Up, p))
+        impl_->stage->pointerUp(p);
 }
 void OffscreenRuntime::pointerLeave() {
     impl_->stage->pointerLeave();
+}
+
+void OffscreenRuntime::resize(int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0)
+        throw std::invalid_argument("a screen size must be positive");
+    const int64_t w = screenWidth, h = screenHeight;
+    if (std::max(w, h) > MAX_SIDE_RATIO * std::min(w, h))
+        throw std::invalid_argument(
+            "no screen is shaped like that; one side may be at most 4 "
+            "times the other");
+    Impl& i = *impl_;
+    i.options.device.screenWidth = screenWidth;
+    i.options.device.screenHeight = screenHeight;
+    i.stage->setViewport(screenWidth, screenHeight);
+    // The old picture's size is the old visible area's: a new target of the new one.
+    i.renderer.reset();
+    if (i.sdlRenderer) SDL_DestroyRenderer(i.sdlRenderer);
+    if (i.surface) SDL_FreeSurface(i.surface);
+    i.sdlRenderer = nullptr;
+    i.surface = nullptr;
+    i.makeSurface();
+    i.alert.fitVisibleArea();
+    i.lifecycle.emit(Lifecycle::Kind::ScreenChanged);
 }
 
 bool OffscreenRuntime::screenshot(const std::string& pngPath) {

@@ -18,6 +18,7 @@ class RecordingBrowser;
 class FixedSchemeProbe;
 class ScriptedWebViews;
 class LocalNotifier;
+class SystemAlert;
 struct RecordedRequest;
 
 class OffscreenRuntime {
@@ -47,6 +48,8 @@ public:
     void pollNetwork();
     // Answers notification permission with the options' answer, keeps it in the save folder.
     LocalNotifier& notifier();
+    // The system alert over the stage (with the "ask" answer, the notification question).
+    SystemAlert& alert();
     RecordingBrowser& browser();
     WebViews& web();
     // The scripted views, or null when the options brought an engine.
@@ -64,6 +67,11 @@ public:
     void pointerMove(Point p);
     void pointerUp(Point p);
     void pointerLeave();
+
+    // The device's screen takes another size, as a resized window does: the stage is fitted
+    // to it, the picture takes the new visible area, and the game hears ScreenChanged.
+    // Throws std::invalid_argument for a size that is not positive or a shape past 4:1.
+    void resize(int screenWidth, int screenHeight);
 
     // Renders the visible area now and writes it as PNG.
     bool screenshot(const std::string& pngPath);
