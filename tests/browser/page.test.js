@@ -69,6 +69,29 @@ test('the footer ad is the portal\'s page in the bottom band; its link opens a n
     assert.ok(urls.some((u) => u.includes('/maker/?from=fotter')), JSON.stringify(urls));
   });
 
+test('a phone turned sideways and back is laid out for each shape, at device pixels', async () => {
+  browser = await h.launch(PHONE);
+  const page = await h.openGame(browser.context, portal.origin + h.GAME_PATH);
+  const shape = async () => {
+    await h.control(page, { cmd: 'frames', n: 2 });
+    const m = (await h.control(page, { cmd: 'state' })).main;
+    const c = await page.evaluate(() => [canvas.width, canvas.height]);
+    return { layout: [m.displayWidth, m.displaynHeight], canvas: c };
+  };
+  const tall = await shape();
+  assert.deepEqual(tall.canvas, [1170, 2532]);
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => canvas.width === 2532);
+  const wide = await shape();
+  assert.deepEqual(wide.canvas, [2532, 1170]);
+  assert.ok(wide.layout[0] > 640 && wide.layout[1] === 960, JSON.stringify(wide.layout));
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => canvas.width === 1170);
+  assert.deepEqual(await shape(), tall);
+  // The picture followed: a full canvas, not a stretched or blank one.
+  assert.ok((await h.waitForPicture(page, 1e9)) > 50);
+});
+
 test('the sound starts with the first touch', async () => {
   browser = await h.launch(PHONE);
   const page = await h.openGame(browser.context, portal.origin + h.GAME_PATH);

@@ -136,7 +136,9 @@ struct BrowserRuntime::Impl : ControlHost {
             options.fontFile = options.assetDir + "/fonts/" + options.fontFamily + ".ttf";
     }
 
-    // The canvas takes the page's device pixels; the stage is fitted to them.
+    // The canvas takes the page's device pixels; the stage is fitted to them. The page is the
+    // device's screen, as a desktop window is: a page of a new shape (a phone turned) is a new
+    // screen, which the game lays out again.
     void resize() {
         resized = false;
         PagePixels page = pageSize();
@@ -144,6 +146,11 @@ struct BrowserRuntime::Impl : ControlHost {
         presenter->resize(page.width(), page.height(), *stagePtr);
         web.setPageScale(page.ratio);
         web.setVisibleArea(stagePtr->visibleArea());
+        if (options.deviceGiven) return;
+        if (page.width() == device.screenWidth && page.height() == device.screenHeight) return;
+        device.screenWidth = page.width();
+        device.screenHeight = page.height();
+        if (platform) life.emit(Lifecycle::Kind::ScreenChanged);
     }
 
     // ---- input ----
@@ -328,6 +335,9 @@ struct BrowserRuntime::Impl : ControlHost {
         }
     }
     uint64_t framesRun() const override { return ticker.frameCount(); }
+    void resize(int, int) override {
+        throw std::invalid_argument("the page's size is the browser's: resize the page instead");
+    }
     void pointerDown(Point p) override { stagePtr->pointerDown(p); }
     void pointerMove(Point p) override { stagePtr->pointerMove(p); }
     void pointerUp(Point p) override { stagePtr->pointerUp(p); }

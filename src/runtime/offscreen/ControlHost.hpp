@@ -31,6 +31,10 @@ public:
     virtual void runFrames(int n, double ms) = 0;
     virtual uint64_t framesRun() const = 0;
 
+    // The device's screen takes another size, as a resized window does. Throws
+    // std::invalid_argument, its message for the caller, for a size the host cannot take.
+    virtual void resize(int screenWidth, int screenHeight) = 0;
+
     // Pointer input in stage units, dispatched at once.
     virtual void pointerDown(Point p) = 0;
     virtual void pointerMove(Point p) = 0;

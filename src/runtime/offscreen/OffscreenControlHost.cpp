@@ -27,6 +27,7 @@ public:
     Log& log() override { return r_.log(); }
     void runFrames(int n, double ms) override { r_.runFrames(n, ms); }
     uint64_t framesRun() const override { return r_.framesRun(); }
+    void resize(int w, int h) override { r_.resize(w, h); }
     void pointerDown(Point p) override { r_.pointerDown(p); }
     void pointerMove(Point p) override { r_.pointerMove(p); }
     void pointerUp(Point p) override { r_.pointerUp(p); }
