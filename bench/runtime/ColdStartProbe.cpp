@@ -59,7 +59,8 @@ int runtime() {
 
 int game() {
     rt::SdlRuntime rt(options());
-    auto main = std::make_shared<Main>(rt.platform(), AppConfig{"portal.example", "push.example", 7});
+    auto main =
+        std::make_shared<Main>(rt.platform(), AppConfig{"portal.example", "push.example", 7});
     rt.platform().stage.addChild(main);
     rt.runOneFrame();
     std::printf("%lld\n", nowNs());

@@ -10,7 +10,8 @@ using namespace rt;
 
 namespace {
 
-std::shared_ptr<RectShape> box(const char* name, double x, double y, double w = 100, double h = 100) {
+std::shared_ptr<RectShape> box(const char* name, double x, double y, double w = 100,
+                               double h = 100) {
     auto r = std::make_shared<RectShape>(w, h, Color{});
     r->name = name;
     r->x = x;
@@ -160,13 +161,14 @@ TEST_F(TouchDispatch, ListenerRemovedDuringDispatchIsNotCalled) {
         child->off(second);
         parent->off(onParent);
     });
-    second = child->on(TouchType::Down, [&](TouchEvent&) { ADD_FAILURE() << "removed listener ran"; });
-    onParent = parent->on(TouchType::Down, [&](TouchEvent&) { ADD_FAILURE() << "removed listener ran"; });
+    second =
+        child->on(TouchType::Down, [&](TouchEvent&) { ADD_FAILURE() << "removed listener ran"; });
+    onParent =
+        parent->on(TouchType::Down, [&](TouchEvent&) { ADD_FAILURE() << "removed listener ran"; });
     // A listener added during the dispatch waits for the next event.
     int late = 0;
-    child->on(TouchType::Down, [&](TouchEvent&) {
-        child->on(TouchType::Down, [&](TouchEvent&) { ++late; });
-    });
+    child->on(TouchType::Down,
+              [&](TouchEvent&) { child->on(TouchType::Down, [&](TouchEvent&) { ++late; }); });
     stage->pointerDown({10, 10});
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(late, 0);
