@@ -101,6 +101,7 @@ void SdlRenderer::endFrame(const Stage& stage, bool whole) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     stats_.drawCalls = painter_.batch().drawCalls();
     haveFrame_ = true;
+    ++framesDrawn_;
     // A canvas in a window is shown by the presenter alone.
     if (f_.canvas && f_.direct && presenter_.applies() && f_.quality == RenderQuality::High) {
         presenter_.presentSmooth(f_.frameW, f_.frameH, stage.pixelScale());
