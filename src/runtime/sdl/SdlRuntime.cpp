@@ -37,6 +37,9 @@ struct SdlSession {
     SdlSession() {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // SDL grabs the pointer on every button press (a round trip to the X server, with its
+        // allocations); the press's own implicit grab already keeps a drag leaving the window.
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             std::string error = SDL_GetError();
             if (!hasDisplay()) throw std::runtime_error(NO_DISPLAY);
