@@ -94,6 +94,8 @@ public:
     // its top-left corner while they fit, and blended in place. With a window, the changed
     // regions are copied from it to the window.
     void setCanvas(SDL_Surface* canvas, SDL_Window* window = nullptr);
+    // The window's pixels go through `output` rather than SDL's window surface.
+    void setWindowOutput(WindowOutput* output) { presenter_.setOutput(output); }
     // Whether the last frame was drawn straight into the output (no scaled copy).
     bool drewDirectly() const { return direct_; }
     // Reference drawing: every shortcut of the software path off (images scaled, tinted and

@@ -21,6 +21,7 @@
 #include "runtime/notify/LocalNotifier.hpp"
 #include "runtime/sdl/FrameStats.hpp"
 #include "runtime/sdl/RendererChoice.hpp"
+#include "runtime/sdl/X11Output.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/DesktopDevice.hpp"
@@ -117,6 +118,9 @@ struct SdlRuntime::Impl {
         descriptor = loadAppDescriptor(options.descriptorFile, log);
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         if (canvas) renderer->setCanvas(canvas, window);
+        if (canvas) windowOutput = X11Output::create(window, log);
+        if (windowOutput) renderer->setWindowOutput(windowOutput.get());
+        dropRawPointerEvents(window);
         renderer->setQuality(options.quality);
         web = options.webViews ? options.webViews(log) : std::make_unique<NoWebViews>();
         renderer->setWebViews(web.get());
@@ -148,6 +152,7 @@ struct SdlRuntime::Impl {
         if (canvasWarm.valid()) canvasWarm.wait();
         if (store) store->waitIdle();
         renderer.reset();
+        windowOutput.reset();
         web.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         if (canvas) SDL_FreeSurface(canvas);
@@ -491,6 +496,7 @@ struct SdlRuntime::Impl {
     // Waited for before the canvas goes.
     std::future<void> canvasWarm;
     std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<X11Output> windowOutput;  // null: SDL's window surface
     FrameStats frameStats{options.frameStatsFile, log};
     bool pressed = false;
     bool active = true;
