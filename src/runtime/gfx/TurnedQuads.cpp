@@ -3,6 +3,7 @@
 #include "runtime/gfx/SoftBlend.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace rt {
@@ -80,7 +81,11 @@ TurnedQuads::Prepared* TurnedQuads::prepare(const Key& key, SDL_Texture* texture
     p->key = key;
     p->w = w;
     p->h = h;
-    p->texels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // Buffers grow by powers of two: a slot taken in turn by the sizes a turning gear goes
+    // through grows once or twice, then never again.
+    const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (p->texels.capacity() < need) p->texels.reserve(std::bit_ceil(need));
+    p->texels.resize(need);
     bool ok = SDL_RenderGeometry(renderer_, texture, moved, 4, INDICES, 6) == 0 &&
               SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_ARGB8888, p->texels.data(),
                                    w * 4) == 0;
