@@ -171,9 +171,17 @@ int runDesktop(rt::RuntimeOptions options, const ProgramOptions& o, const AppCon
     options.webViews = webEngine;
     rt::SdlRuntime runtime(options);
     MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
-    if (!o.firstFrameTime) return endWithin(runtime.platform().store, runtime.run());
+    if (!o.firstFrameTime && !o.factoryTime)
+        return endWithin(runtime.platform().store, runtime.run());
     runtime.runOneFrame();
     printNowNs();
+    // The frame in which the gate passes starts the screen and shows it without its cover.
+    if (o.factoryTime) {
+        constexpr int MOST_FRAMES = 24 * 60;
+        for (int i = 0; i < MOST_FRAMES && !game.main->fpsOkFlg; ++i) runtime.runOneFrame();
+        if (!game.main->fpsOkFlg) return endWithin(runtime.platform().store, 1);
+        printNowNs();
+    }
     // End as a closed window does, so the game saves.
     runtime.platform().lifecycle.emit(rt::Lifecycle::Kind::Exiting);
     return endWithin(runtime.platform().store, 0);
