@@ -320,6 +320,7 @@ void SdlRenderer::render(const Stage& stage) {
     if (frame_ % LAYOUT_KEEP_FRAMES == 0) {
         sweepLayouts();
         variants_.sweep(frame_, LAYOUT_KEEP_FRAMES);
+        scaledGlyphs_.sweep(frame_, LAYOUT_KEEP_FRAMES);
     }
 }
 
@@ -980,6 +981,7 @@ bool SdlRenderer::drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rec
         (x0 < 0 || y0 < 0 || left + w > frameW_ || top + h > frameH_ || (!regionOnly && !inside)))
         return false;
     SDL_Rect cell;
+    scaledGlyphs_.setFrame(frame_);
     SDL_Texture* t = scaledGlyphs_.get(glyph.page, src, w, h, blitClassOf(color), cell);
     if (!t) return false;
     constexpr float S = ScaledGlyphs::PAGE_SIZE;
