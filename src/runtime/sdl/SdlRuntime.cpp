@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL2/SDL_image.h>
+#include <malloc.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -69,6 +71,19 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
+// Large blocks (textures, stretched art, glyph pages, decoded images) are mapped on their own
+// and go back to the system when freed. glibc would raise its threshold after the first such
+// block was freed and keep the later ones in its heap, resident for the rest of the run once
+// they are freed (a fever's pictures and numbers). Set before anything is allocated.
+struct LargeBlocksMapped {
+    static constexpr int THRESHOLD = 256 * 1024;
+    LargeBlocksMapped() {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, THRESHOLD);
+#endif
+    }
+};
+
 // The usable desktop in pixels, {0, 0} when SDL cannot tell.
 PixelSize usableDesktop() {
     SDL_Rect r{0, 0, 0, 0};
@@ -121,6 +136,7 @@ struct SdlRuntime::Impl {
         if (canvas) windowOutput = X11Output::create(window, log);
         if (windowOutput) renderer->setWindowOutput(windowOutput.get());
         dropRawPointerEvents(window);
+        xConnection = x11ConnectionFd(window);
         renderer->setQuality(options.quality);
         web = options.webViews ? options.webViews(log) : std::make_unique<NoWebViews>();
         renderer->setWebViews(web.get());
@@ -418,12 +434,25 @@ struct SdlRuntime::Impl {
         double wait = std::min(ticker.msUntilNextFrame(now), ticker.msUntilNextTimer(now));
         if (webWorked || http->pendingCount() > 0 || ticker.frameRate() <= 0)
             wait = std::min(wait, BUSY_WAKE_MS);
-        if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
+        if (wait > 0) waitForInput(static_cast<int>(std::ceil(wait)));
         if (ticker.msUntilNextFrame(clock.monotonicMs()) > 0) {
             betweenFrames = true;
             ticker.idle();
             betweenFrames = false;
         }
+    }
+
+    // Sleeps until input comes or `ms` have passed (see x11ConnectionFd). A signal (SIGTERM)
+    // ends the wait too, and SDL's pump turns it into its quit event.
+    void waitForInput(int ms) {
+        if (xConnection < 0) {
+            SDL_WaitEventTimeout(nullptr, ms);
+            return;
+        }
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        pollfd input{xConnection, POLLIN, 0};
+        poll(&input, 1, ms);
     }
 
     // What the game's start reads from disk, read on a thread of its own while SDL starts and
@@ -463,6 +492,7 @@ struct SdlRuntime::Impl {
         return files;
     }
 
+    LargeBlocksMapped largeBlocks;
     RuntimeOptions options;
     Log log;
     ImageLibrary images;
@@ -498,6 +528,7 @@ struct SdlRuntime::Impl {
     std::unique_ptr<SdlRenderer> renderer;
     std::unique_ptr<X11Output> windowOutput;  // null: SDL's window surface
     FrameStats frameStats{options.frameStatsFile, log};
+    int xConnection = -1;  // the X server's, where the window is on X11
     bool pressed = false;
     bool active = true;
     bool quit = false;

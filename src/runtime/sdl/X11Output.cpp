@@ -177,4 +177,10 @@ void dropRawPointerEvents(SDL_Window* window) {
     XFlush(display);
 }
 
+int x11ConnectionFd(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    return onX11(window, display, xwindow) ? ConnectionNumber(display) : -1;
+}
+
 }  // namespace rt

@@ -54,4 +54,10 @@ private:
 // Stops the raw pointer events SDL asked for on the screen's root window (see above).
 void dropRawPointerEvents(SDL_Window* window);
 
+// The X server connection's file descriptor of the window's display, -1 when not on X11.
+// SDL 2.26's SDL_WaitEventTimeout sends its own window a wake-up message on most waits (a
+// round trip through the server, and the allocations of reading it back); waiting on this
+// descriptor, once SDL has pumped what was read, waits for the same input.
+int x11ConnectionFd(SDL_Window* window);
+
 }  // namespace rt
