@@ -242,6 +242,8 @@ void SdlRenderer::endFrame(const Stage& stage, bool whole) {
 
 void SdlRenderer::render(const Stage& stage) {
     ++frame_;
+    scaledGlyphs_.setFrame(frame_);
+    batch_.turned().setFrame(frame_);
     // What the game will draw later, a little a frame after the first (see DrawAhead.hpp).
     for (const DrawAhead::Text& t : stage.drawAhead().takeTexts())
         atlas_.prepare(t.size, t.outline, t.text);
@@ -321,6 +323,7 @@ void SdlRenderer::render(const Stage& stage) {
         sweepLayouts();
         variants_.sweep(frame_, LAYOUT_KEEP_FRAMES);
         scaledGlyphs_.sweep(frame_, LAYOUT_KEEP_FRAMES);
+        batch_.turned().sweep(frame_, LAYOUT_KEEP_FRAMES);
     }
 }
 
@@ -981,7 +984,6 @@ bool SdlRenderer::drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rec
         (x0 < 0 || y0 < 0 || left + w > frameW_ || top + h > frameH_ || (!regionOnly && !inside)))
         return false;
     SDL_Rect cell;
-    scaledGlyphs_.setFrame(frame_);
     SDL_Texture* t = scaledGlyphs_.get(glyph.page, src, w, h, blitClassOf(color), cell);
     if (!t) return false;
     constexpr float S = ScaledGlyphs::PAGE_SIZE;

@@ -81,10 +81,11 @@ TurnedQuads::Prepared* TurnedQuads::prepare(const Key& key, SDL_Texture* texture
     p->key = key;
     p->w = w;
     p->h = h;
-    // Buffers grow by powers of two: a slot taken in turn by the sizes a turning gear goes
-    // through grows once or twice, then never again.
+    // Small buffers grow by powers of two: a slot taken in turn by the sizes a turning gear
+    // goes through grows once or twice, then never again.
     const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h);
-    if (p->texels.capacity() < need) p->texels.reserve(std::bit_ceil(need));
+    if (p->texels.capacity() < need)
+        p->texels.reserve(need <= SMALL_TEXELS ? std::bit_ceil(need) : need);
     p->texels.resize(need);
     bool ok = SDL_RenderGeometry(renderer_, texture, moved, 4, INDICES, 6) == 0 &&
               SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_ARGB8888, p->texels.data(),
@@ -135,6 +136,7 @@ bool TurnedQuads::draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect
     if (!p) p = prepare(key, texture, v, x0, y0, w, h, clip);
     if (!p) return false;
     p->lastUse = ++uses_;
+    p->lastFrame = frame_;
     if (!patch_.read(dst)) return false;
     for (int y = 0; y < dst.h; ++y) {
         const uint32_t* src = p->texels.data() +
@@ -143,6 +145,20 @@ bool TurnedQuads::draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect
         blendPremultipliedRow(patch_.row(y), src, dst.w);
     }
     return patch_.write();
+}
+
+void TurnedQuads::sweep(uint64_t frame, uint64_t keepFrames) {
+    for (Prepared& p : slots_) {
+        if (p.lastFrame + keepFrames >= frame) continue;
+        p.used = false;
+        if (p.texels.capacity() > SMALL_TEXELS) std::vector<uint32_t>().swap(p.texels);
+    }
+}
+
+size_t TurnedQuads::texelsHeld() const {
+    size_t texels = 0;
+    for (const Prepared& p : slots_) texels += p.texels.capacity();
+    return texels;
 }
 
 }  // namespace rt
