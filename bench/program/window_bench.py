@@ -379,7 +379,7 @@ class Pointer:
 # list down from its top, below the tap field, and it springs back: it moves as a drag moves
 # it, and the bar stays where the taps land.
 EXPLORE_FRAMES = 16 * 24
-PULL = ((320, 640), (320, 900))
+PULL = ((320, 640), (320, 760))
 
 
 def play_busy(pointer, frame, explore=False):
