@@ -9,6 +9,7 @@ packages=(
   libx11-dev libxext-dev libxi-dev  # the window shown through shared memory (X11Output)
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libssl-dev  # the scene pictures' digests in the tests
   libglib2.0-dev zlib1g-dev libfontconfig-dev
   librsvg2-bin fonts-motoya-l-maruberi
   libwebkit2gtk-4.1-dev

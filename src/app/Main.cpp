@@ -36,16 +36,10 @@ bool hasText(std::string_view text, std::string_view part) {
 }  // namespace
 
 Main::Main(rt::Platform& platformIn, AppConfig config)
-    : platform(platformIn),
+    : MainServices(platformIn, appName, config.seed,
+                   {config.ad_marker, config.ad_home, config.panel_ad_marker}),
       domain(std::move(config.domain)),
-      push_domain(std::move(config.push_domain)),
-      util(platformIn.browser, config.seed),
-      so(platformIn.store.open(std::string(appName))),
-      sound(platformIn.audio, so, platformIn.log),
-      saveData(so, economy, platformIn.log),
-      adEnv{platformIn.web,    platformIn.ticker,
-            platformIn.device, util,
-            platformIn.log,    {config.ad_marker, config.ad_home, config.panel_ad_marker}} {
+      push_domain(std::move(config.push_domain)) {
     name = "main";
     step("firstFrame");
     auto text = std::make_shared<rt::TextField>(platform.design.style("shell_debug"), 640, 40);
@@ -438,75 +432,22 @@ void Main::sendInstallBeacon(int32_t osCode) {
     MyDB::_install(platform.http, platform.log, domain, appName, so, osCode, util);
 }
 
-void Main::hideFullScreenPanels() {
-    if (ad_zengamen && ad_zengamen->adZengamen.StartFlg == 1) {
-        ad_zengamen->adZengamen._stop();
-        ad_zengamen->x = Zengamen::AWAY;
-    }
-    if (ad_appJisha && ad_appJisha->adZengamen.StartFlg == 1) {
-        ad_appJisha->adZengamen._stop();
-        ad_appJisha->x = Appjisha::AWAY;
-    }
-}
-
 // ---- ad coordination ----
 
-bool Main::fullScreenPanelStarted() const {
-    return (ad_zengamen && ad_zengamen->adZengamen.StartFlg == 1) ||
-           (ad_appJisha && ad_appJisha->adZengamen.StartFlg == 1);
-}
-
 void Main::ad_chudan_all() {
-    for (Ad* slot :
-         {ad_600_500.get(), ad_300_250.get(), ad_fotter.get(), ad_icon1.get(), ad_icon2.get()}) {
-        if (slot) slot->_chudan();
-    }
+    pauseAll();
 }
 
 void Main::ad_active_all() {
-    if (fullScreenPanelStarted() || !ad_600_500) return;
-    ad_600_500->_onActive();
-    if (houchiPopFlg == 1) return;
-    for (Ad* slot : {ad_300_250.get(), ad_fotter.get(), ad_icon1.get(), ad_icon2.get()}) {
-        if (slot) slot->_onActive();
-    }
+    resumeAll(houchiPopFlg == 1);
 }
 
 void Main::callBackAdOK(int32_t adNo) {
-    setAdFrames(adNo, true);
+    if (screen_) setAdFrames(adNo, true, screen_->adFramePlaces());
 }
 
 void Main::callBackAdNG(int32_t adNo) {
-    setAdFrames(adNo, false);
-}
-
-// The frame "waku<n>" around slot n: on the screen, in the factory's fever result popup and
-// in the screen's idle popup.
-void Main::setAdFrames(int32_t adNo, bool shown) {
-    if (!screen_) return;
-    std::string frame = "waku" + std::to_string(adNo);
-    rt::Container* places[] = {screen_.get(), nullptr, nullptr};
-    if (screenKind_ == ScreenKind::Game) places[1] = screen_->find<rt::Container>("result_pop");
-    places[2] = screen_->find<rt::Container>("houchi_pop");
-    for (rt::Container* place : places) {
-        if (!place) continue;
-        rt::DisplayObject* waku = place->getChildByName(frame);
-        if (!waku) {
-            platform.log.debug(std::string(shown ? "callBackAdOK" : "callBackAdNG") + ": no " +
-                               frame + " in " + place->name);
-            continue;
-        }
-        waku->visible = shown;
-    }
-}
-
-void Main::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    ad_600_500->_set(area, reloadSeconds);
-    ad_600_500->_start();
-}
-
-void Main::stopLargeAd() {
-    ad_600_500->_stop();
+    if (screen_) setAdFrames(adNo, false, screen_->adFramePlaces());
 }
 
 void Main::openOwnApps() {

@@ -11,20 +11,13 @@
 #include <vector>
 
 #include "app/AppConfig.hpp"
-#include "app/Economy.hpp"
-#include "app/SaveData.hpp"
+#include "app/MainServices.hpp"
 #include "app/Screen.hpp"
-#include "app/SoundSystem.hpp"
-#include "common/Ad.hpp"
 #include "common/AdOwner.hpp"
-#include "common/MyUtil.hpp"
-#include "runtime/Platform.hpp"
 
 class PushRegistrationIOS;
-class Zengamen;
-class Appjisha;
 
-class Main : public rt::Clip, public rt::Inspectable, public AdOwner {
+class Main : public rt::Clip, public rt::Inspectable, public AdOwner, public MainServices {
 public:
     static constexpr int32_t appID = 60;
     static constexpr std::string_view appName = "morunda";
@@ -47,10 +40,10 @@ public:
     Main(rt::Platform& platform, AppConfig config);
     ~Main() override;
 
-    // Screen switches; safe to call from a handler of the current screen.
-    void toGame();
-    void toShop();
-    void toData();
+    // MainServices.
+    void toGame() override;
+    void toShop() override;
+    void toData() override;
     void sceneDel();
 
     // Life-cycle handlers.
@@ -62,16 +55,8 @@ public:
     void fpsCheck();
     void _stageMouse();
 
-    // Sound, forwarded to the sound system.
-    void soundSet(int32_t suspend = 0) { sound.soundSet(suspend); }
-    void soundOffNoSave() { sound.soundOffNoSave(); }
-    void soundOnNoSave() { sound.soundOnNoSave(); }
-    void setMainSound(int32_t code) { sound.setMainSound(code); }
-
-    // Pauses every ad slot; resumes them unless a panel covers the screen (and only the large
-    // one while the idle popup is up).
-    void ad_chudan_all();
-    void ad_active_all();
+    void ad_chudan_all() override;
+    void ad_active_all() override;
 
     // AdOwner.
     void callBackAdOK(int32_t adNo) override;
@@ -82,23 +67,15 @@ public:
     void call_zengamen_stop(int32_t flg) override;
     void call_appJisha_start();
     void call_appJisha_stop(int32_t flg) override;
-    // The large slot over an idle popup's marker (every screen's idle popup).
-    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds);
-    void stopLargeAd();
-    // The own-apps icon of every screen: the slots paused, then the panel started.
-    void openOwnApps();
-    // Whether a full-screen panel's web view part is started (covers the screen).
-    bool fullScreenPanelStarted() const;
+    void openOwnApps() override;
 
     // "http://" + domain + path.
     std::string portalUrl(std::string_view path) const;
 
-    // Share pages and the review page of the portal, opened in the system browser with a
-    // click. The review also records reviewFlg.
-    void _tw(std::string_view message);
-    void _line(std::string_view message);
-    void _fb(std::string_view message);
-    void _review();
+    void _tw(std::string_view message) override;
+    void _line(std::string_view message) override;
+    void _fb(std::string_view message) override;
+    void _review() override;
 
     void inspect(rt::FieldSink& sink) const override;
 
@@ -109,21 +86,8 @@ public:
     const std::vector<std::string_view>& startUpTrace() const { return startUpTrace_; }
     const std::vector<AdSlotPlan>& adSlotPlans() const { return adSlotPlans_; }
 
-    rt::Platform& platform;
     const std::string domain;
     const std::string push_domain;
-    MyUtil util;
-    rt::Record& so;
-    SoundSystem sound;
-    Economy economy;
-    SaveData saveData;
-
-    const int32_t stageWidth = 640;
-    const int32_t stageHeight = 960;
-    int32_t displayWidth = 640;
-    int32_t displaynHeight = 960;
-    int32_t stdX = 0;
-    int32_t stdY = 0;
     // Rendering quality asked of the backend.
     std::string_view quality = "low";
 
@@ -140,17 +104,7 @@ public:
     int32_t tw_ins = 0;
     int32_t fb_ins = 0;
     int32_t line_ins = 0;
-    // A share on the records screen grants one fever without waiting; kept in memory only.
-    int32_t snsFeverFlg = 0;
 
-    AdEnv adEnv;
-    std::unique_ptr<Ad> ad_600_500;
-    std::unique_ptr<Ad> ad_300_250;
-    std::unique_ptr<Ad> ad_fotter;
-    std::unique_ptr<Ad> ad_icon1;
-    std::unique_ptr<Ad> ad_icon2;
-    std::shared_ptr<Zengamen> ad_zengamen;
-    std::shared_ptr<Appjisha> ad_appJisha;
 
 private:
     enum class ScreenKind { Game, Shop, Data };
@@ -178,8 +132,6 @@ private:
     void registerPush();
     void startFullScreenAd();
     void sendInstallBeacon(int32_t osCode);
-    void hideFullScreenPanels();
-    void setAdFrames(int32_t adNo, bool shown);
 
     // On iOS only.
     std::unique_ptr<PushRegistrationIOS> push_;

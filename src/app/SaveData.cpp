@@ -6,6 +6,7 @@
 #include "app/GamePro.hpp"
 #include "app/IntMath.hpp"
 #include "app/SaveArray.hpp"
+#include "shop/ItemNotice.hpp"
 
 namespace {
 
@@ -272,7 +273,16 @@ SaveData::SouchiBuy SaveData::buySouchi(int floor) {
     e.culcMps();
     e.addMoney(-price);
     saveData();
+    if (ItemNotice::dueFloorItem(e, floor)) saveFloorItemCheckFlg();
     return opening ? SouchiBuy::Opened : SouchiBuy::Added;
+}
+
+void SaveData::tapBar(int32_t tapMoney) {
+    Economy& e = economy_;
+    e.addMoney(tapMoney);
+    e.addTapMakeMoney(tapMoney);
+    e.addTapCount();
+    if (ItemNotice::dueMainItem(e)) saveMainItemCheckFlg();
 }
 
 bool SaveData::buyFloorItem(int floor, int item) {

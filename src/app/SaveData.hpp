@@ -56,8 +56,11 @@ public:
     // 2 → 3 (earnings added, overlay off, ads resumed), 3 nothing.
     CulcStep culcCycle();
 
-    // The economy's part of the purchases; the screens add their own show on top.
+    // The economy's part of the purchases, with the notice flags they raise; the screens add
+    // their own show on top. A device bought makes the floor item it unlocks due.
     SouchiBuy buySouchi(int floor);
+    // A tap on the bar: its grains and count, and the main item the count unlocks made due.
+    void tapBar(int32_t tapMoney);
     bool buyFloorItem(int floor, int item);
     bool buyMainItem(int item);
 

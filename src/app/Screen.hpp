@@ -3,6 +3,7 @@
 // loading cover on top, started once the frame-rate gate passes, updated every frame, removed
 // before it is dropped, and asked to open its idle popup.
 #include <string_view>
+#include <vector>
 
 #include "runtime/Clip.hpp"
 #include "runtime/FieldSink.hpp"
@@ -19,6 +20,10 @@ public:
     // Detaches handlers and closes what the screen opened.
     virtual void _remove() = 0;
     virtual void openHouchiPop() = 0;
+    // Where the frames around the ad slots stand: the screen and its popups that show slots.
+    virtual std::vector<rt::Container*> adFramePlaces() {
+        return {this, find<rt::Container>("houchi_pop")};
+    }
     // The class name, as the automation driver reports it.
     virtual std::string_view screenName() const = 0;
 };

@@ -1,6 +1,6 @@
 #include "app/ScreenParts.hpp"
 
-#include "app/Main.hpp"
+#include "app/MainServices.hpp"
 #include "common/NumberFormat.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
@@ -8,13 +8,13 @@
 
 namespace ScreenParts {
 
-rt::Clip& layoutPart(rt::Clip& screen, Main& owner, std::string_view symbol,
+rt::Clip& layoutPart(rt::Clip& screen, MainServices& owner, std::string_view symbol,
                      std::string_view instance) {
     if (screen.numChildren() == 0) owner.platform.design.buildInto(screen, symbol);
     return rt::requireChild<rt::Clip>(screen, instance);
 }
 
-bool culcStep(Main& owner, rt::DisplayObject& culcCover, bool logOverlay) {
+bool culcStep(MainServices& owner, rt::DisplayObject& culcCover, bool logOverlay) {
     switch (owner.saveData.culcCycle()) {
         case SaveData::CulcStep::ShowOverlay:
             culcCover.visible = true;
@@ -31,23 +31,23 @@ bool culcStep(Main& owner, rt::DisplayObject& culcCover, bool logOverlay) {
     return false;
 }
 
-void showMoney(Main& owner, rt::TextField& field, std::string& scratch) {
+void showMoney(MainServices& owner, rt::TextField& field, std::string& scratch) {
     NumberFormat::setGrains(scratch, owner.economy.money);
     field.setText(scratch);
 }
 
-void showMps(Main& owner, rt::TextField& field, std::string& scratch) {
+void showMps(MainServices& owner, rt::TextField& field, std::string& scratch) {
     NumberFormat::setPerSecond(scratch, owner.economy.mps);
     field.setText(scratch);
 }
 
-void checkShopInfo(Main& owner, int32_t& shopInfoFlg, rt::DisplayObject& shopInfoMark) {
+void checkShopInfo(MainServices& owner, int32_t& shopInfoFlg, rt::DisplayObject& shopInfoMark) {
     if (shopInfoFlg != 0 || !ItemNotice::shopInfoDue(owner.economy)) return;
     shopInfoMark.visible = true;
     shopInfoFlg = 1;
 }
 
-void checkFeverDue(Main& owner, int32_t& feverStat, rt::DisplayObject& gameInfoMark) {
+void checkFeverDue(MainServices& owner, int32_t& feverStat, rt::DisplayObject& gameInfoMark) {
     Economy& e = owner.economy;
     if (feverStat == 0 && e.checkFeverTime()) {
         if (e.feverInfoFlg == 0) {

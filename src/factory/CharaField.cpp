@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/IntMath.hpp"
-#include "app/Main.hpp"
+#include "app/MainServices.hpp"
 #include "factory/GameScene.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/ImageLibrary.hpp"
@@ -162,7 +162,7 @@ void CharaField::unlistenFever() {
 }
 
 void CharaField::onTapDown(rt::TouchEvent& event) {
-    Main& main = parentMC->parentMC;
+    MainServices& main = parentMC->parentMC;
     main.sound.play(main.sound.chocoTapSound, *main.sound.soundTransform100);
     rt::Point local = mc_.globalToLocal({event.stageX, event.stageY});
     double px = static_cast<int32_t>(local.x);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Main.hpp"
+#include "app/MainServices.hpp"
 #include "common/NumberFormat.hpp"
 #include "factory/Floor.hpp"
 #include "factory/GameScene.hpp"

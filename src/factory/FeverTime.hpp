@@ -8,7 +8,7 @@
 #include <string>
 
 class GameScene;
-class Main;
+class MainServices;
 namespace rt {
 class Clip;
 class DisplayObject;
@@ -55,7 +55,7 @@ private:
     void setFloorsAnimating(bool animating);
 
     GameScene& scene_;
-    Main& main_;
+    MainServices& main_;
     rt::DisplayObject& alertMark_;
     std::string timeScratch_;
     // The whole seconds the countdown shows (-1: "00:00"), so that it is written only when

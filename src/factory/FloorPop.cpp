@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/GamePro.hpp"
-#include "app/Main.hpp"
+#include "app/MainServices.hpp"
 #include "app/SaveArray.hpp"
 #include "common/Ad.hpp"
 #include "common/NumberFormat.hpp"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/Main.hpp"
+#include "app/MainServices.hpp"
 #include "app/SaveArray.hpp"
 #include "app/SaveRules.hpp"
 #include "app/ScreenParts.hpp"
@@ -49,16 +49,16 @@ struct MenuButton {
     // Whether the button waits while a fever runs or the tutorial waits at step 5.
     bool gated;
     // Null: the factory button, which puts the list back at its start.
-    void (Main::*toScreen)();
+    void (MainServices::*toScreen)();
 };
 
-rt::Clip& layoutPart(GameScene& screen, Main& owner, std::string_view instance) {
+rt::Clip& layoutPart(GameScene& screen, MainServices& owner, std::string_view instance) {
     return ScreenParts::layoutPart(screen, owner, "GameScene", instance);
 }
 
 }  // namespace
 
-GameScene::GameScene(int32_t sceneNoIn, Main& owner)
+GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
     : sceneNo(sceneNoIn),
       parentMC(owner),
       so(owner.so),
@@ -261,8 +261,8 @@ namespace {
 
 constexpr MenuButton MENU_BUTTONS[] = {
     {"game_btn", false, nullptr},
-    {"shop_btn", true, &Main::toShop},
-    {"data_btn", true, &Main::toData},
+    {"shop_btn", true, &MainServices::toShop},
+    {"data_btn", true, &MainServices::toData},
 };
 
 }  // namespace
@@ -467,16 +467,7 @@ void GameScene::reloadMps() {
 
 void GameScene::mainTap() {
     Economy& e = parentMC.economy;
-    e.addMoney(tapMoney);
-    e.addTapMakeMoney(tapMoney);
-    e.addTapCount();
-    for (int32_t i = 0; i < MAIN_ITEM_MAX; ++i) {
-        if (SaveArray::get(e.mainItemCheckFlgArray, i) != 0) continue;
-        if (GamePro::MAIN_ITEM_UNLOCK_NUM[static_cast<size_t>(i)] > e.tapCount) continue;
-        SaveArray::set(e.mainItemCheckFlgArray, i, 1);
-        parentMC.saveData.saveMainItemCheckFlg();
-        break;
-    }
+    parentMC.saveData.tapBar(tapMoney);
     if (e.tutoFlg == TUTO_STEP_ANIME && e.money >= TUTO_FIRST_PRICE) nextTuto();
 }
 
@@ -504,51 +495,27 @@ void GameScene::closeFloorPop() {
     floor_pop._close();
 }
 
+// The purchase is the save data's; the screen shows the floor opening or one more device.
 bool GameScene::lvUpFloor(int32_t floor) {
-    if (!GamePro::isFloor(floor)) return false;
-    Economy& e = parentMC.economy;
-    int32_t owned = SaveArray::get(souchiNumArray, floor);
-    double price = GamePro::getSouchiPrice(floor, owned);
-    if (!e.checkBuy(price)) return false;
-    if (owned <= 0) openNewFloor(floor);
+    SaveData::SouchiBuy bought = parentMC.saveData.buySouchi(floor);
+    if (bought == SaveData::SouchiBuy::Refused) return false;
+    if (bought == SaveData::SouchiBuy::Opened) openNewFloor(floor);
     addFloorLv(floor);
-    e.addMoney(-price);
-    parentMC.saveData.saveData();
-    int32_t count = SaveArray::get(souchiNumArray, floor);
-    for (int32_t item = 0; item < GamePro::FLOOR_ITEM_MAX; ++item) {
-        if (SaveArray::get(e.floorItemCheckFlgArray, floor, item) != 0) continue;
-        if (GamePro::FLOOR_ITEM_UNLOCK_NUM[static_cast<size_t>(item)] > count) continue;
-        SaveArray::set(e.floorItemCheckFlgArray, floor, item, 1);
-        parentMC.saveData.saveFloorItemCheckFlg();
-        break;
-    }
     setChocoSeaY();
-    if (e.tutoFlg == TUTO_STEP_BUY) nextTuto();
+    if (parentMC.economy.tutoFlg == TUTO_STEP_BUY) nextTuto();
     return true;
 }
 
 void GameScene::openNewFloor(int32_t floor) {
     if (!GamePro::isFloor(floor)) return;
-    Economy& e = parentMC.economy;
-    SaveArray::set(floorOpenFlgArray, floor, 1);
-    parentMC.saveData.saveFloorOpenFlg();
     floorArray[static_cast<size_t>(floor)]->firstOpen();
-    e.culcFloorMps(floor);
-    e.culcMps();
     reloadMps();
 }
 
 void GameScene::addFloorLv(int32_t floor) {
     if (!GamePro::isFloor(floor)) return;
-    Economy& e = parentMC.economy;
-    int32_t count = SaveArray::get(souchiNumArray, floor);
-    int32_t next = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
-    SaveArray::set(souchiNumArray, floor, next);
-    parentMC.saveData.savefloorLv();
-    e.culcFloorMps(floor);
-    e.culcMps();
     reloadMps();
-    floorArray[static_cast<size_t>(floor)]->setFloorLv(next);
+    floorArray[static_cast<size_t>(floor)]->setFloorLv(SaveArray::get(souchiNumArray, floor));
 }
 
 double GameScene::floorMps(int32_t floor) const {
@@ -673,22 +640,15 @@ void GameScene::startAd() {
 }
 
 void GameScene::stopAd() {
-    Main& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_600_500.get(), m.ad_icon1.get(),
-              m.ad_icon2.get()},
-             &Ad::_stop);
+    parentMC.eachAd(AD_SLOTS, &Ad::_stop);
 }
 
 void GameScene::chudanAd() {
-    Main& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
-             &Ad::_chudan);
+    parentMC.eachAd(AD_PAUSED, &Ad::_chudan);
 }
 
 void GameScene::activeAd() {
-    Main& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
-             &Ad::_onActive);
+    parentMC.eachAd(AD_PAUSED, &Ad::_onActive);
 }
 
 Ad& GameScene::rectangleAd() {

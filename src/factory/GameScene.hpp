@@ -11,6 +11,7 @@
 
 #include "app/GamePro.hpp"
 #include "app/Screen.hpp"
+#include "common/AdSlots.hpp"
 #include "factory/CharaField.hpp"
 #include "factory/FeverTime.hpp"
 #include "factory/FloorHost.hpp"
@@ -22,7 +23,7 @@
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
 
-class Main;
+class MainServices;
 class Floor;
 class FloorBtn;
 class YScroll;
@@ -52,7 +53,7 @@ public:
     // A floor touch that moved more than this (squared, in pixels) was a drag of the list.
     static constexpr int32_t FLOOR_TAP_SLOP_SQ = 100;
 
-    GameScene(int32_t sceneNo, Main& parentMC);
+    GameScene(int32_t sceneNo, MainServices& parentMC);
     ~GameScene() override;
 
     // Screen.
@@ -61,6 +62,10 @@ public:
     void _remove() override;
     void openHouchiPop() override;
     std::string_view screenName() const override { return "GameScene"; }
+    // The fever's result popup frames the rectangle slot as well.
+    std::vector<rt::Container*> adFramePlaces() override {
+        return {this, &result_pop, &houchi_pop};
+    }
     void inspect(rt::FieldSink& sink) const override;
 
     // FloorHost.
@@ -74,7 +79,9 @@ public:
 
     void openFloorPop(int32_t floor);
     void closeFloorPop();
+    // A device bought for the floor (false when refused), then shown.
     bool lvUpFloor(int32_t floor);
+    // The floor row's show of its opening, and of its device count.
     void openNewFloor(int32_t floor);
     void addFloorLv(int32_t floor);
 
@@ -118,7 +125,10 @@ public:
     void saveNewsOpenFlg();
 
     // Ad slots of this screen: the footer and icon 2 from the start, icon 1 for the floor
-    // popup, the rectangle for the fever's result popup.
+    // popup, the rectangle for the fever's result popup; the large one for the idle popup.
+    static constexpr AdSlotSet AD_SLOTS = AdSlots::ALL;
+    static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon1,
+                                            AdSlot::Icon2};
     void startAd();
     void stopAd();
     void chudanAd() override;
@@ -130,7 +140,7 @@ public:
     static std::string TimeGetTimeString(int64_t ms);
 
     const int32_t sceneNo;
-    Main& parentMC;
+    MainServices& parentMC;
     rt::Record& so;
     const SoundSystem& sound;
     const int32_t displaynHeight;

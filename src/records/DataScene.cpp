@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/Main.hpp"
+#include "app/MainServices.hpp"
 #include "app/ScreenParts.hpp"
 #include "common/Ad.hpp"
 #include "runtime/TextField.hpp"
@@ -15,18 +15,19 @@ constexpr std::string_view RAISE_ORDER[] = {"info_bar",   "menu_bar",      "op_p
                                             "culc_mc",    "loading"};
 
 // Elements that stick to the visible top edge (+ stdY) and those that sink half as far as
-// the menu bar on a tall display (- stdY / 2). The tray under the ad goes with the ad.
+// the menu bar on a tall display (- stdY / 2). The ad's label and tray (waku5, shown only
+// while the ad is) go with the ad.
 constexpr std::string_view TOP_BAND[] = {"info_bar", "data_logo"};
-constexpr std::string_view SHARE_BAND[] = {"tw_btn",   "line_btn", "fb_btn",  "sns_mc",
-                                           "dummy_ad", "ad_text",  "ad_place"};
+constexpr std::string_view SHARE_BAND[] = {"tw_btn", "line_btn", "fb_btn",
+                                           "sns_mc", "dummy_ad", "waku5"};
 
-rt::Clip& layoutPart(DataScene& screen, Main& owner, std::string_view instance) {
+rt::Clip& layoutPart(DataScene& screen, MainServices& owner, std::string_view instance) {
     return ScreenParts::layoutPart(screen, owner, "DataScene", instance);
 }
 
 }  // namespace
 
-DataScene::DataScene(int32_t sceneNoIn, Main& owner)
+DataScene::DataScene(int32_t sceneNoIn, MainServices& owner)
     : sceneNo(sceneNoIn),
       parentMC(owner),
       so(owner.so),
@@ -227,7 +228,7 @@ void DataScene::setSnsFever() {
     parentMC.snsFeverFlg = 1;
 }
 
-void DataScene::share(void (Main::*shareOn)(std::string_view)) {
+void DataScene::share(void (MainServices::*shareOn)(std::string_view)) {
     (parentMC.*shareOn)("");
     // Nothing tells whether a share was posted: the press itself earns the fever.
     if (snsFeverStat != 1) return;
@@ -245,15 +246,15 @@ void DataScene::_review_btn() {
 }
 
 void DataScene::_tw_btn() {
-    share(&Main::_tw);
+    share(&MainServices::_tw);
 }
 
 void DataScene::_line_btn() {
-    share(&Main::_line);
+    share(&MainServices::_line);
 }
 
 void DataScene::_fb_btn() {
-    share(&Main::_fb);
+    share(&MainServices::_fb);
 }
 
 void DataScene::_osusume_btn() {
@@ -304,15 +305,12 @@ void DataScene::stopLargeAd() {
     parentMC.stopLargeAd();
 }
 
-// The slots the idle popup covers.
 void DataScene::chudanAd() {
-    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon2.get()})
-        slot->_chudan();
+    parentMC.eachAd(AD_PAUSED, &Ad::_chudan);
 }
 
 void DataScene::activeAd() {
-    for (Ad* slot : {parentMC.ad_fotter.get(), parentMC.ad_300_250.get(), parentMC.ad_icon2.get()})
-        slot->_onActive();
+    parentMC.eachAd(AD_PAUSED, &Ad::_onActive);
 }
 
 // Icon slot 2 keeps the place the factory screen gave it; this screen never shows its marker.
@@ -323,9 +321,7 @@ void DataScene::startAd() {
 }
 
 void DataScene::stopAd() {
-    for (Ad* slot : {parentMC.ad_600_500.get(), parentMC.ad_fotter.get(), parentMC.ad_300_250.get(),
-                     parentMC.ad_icon2.get()})
-        slot->_stop();
+    parentMC.eachAd(AD_SLOTS, &Ad::_stop);
 }
 
 void DataScene::startRecAd() {

@@ -10,13 +10,14 @@
 #include <string_view>
 
 #include "app/Screen.hpp"
+#include "common/AdSlots.hpp"
 #include "factory/HouchiPop.hpp"
 #include "factory/OpPop.hpp"
 #include "records/DataBoard.hpp"
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
 
-class Main;
+class MainServices;
 class SoundSystem;
 namespace rt {
 class TextField;
@@ -28,7 +29,7 @@ public:
     static constexpr double SNS_FEVER_TIME_KANKAKU = 43200000;
     static constexpr int32_t REC_AD_RELOAD_SECONDS = 120;
 
-    DataScene(int32_t sceneNo, Main& parentMC);
+    DataScene(int32_t sceneNo, MainServices& parentMC);
     ~DataScene() override;
 
     // Screen.
@@ -70,7 +71,7 @@ public:
     void soundOnNoSave() override;
 
     const int32_t sceneNo;
-    Main& parentMC;
+    MainServices& parentMC;
     rt::Record& so;
     const SoundSystem& sound;
     const int32_t displaynHeight;
@@ -122,9 +123,13 @@ private:
     void checkSnsFever();
     void checkShopInfo();
     void checkFever();
-    void share(void (Main::*shareOn)(std::string_view));
+    void share(void (MainServices::*shareOn)(std::string_view));
 
-    // This screen's slots: the footer, the rectangle over dummy_ad and icon slot 2.
+    // This screen's slots: the footer, the rectangle over dummy_ad and icon slot 2, with the
+    // large one for the idle popup; the idle popup pauses the first three.
+    static constexpr AdSlotSet AD_SLOTS = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Large,
+                                           AdSlot::Icon2};
+    static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon2};
     void startAd();
     void stopAd();
     void startRecAd();

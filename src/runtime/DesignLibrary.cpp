@@ -33,6 +33,7 @@ struct ChildDef {
     double w = 0, h = 0, radius = 0;
     bool wrap = false, vcenter = false, smoothing = true;
     TextFit fit = TextFit::None;
+    int fitMin = 0;
     std::optional<Rect> clip;  // symbols only
     Color fill{1, 1, 1, 1};
     Keyframe base;
@@ -164,12 +165,12 @@ struct DesignLibrary::Impl {
     void readChild(SymbolDef& sym, const json& j, size_t index) {
         std::string where = "symbol " + sym.name + " child " + std::to_string(index);
         if (!j.is_object()) return fail(where, "must be an object");
-        checkKeys(j, {"name",     "symbol",  "image",   "text",         "style",
-                      "rect",     "w",       "h",       "radius",       "color",
-                      "wrap",     "vcenter", "fit",     "clip",         "smooth",
-                      "x",        "y",       "scale",   "scaleX",       "scaleY",
-                      "rotation", "alpha",   "visible", "mouseEnabled", "mouseChildren",
-                      "tint",     "keys"},
+        checkKeys(j, {"name",          "symbol",   "image", "text",    "style",
+                      "rect",          "w",        "h",     "radius",  "color",
+                      "wrap",          "vcenter",  "fit",   "fitMin",  "clip",
+                      "smooth",        "x",        "y",     "scale",   "scaleX",
+                      "scaleY",        "rotation", "alpha", "visible", "mouseEnabled",
+                      "mouseChildren", "tint",     "keys"},
                   where);
         ChildDef c;
         if (j.contains("name")) {
@@ -199,6 +200,12 @@ struct DesignLibrary::Impl {
             flag(j, "wrap", c.wrap, where);
             flag(j, "vcenter", c.vcenter, where);
             if (j.contains("fit")) readFit(j["fit"], c, where);
+            if (j.contains("fitMin")) {
+                if (!j["fitMin"].is_number_integer() || j["fitMin"].get<int>() < 1)
+                    fail(where, "fitMin must be a whole font size of at least 1");
+                else
+                    c.fitMin = j["fitMin"].get<int>();
+            }
         } else {
             c.kind = ChildKind::Rect;
             const json& r = j["rect"];
@@ -411,6 +418,7 @@ struct DesignLibrary::Impl {
                 t->wordWrap = c.wrap;
                 t->centerVertically = c.vcenter;
                 t->setFit(c.fit);
+                t->setMinFitSize(c.fitMin);
                 t->setText(c.text);
                 return t;
             }

@@ -18,7 +18,8 @@ enum class TextFit : uint8_t {
     // fits the box's width and, for text of several lines, all lines fit its height. The
     // alignment holds: the text keeps its left, centre or right edge and, when the box is
     // not centred vertically, its first baseline (several lines: as far as the box leaves
-    // room below them); when centred, its middle.
+    // room below them); when centred, its middle. Never below the field's minFitSize(): a
+    // text that does not fit even there runs past its box at that size.
     Shrink,
 };
 
@@ -49,6 +50,14 @@ public:
         ++revision_;
     }
 
+    // The smallest size a shrinking text goes down to (0: as small as it takes).
+    int minFitSize() const { return minFitSize_; }
+    void setMinFitSize(int size) {
+        if (size == minFitSize_) return;
+        minFitSize_ = size;
+        ++revision_;
+    }
+
     const TextStyle* style() const { return style_; }
     void setStyle(const TextStyle* style) {
         style_ = style;
@@ -62,6 +71,7 @@ private:
     std::string text_;
     uint32_t revision_ = 0;
     TextFit fit_ = TextFit::None;
+    int minFitSize_ = 0;
 };
 
 }  // namespace rt

@@ -1,6 +1,6 @@
 #include "shop/ItemPopBase.hpp"
 
-#include "app/Main.hpp"
+#include "app/MainServices.hpp"
 #include "common/NumberFormat.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"

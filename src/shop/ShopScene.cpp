@@ -1,7 +1,7 @@
 #include "shop/ShopScene.hpp"
 
 
-#include "app/Main.hpp"
+#include "app/MainServices.hpp"
 #include "app/SaveArray.hpp"
 #include "app/ScreenParts.hpp"
 #include "factory/YScroll.hpp"
@@ -20,13 +20,13 @@ constexpr std::string_view RAISE_ORDER[] = {
 
 constexpr std::string_view CLOSED_POPUPS[] = {"item_pop", "mainItem_pop", "houchi_pop"};
 
-rt::Clip& layoutPart(ShopScene& screen, Main& owner, std::string_view instance) {
+rt::Clip& layoutPart(ShopScene& screen, MainServices& owner, std::string_view instance) {
     return ScreenParts::layoutPart(screen, owner, "ShopScene", instance);
 }
 
 }  // namespace
 
-ShopScene::ShopScene(int32_t sceneNoIn, Main& owner)
+ShopScene::ShopScene(int32_t sceneNoIn, MainServices& owner)
     : sceneNo(sceneNoIn),
       parentMC(owner),
       sound(owner.sound),
@@ -163,10 +163,10 @@ void ShopScene::listenControls() {
     unlistenControls();
     menuTokens_[0] =
         rt::requireChildObject(menu_bar, "game_btn")
-            .on(rt::TouchType::Down, [this](rt::TouchEvent&) { menuDown(&Main::toGame); });
+            .on(rt::TouchType::Down, [this](rt::TouchEvent&) { menuDown(&MainServices::toGame); });
     menuTokens_[1] =
         rt::requireChildObject(menu_bar, "data_btn")
-            .on(rt::TouchType::Down, [this](rt::TouchEvent&) { menuDown(&Main::toData); });
+            .on(rt::TouchType::Down, [this](rt::TouchEvent&) { menuDown(&MainServices::toData); });
     jishaToken_ = jishaIcon_.on(rt::TouchType::Down, [this](rt::TouchEvent&) { osusumeDown(); });
     for (int32_t i = 0; i < MAIN_ITEM_MAX; ++i) {
         listenIcon(
@@ -205,7 +205,7 @@ void ShopScene::unlistenControls() {
     iconTokens_.clear();
 }
 
-void ShopScene::menuDown(void (Main::*toScreen)()) {
+void ShopScene::menuDown(void (MainServices::*toScreen)()) {
     playClickSound();
     // The switch drops this screen: nothing of it may run after this call.
     (parentMC.*toScreen)();
@@ -425,22 +425,15 @@ void ShopScene::startAd() {
 }
 
 void ShopScene::stopAd() {
-    Main& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_600_500.get(), m.ad_icon1.get(),
-              m.ad_icon2.get()},
-             &Ad::_stop);
+    parentMC.eachAd(AD_SLOTS, &Ad::_stop);
 }
 
 void ShopScene::chudanAd() {
-    Main& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
-             &Ad::_chudan);
+    parentMC.eachAd(AD_PAUSED, &Ad::_chudan);
 }
 
 void ShopScene::activeAd() {
-    Main& m = parentMC;
-    Ad::each({m.ad_fotter.get(), m.ad_300_250.get(), m.ad_icon1.get(), m.ad_icon2.get()},
-             &Ad::_onActive);
+    parentMC.eachAd(AD_PAUSED, &Ad::_onActive);
 }
 
 void ShopScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {

@@ -12,6 +12,7 @@
 
 #include "app/GamePro.hpp"
 #include "app/Screen.hpp"
+#include "common/AdSlots.hpp"
 #include "factory/HouchiPop.hpp"
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
@@ -20,7 +21,7 @@
 #include "shop/ShopFloor.hpp"
 #include "shop/ShopMain.hpp"
 
-class Main;
+class MainServices;
 class SoundSystem;
 class YScroll;
 namespace rt {
@@ -46,7 +47,7 @@ public:
     // An icon touch that moved more than this (squared, in pixels) was a drag of the list.
     static constexpr int32_t ICON_TAP_SLOP_SQ = 100;
 
-    ShopScene(int32_t sceneNo, Main& parentMC);
+    ShopScene(int32_t sceneNo, MainServices& parentMC);
     ~ShopScene() override;
 
     // Screen.
@@ -88,7 +89,7 @@ public:
     void _itemIcon_up(int32_t floorNo, int32_t itemNo, const rt::TouchEvent& event);
 
     const int32_t sceneNo;
-    Main& parentMC;
+    MainServices& parentMC;
     const SoundSystem& sound;
     rt::ArrayRef floorOpenFlgArray;
     rt::ArrayRef souchiNumArray;
@@ -142,7 +143,7 @@ private:
     void listenControls();
     void unlistenControls();
     void listenIcon(rt::DisplayObject& icon, rt::TouchListener down, rt::TouchListener up);
-    void menuDown(void (Main::*toScreen)());
+    void menuDown(void (MainServices::*toScreen)());
     void osusumeDown();
     // The offline-earnings cycle: true while it takes this frame.
     bool culcStep();
@@ -154,7 +155,10 @@ private:
 
     // This screen's ad slots, started and stopped with it: the footer and icon slot 2 at the
     // rectangle the factory screen gave last, then stopped with the rectangle and large slots
-    // and icon slot 1.
+    // and icon slot 1; the idle popup leaves the large one alone.
+    static constexpr AdSlotSet AD_SLOTS = AdSlots::ALL;
+    static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon1,
+                                            AdSlot::Icon2};
     void startAd();
     void stopAd();
     // Main's call_appJisha_start (ad slots paused) and the own-apps panel's _start.

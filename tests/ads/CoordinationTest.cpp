@@ -24,7 +24,7 @@ TEST_F(CoordTest, FactoryScreenShowsItsFooterAndIconAdsOverTheirMarkers) {
     }
     expectRect(area(footer()), {0, 860, 640, 100});
     expectRect(area(icon2), Ad::markerRect(scene().icon2, scene()));
-    EXPECT_DOUBLE_EQ(area(icon2).x, 20);
+    EXPECT_DOUBLE_EQ(area(icon2).x, 550);
 
     // Icon 1 waits at its popup's marker and shows while the floor popup is open.
     rt::ScriptedWebView& icon1 = view("icon_no=1");
@@ -245,7 +245,7 @@ TEST_F(CoordTest, ShopShowsTheFooterAndIcon2WhereTheFactoryPutItAndIcon1InItsIte
     for (auto* v : {&footer(), &view("icon_no=2"), &view("icon_no=1")}) v->complete("広告");
     EXPECT_TRUE(shows(footer()));
     EXPECT_TRUE(shows(view("icon_no=2")));
-    expectRect(area(view("icon_no=2")), {20, 320, 100, 100});  // the factory's icon2 marker
+    expectRect(area(view("icon_no=2")), {550, 10, 80, 80});  // the factory's icon2 marker
     EXPECT_FALSE(shows(view("icon_no=1")));
     auto& shop = dynamic_cast<ShopScene&>(*main->currentScreen());
     shop.openMainItemPop(0, 1, 0);

@@ -5,33 +5,20 @@
 #include <memory>
 #include <string>
 
-#include "ProgramPipe.hpp"
+#include "ProcessFixture.hpp"
 #include "runtime/store/RecordCodec.hpp"
 
 namespace {
 
 using Json = nlohmann::json;
 
-class FeverProcess : public ::testing::Test {
+class FeverProcess : public ProcessTest {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("morunda-fever-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override {
-        program.reset();
-        std::filesystem::remove_all(dir);
-    }
+    FeverProcess() : ProcessTest("morunda-fever-") {}
 
     // A later launch brings the full-screen ad, whose page never loads here: its cover stays
     // for its 3 seconds.
-    ProgramPipe& launch() {
-        program = std::make_unique<ProgramPipe>(dir.string());
-        EXPECT_TRUE(program->started());
-        program->frames(30 + 75);
-        return *program;
-    }
+    ProgramPipe& launch() { return ProcessTest::launch(30 + 75); }
 
     // A first run's save made into a game past the tutorial whose fever is due.
     void prepareDueSave() {
@@ -61,8 +48,6 @@ protected:
     void up(double x, double y) { program->send({{"cmd", "up"}, {"x", x}, {"y", y}}); }
     std::string textOf(const std::string& path) { return program->find(path)["text"]; }
 
-    std::filesystem::path dir;
-    std::unique_ptr<ProgramPipe> program;
 };
 
 }  // namespace

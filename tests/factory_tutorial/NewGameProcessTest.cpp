@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "ProgramPipe.hpp"
+#include "ProcessFixture.hpp"
 
 namespace {
 
@@ -12,27 +12,12 @@ using Json = nlohmann::json;
 // Frames that carry the story from one wait to the next and from the last to its end.
 constexpr int PART_FRAMES[] = {24, 15, 17, 81};
 
-class NewGameProcess : public ::testing::Test {
+class NewGameProcess : public ProcessTest {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("morunda-tutorial-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override {
-        program.reset();
-        std::filesystem::remove_all(dir);
-    }
+    NewGameProcess() : ProcessTest("morunda-tutorial-") {}
 
     // A run on the same save folder; the gate of the first screen is passed.
-    ProgramPipe& launch() {
-        program.reset();
-        program = std::make_unique<ProgramPipe>(dir.string());
-        EXPECT_TRUE(program->started());
-        program->frames(30);
-        return *program;
-    }
+    ProgramPipe& launch() { return ProcessTest::launch(30); }
     // A later launch brings the full-screen ad, whose page never loads here: its cover stays
     // for its 3 seconds.
     void relaunch() {
@@ -78,9 +63,6 @@ protected:
         }
         return taps;
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<ProgramPipe> program;
 };
 
 TEST_F(NewGameProcess, PlaysFromTheFirstStartToTheEndOfTheTutorial) {

@@ -164,6 +164,27 @@ TEST_F(LayoutTest, ShrinkFitsTheBoxKeepingItsAlignmentAndBaseline) {
     }
 }
 
+// A smallest size: shrinking stops there, and what still does not fit runs past the box.
+TEST_F(LayoutTest, ShrinkStopsAtTheFieldsSmallestSize) {
+    rt::TextStyle st = style(38);
+    const struct {
+        int smallest;
+        bool fits;
+    } cases[] = {{0, true}, {30, false}, {38, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.smallest);
+        rt::TextField field(&st, 300, 44);
+        field.setFit(rt::TextFit::Shrink);
+        field.setMinFitSize(c.smallest);
+        field.setText(LONG_NUMBER);
+        rt::TextLayout fitted;
+        fitted.update(field, atlas);
+        EXPECT_EQ(fitted.fits(), c.fits);
+        if (c.smallest > 0) EXPECT_EQ(fitted.fontSize(), c.smallest);
+        EXPECT_EQ(fitted.lineCount(), 1u);
+    }
+}
+
 TEST_F(LayoutTest, ShrinkLeavesTextThatFitsAloneAndCentresVertically) {
     rt::TextStyle st = style(30, rt::TextAlign::Right);
     rt::TextField field(&st, 300, 60);

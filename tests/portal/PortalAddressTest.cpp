@@ -33,14 +33,14 @@ protected:
 
 TEST_F(PortalAddressTest, EveryGameAddressAnswers) {
     const AddressCase pages[] = {
-        {"/ad/morunda/morunda_600_500.php?app_id=60&v_no=1.1.0&xram=12", 200, "width=600"},
-        {"/ad/morunda/morunda_300_250.php?app_id=60&v_no=1.1.0&xram=1", 200, "width=300"},
-        {"/ad/morunda/morunda_fotter.php?app_id=60&v_no=1.1.0&xram=1000", 200, "width=640"},
+        {"/ad/morunda/morunda_600_500.php?app_id=60&v_no=1.1.0&xram=12", 200, "min(100vw,600px)"},
+        {"/ad/morunda/morunda_300_250.php?app_id=60&v_no=1.1.0&xram=1", 200, "min(100vw,300px)"},
+        {"/ad/morunda/morunda_fotter.php?app_id=60&v_no=1.1.0&xram=1000", 200, "min(100vw,640px)"},
         {"/ad/morunda/morunda_icon.php?app_id=60&icon_no=1&v_no=1.1.0&xram=5", 200, "app1.svg"},
         {"/ad/morunda/morunda_icon.php?app_id=60&icon_no=2&v_no=1.1.0&width=80&xram=5", 200,
-         "width=80"},
+         "min(100vw,80px)"},
         {"/app_cm/300x250_disp.php?app_id=60&v_no=1.1.0&xram=7", 200, "/maker/"},
-        {"/prof/index.php?app_id=60&v_no=1.1.0&width=620&height=1016&xram=9", 200, "height:1016px"},
+        {"/prof/index.php?app_id=60&v_no=1.1.0&width=620&height=1016&xram=9", 200, "min(100vh,1016px)"},
         {"/api_v1/tw_ver2.php?app_id=60&tw_ins=1&in_msg=", 200, "アプリで開きます"},
         {"/api_v1/line.php?app_id=60&line_ins=0&in_msg=%E3%83%81%0A", 200, "チ\n"},
         {"/api_v1//fb.php?app_id=60&fb_ins=0&in_msg=%3Cscript%3E", 200, "&lt;script&gt;"},

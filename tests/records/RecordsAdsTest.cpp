@@ -88,3 +88,24 @@ TEST_F(RecordsAdsTest, LeavingTheScreenStopsItsSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ad's label and tray come with the ad: with no page loaded (no network) the screen shows
+// no empty box.
+TEST_F(RecordsAdsTest, TheAdsLabelAndTrayShowOnlyWhileTheAdIsThere) {
+    startGame();
+    showRecords();
+    auto& frame = screenChild<rt::DisplayObject>("waku5");
+    EXPECT_FALSE(frame.visible) << "nothing loaded yet";
+    ASSERT_TRUE(view("morunda_300_250").complete("広告"));
+    runtime->runFrames(1);
+    EXPECT_TRUE(frame.visible);
+    tap("op_btn");  // the replay stops the slot
+    EXPECT_FALSE(frame.visible);
+    runtime->runFrames(5);
+    tap("op_pop.close_btn2");
+    EXPECT_TRUE(frame.visible);
+}
+
+}  // namespace

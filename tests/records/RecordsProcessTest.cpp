@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ProgramPipe.hpp"
+#include "ProcessFixture.hpp"
 #include "runtime/Log.hpp"
 #include "runtime/store/FileStore.hpp"
 
@@ -16,28 +16,13 @@ using Json = nlohmann::json;
 // The offscreen program's wall clock at every launch.
 constexpr double LAUNCH_WALL_MS = 1.7e12;
 
-class RecordsProcess : public ::testing::Test {
+class RecordsProcess : public ProcessTest {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("morunda-records-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override {
-        program.reset();
-        std::filesystem::remove_all(dir);
-    }
+    RecordsProcess() : ProcessTest("morunda-records-") {}
 
     // The gate, and on a later launch the full-screen ad, whose page never loads here: its
     // cover stays for its 3 seconds.
-    ProgramPipe& launch() {
-        program.reset();
-        program = std::make_unique<ProgramPipe>(dir.string());
-        EXPECT_TRUE(program->started());
-        program->frames(30 + 75);
-        return *program;
-    }
+    ProgramPipe& launch() { return ProcessTest::launch(30 + 75); }
 
     // A game past the tutorial with one fever played and the next regular one 40 minutes
     // away, written into the save the first launch made, as the store writes it.
@@ -66,8 +51,6 @@ protected:
     Json browserUrls() { return program->send({{"cmd", "browser"}})["urls"]; }
     Json record() { return program->send({{"cmd", "record"}})["record"]; }
 
-    std::filesystem::path dir;
-    std::unique_ptr<ProgramPipe> program;
 };
 
 TEST_F(RecordsProcess, ALineShareAfterAFeverGrantsOneFeverThatAQuitLoses) {

@@ -92,7 +92,7 @@ TEST_F(RecordsScreenTest, FixedTextsFitTheirBoxesAndTheValuesShrinkToFit) {
     startGame();
     showRecords();
     for (const char* part : {"data_logo", "data_board", "op_btn", "review_btn", "sns_mc", "tw_btn",
-                             "line_btn", "fb_btn", "ad_text"}) {
+                             "line_btn", "fb_btn", "waku5"}) {
         std::vector<const rt::TextField*> texts;
         auto& obj = screenChild<rt::DisplayObject>(part);
         if (auto* field = dynamic_cast<const rt::TextField*>(&obj)) texts.push_back(field);
@@ -120,7 +120,7 @@ TEST_F(RecordsScreenTest, OnATallDisplayTheBarsStickToTheEdgesAndTheShareRowSink
     const Case cases[] = {
         {"info_bar", 1},    {"data_logo", 1},  {"menu_bar", -1},    {"tw_btn", -0.5},
         {"line_btn", -0.5}, {"fb_btn", -0.5},  {"sns_mc", -0.5},    {"dummy_ad", -0.5},
-        {"ad_text", -0.5},  {"data_board", 0}, {"op_btn", 0},       {"review_btn", 0},
+        {"waku5", -0.5},    {"data_board", 0}, {"op_btn", 0},       {"review_btn", 0},
         {"op_pop", 0},      {"houchi_pop", 0}, {"kakushi_left", 0}, {"culc_mc", 0},
     };
     startGame();

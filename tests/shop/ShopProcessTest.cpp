@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ProgramPipe.hpp"
+#include "ProcessFixture.hpp"
 #include "app/SaveArray.hpp"
 #include "runtime/Log.hpp"
 #include "runtime/store/FileStore.hpp"
@@ -13,19 +13,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-class ShopProcess : public ::testing::Test {
+class ShopProcess : public ProcessTest {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("morunda-shop-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        program.reset();
-        std::filesystem::remove_all(dir);
-    }
+    ShopProcess() : ProcessTest("morunda-shop-") {}
 
     // A game past the tutorial with floor 0 open on its first device (which made floor item 0
     // due) and grains enough for that item.
@@ -50,16 +40,7 @@ protected:
         store.waitIdle();
     }
 
-    ProgramPipe& launch() {
-        program.reset();
-        program = std::make_unique<ProgramPipe>(dir.string());
-        EXPECT_TRUE(program->started());
-        program->frames(30);
-        return *program;
-    }
-
-    std::filesystem::path dir;
-    std::unique_ptr<ProgramPipe> program;
+    ProgramPipe& launch() { return ProcessTest::launch(30); }
 };
 
 TEST_F(ShopProcess, FloorItemBoughtInTheShopDoublesTheFloorOnTheBarAndOnDisk) {

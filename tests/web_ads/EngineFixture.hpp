@@ -87,15 +87,19 @@ protected:
         tapAt({box.x + box.w / 2, box.y + box.h / 2});
     }
 
-    // The centre of the pixels of one colour in a view, in stage units; nothing when absent.
+    // A pixel of one colour in a view, near the middle of them all, in stage units; nothing
+    // when absent.
     static std::optional<rt::Point> findColour(const rt::WebView& v, uint32_t rgb) {
         const rt::WebPixels* px = v.pixels();
         if (!px) return std::nullopt;
+        auto rowAt = [px](int y) {
+            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->data) +
+                                                     static_cast<size_t>(y) * px->pitch);
+        };
         double sx = 0, sy = 0;
         long n = 0;
         for (int y = 0; y < px->height; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->data) +
-                                                          static_cast<size_t>(y) * px->pitch);
+            const uint32_t* row = rowAt(y);
             for (int x = 0; x < px->width; ++x) {
                 if ((row[x] & 0xffffffu) != rgb) continue;
                 sx += x;
@@ -104,8 +108,20 @@ protected:
             }
         }
         if (n == 0) return std::nullopt;
+        // The pixel of that colour nearest the middle of them all: a centred page may have its
+        // picture or text right at the middle.
+        double cx = sx / n, cy = sy / n, best = -1;
+        int bx = 0, by = 0;
+        for (int y = 0; y < px->height; ++y) {
+            const uint32_t* row = rowAt(y);
+            for (int x = 0; x < px->width; ++x) {
+                if ((row[x] & 0xffffffu) != rgb) continue;
+                double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (best < 0 || d < best) best = d, bx = x, by = y;
+            }
+        }
         rt::Rect at = v.viewport().value_or(rt::Rect{});
-        return rt::Point{at.x + sx / n, at.y + sy / n};
+        return rt::Point{at.x + bx, at.y + by};
     }
 
     // A screenshot of the visible area, kept when MORUNDA_SHOT_DIR names a folder.

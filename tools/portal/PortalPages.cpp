@@ -35,31 +35,40 @@ Page plain(int status, std::string text) {
     return page;
 }
 
-// One page of the portal: a fixed box of w x h pixels (0: the whole view) in the game's
-// colours. `title` empty leaves out the <title> element.
+// One page of the portal: a box made for w x h pixels (0: the whole view) in the game's
+// colours. `title` empty leaves out the <title> element. A slot's view need not be the size
+// the page was made for (the idle popup's frame is narrower than 600, a footer on a wide
+// screen is wider than 640), so the box shrinks with its text to fit a smaller view and sits
+// in the middle of a larger one.
 std::string htmlDocument(std::string_view title, int w, int h, std::string_view content,
                          int fontPx) {
-    std::string size = w > 0
-                           ? "width:" + std::to_string(w) + "px;height:" + std::to_string(h) + "px;"
-                           : "min-height:100vh;";
+    std::string px = std::to_string(fontPx);
+    std::string size = w > 0 ? "width:min(100vw," + std::to_string(w) + "px);height:min(100vh," +
+                                   std::to_string(h) + "px);"
+                             : "min-height:100vh;";
+    std::string font = w > 0 ? "font-size:min(" + px + "px," + px + "*100vw/" + std::to_string(w) +
+                                   "," + px + "*100vh/" + std::to_string(h) + ");"
+                             : "font-size:" + px + "px;";
     std::string html = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n";
-    if (w > 0) html += "<meta name=\"viewport\" content=\"width=" + std::to_string(w) + "\">\n";
+    if (w > 0) html += "<meta name=\"viewport\" content=\"width=device-width\">\n";
     if (!title.empty()) html += "<title>" + htmlEscape(title) + "</title>\n";
     html +=
         "<style>\n"
         "html,body{margin:0;padding:0;overflow:hidden;background:#3b2012;}\n"
-        "body{font-family:'MotoyaLMaru',sans-serif;color:#4a2716;"
-        "font-size:" +
-        std::to_string(fontPx) +
-        "px;}\n"
+        "body{font-family:'MotoyaLMaru',sans-serif;color:#4a2716;" +
+        font +
+        (w > 0 ? "height:100vh;display:flex;align-items:center;justify-content:center;" : "") +
+        "}\n"
         ".box{box-sizing:border-box;" +
         size +
         "background:#f6e7c8;border:4px solid #6b3a22;border-radius:18px;display:flex;"
-        "align-items:center;justify-content:center;gap:4%;overflow:hidden;}\n"
-        ".box img{max-height:80%;max-width:45%;}\n"
-        ".box h1{margin:0 0 6px;font-size:1.4em;color:#6b3a22;}\n"
-        ".box p{margin:0 0 8px;}\n"
-        "a.btn{display:inline-block;padding:6px 16px;border-radius:999px;background:#f3a6b5;"
+        "align-items:center;justify-content:center;gap:4%;padding:0 3%;overflow:hidden;}\n"
+        ".box>div{min-width:0;}\n"
+        ".box span{white-space:nowrap;}\n"
+        ".box img{max-height:80%;max-width:40%;}\n"
+        ".box h1{margin:0 0 0.3em;font-size:1.2em;color:#6b3a22;}\n"
+        ".box p{margin:0 0 0.5em;}\n"
+        "a.btn{display:inline-block;padding:0.3em 1em;border-radius:999px;background:#f3a6b5;"
         "color:#4a2716;text-decoration:none;border:3px solid #4a2716;font-weight:bold;}\n"
         "ul.apps{list-style:none;margin:0;padding:12px;}\n"
         "ul.apps li{display:flex;align-items:center;gap:12px;margin:0 0 12px;"
@@ -93,8 +102,8 @@ std::optional<Page> banner(const Query& query, std::string_view slot, int w, int
     if (auto bad = needsAppId(query)) return bad;
     std::string content =
         "<div class=\"box\"><img src=\"/img/factory.svg\" alt=\"工場\">"
-        "<div><h1>チョコ工場を もっと大きく！</h1>"
-        "<p>地下13階まで チョコでいっぱい</p>" +
+        "<div><h1><span>チョコ工場を</span> <span>もっと大きく！</span></h1>"
+        "<p><span>地下13階まで</span> <span>チョコでいっぱい</span></p>" +
         makerLink(slot, "くわしく見る") + "</div></div>";
     return html("モルンダ広告 " + std::string(slot), w, h, content, fontPx);
 }
@@ -103,7 +112,7 @@ std::optional<Page> footer(const Query& query) {
     if (auto bad = needsAppId(query)) return bad;
     std::string content =
         "<div class=\"box\"><img src=\"/img/choco.svg\" alt=\"チョコ\">"
-        "<div><p>あまい毎日を モルンダで</p>" +
+        "<div><p><span>あまい毎日を</span> <span>モルンダで</span></p>" +
         makerLink("fotter", "見てみる") + "</div></div>";
     return html("モルンダ広告 フッター", 640, 100, content, 22);
 }

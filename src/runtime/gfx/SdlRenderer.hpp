@@ -30,40 +30,30 @@
 //
 // Web views are drawn last, above the whole tree, each at its viewport; a view's texture is
 // uploaded again only when its page's pixels changed.
+//
+// The jobs are parts of their own, and RenderParts.hpp says how they meet: this class drives
+// the frame and walks the tree; DamageScan finds what changed, Painter draws, WebViewLayer
+// lays the web views over.
 
 #include <SDL2/SDL.h>
 
-#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/Geometry.hpp"
 #include "runtime/Renderer.hpp"
-#include "runtime/gfx/BlitClass.hpp"
-#include "runtime/gfx/FramePatch.hpp"
-#include "runtime/gfx/GlyphAtlas.hpp"
-#include "runtime/gfx/ImageTextures.hpp"
-#include "runtime/gfx/ImageVariants.hpp"
-#include "runtime/gfx/LeafChanges.hpp"
-#include "runtime/gfx/QuadBatch.hpp"
+#include "runtime/gfx/DamageScan.hpp"
+#include "runtime/gfx/Painter.hpp"
 #include "runtime/gfx/RegionPresenter.hpp"
-#include "runtime/gfx/ScaledGlyphs.hpp"
-#include "runtime/gfx/SoftBlend.hpp"
-#include "runtime/gfx/SubtreeBounds.hpp"
-#include "runtime/gfx/TextLayout.hpp"
+#include "runtime/gfx/RenderParts.hpp"
+#include "runtime/gfx/WebViewLayer.hpp"
 
 namespace rt {
 
-class Bitmap;
 class Container;
 class DisplayObject;
 class ImageLibrary;
-struct ImageInfo;
 class Log;
-class RectShape;
-class TextField;
-class WebView;
 class WebViews;
 
 class SdlRenderer : public Renderer {
@@ -83,13 +73,13 @@ public:
     const RenderStats& stats() const override { return stats_; }
 
     // Creates the textures of every image of the library now instead of on first draw.
-    void preload(const ImageLibrary& images);
+    void preload(const ImageLibrary& images) { painter_.preload(images); }
     // Benchmarks: copies of the SDL calls of the frames rendered while set (null stops).
-    void setCallRecorder(std::vector<DrawCall>* out) { batch_.setRecorder(out); }
+    void setCallRecorder(std::vector<DrawCall>* out) { painter_.batch().setRecorder(out); }
     // The web views drawn over the stage (null: none).
-    void setWebViews(WebViews* views) { webViews_ = views; }
+    void setWebViews(WebViews* views) { webLayer_.setViews(views); }
     // Uploads of web view pixels since start.
-    uint64_t webUploads() const { return webUploads_; }
+    uint64_t webUploads() const { return webLayer_.uploads(); }
     // The surface `renderer` was made on (SDL_CreateSoftwareRenderer): frames are drawn into
     // its top-left corner while they fit, and blended in place. With a window, the changed
     // regions are copied from it to the window.
@@ -97,135 +87,42 @@ public:
     // The window's pixels go through `output` rather than SDL's window surface.
     void setWindowOutput(WindowOutput* output) { presenter_.setOutput(output); }
     // Whether the last frame was drawn straight into the output (no scaled copy).
-    bool drewDirectly() const { return direct_; }
+    bool drewDirectly() const { return f_.direct; }
     // Reference drawing: every shortcut of the software path off (images scaled, tinted and
     // blended as they are drawn), for comparing its pixels with the fast path's.
-    void setReference(bool on) { reference_ = on; }
+    void setReference(bool on) { f_.reference = on; }
 
 private:
     bool beginFrame(const Stage& stage);
     void endFrame(const Stage& stage, bool whole);
     bool ensureTarget(int w, int h);
+    // The walk over the tree, as the scan (nothing drawn) or in a changed region.
     void drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited);
     void drawChildren(const Container& c, const Affine& m, const Color& color);
     void scanSubtree(const Container& c, const Affine& m, const Color& color);
     void drawSubtree(const Container& c, const Affine& m, const Color& color);
     void setScissor(const Rect& area);
-    bool hidesPicture(const DisplayObject& obj, const Affine& m, const Color& c) const;
-    void digestLeaf(const DisplayObject& obj, const Affine& m, const Color& c);
-    uint64_t digestContent(const DisplayObject& obj, const Affine& m, const Color& c);
-    const Rect* changedGlyphs(const LeafChanges::Change& c) const;
-    bool findChanges();
-    void addShown(const LeafChanges::Change& c, const Rect& r, size_t covers, int cuts);
-    void solidParts(const DisplayObject& obj, const Affine& m, const Color& c, Rect& solid,
-                    Rect& core) const;
-    const DisplayObject* coveringLeaf(const Rect& area) const;
-    void addDirty(Rect r, int cuts = 0);
-    void mix(uint64_t v) { digest_ = (digest_ ^ v) * 0x100000001B3ull + (digest_ >> 29); }
-    void mix(double v);
-    bool onScreen(const Affine& m, const Rect& local) const;
-    void drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color);
-    SDL_Texture* readyVariant(const Bitmap& bmp, const Affine& m, const Rect& local,
-                              SDL_ScaleMode filter, SDL_Color color, bool& opaque, UvRect& uv);
-    void drawRect(const RectShape& rect, const Affine& m, const Color& inherited);
-    void drawText(const TextField& field, const Affine& m, const Color& color);
-    void drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color);
-    bool drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color outline, SDL_Color fill);
-    bool drawImageRun(SDL_Texture* tex, const ImageInfo& image, const Affine& m, const Rect& local,
-                      bool copy);
-    bool drawStretchedRun(SDL_Texture* tex, const Affine& m, const Rect& local, const UvRect& uv,
-                          bool copy);
-    bool blendInPlace(SDL_Texture* tex, int w, int h, const Affine& m, const Rect& local,
-                      bool copy);
-    bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
-    void sweepLayouts();
-    TextLayout& layoutFor(const TextField& field);
-    void digestWebViews();
-    void drawWebViews(const Rect& visible);
-    void drawWebView(WebView& view, const Rect& visible);
-    SDL_ScaleMode filterFor(bool smoothing) const;
 
     SDL_Renderer* renderer_;
     Log& log_;
     RenderStats stats_;
-    RenderQuality quality_ = RenderQuality::Low;
-    bool software_ = false;
-    bool direct_ = false;
-    SDL_Surface* canvas_ = nullptr;
-    bool reference_ = false;
+    FrameState f_;
+    Painter painter_;
+    DamageScan scan_;
+    WebViewLayer webLayer_;
+    RegionPresenter presenter_;
     bool haveFrame_ = false;
-    int frameW_ = 0;
-    int frameH_ = 0;
-    // The scissor in target pixels: the whole frame unless a clipped container is drawn.
-    Rect scissor_;
-    // The changed region being drawn again.
-    Rect region_;
-    // What the stage shows (the frame cut by the stage's clip), and the drawing-order number
-    // of the last leaf that hides all of it (0: none) with the one being drawn.
-    Rect picture_;
     bool scanning_ = false;
-    // A digest of the frame's settings and every scissor the scan met, and the last drawn
-    // frame's.
-    uint64_t digest_ = 0;
-    uint64_t lastDigest_ = 0;
     bool mustDraw_ = true;
-    // Each leaf of the scan, this frame's and the last drawn one's, what differs between them
-    // and the regions drawn again.
-    std::vector<LeafRecord> leaves_;
-    std::vector<LeafRecord> lastLeaves_;
-    LeafChanges changes_;
-    std::vector<LeafChanges::Change> changed_;
-    // This frame's texts laid out again, by leaf index: the target pixels where their glyphs
-    // differ from the last frame's.
-    struct InkChange {
-        size_t leaf;
-        Rect rect;
-    };
-    std::vector<InkChange> inkChanges_;
-    // This frame's leaves with an opaque core, by index, and the one the region being drawn
-    // starts at.
-    std::vector<size_t> solidLeaves_;
-    const DisplayObject* regionCover_ = nullptr;
-    std::vector<Rect> dirty_;
-    // Where each container's leaves lie, and the next container of the drawing walk.
-    SubtreeBounds subtrees_;
+    // The walk's place: the next leaf and container, whether a region's walk passes by what
+    // lies outside it, and the leaf that covers the region being drawn.
+    uint64_t leaf_ = 0;
     size_t subtree_ = 0;
     bool passBy_ = false;
-    uint64_t leaf_ = 0;
-    uint64_t coverLeaf_ = 0;
-    uint64_t frame_ = 0;
+    const DisplayObject* regionCover_ = nullptr;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0;
     int targetH_ = 0;
-    SDL_Texture* shape_ = nullptr;
-    QuadBatch batch_;
-    ImageTextures images_;
-    ImageVariants variants_;
-    GlyphAtlas atlas_;
-    ScaledGlyphs scaledGlyphs_;
-    RegionPresenter presenter_;
-    // Upright text at its own size on the software renderer: its glyphs blended in one patch.
-    struct RunPiece {
-        SDL_Rect dst;
-        SDL_Rect src;
-        int page;
-        bool fill;
-    };
-    std::vector<RunPiece> runPieces_;
-    WhiteBlend outlineBlend_, fillBlend_;
-    FramePatch textPatch_;
-    std::unordered_map<const TextField*, TextLayout> layouts_;
-    std::vector<std::unordered_map<const TextField*, TextLayout>::node_type> spareLayouts_;
-    struct WebTexture {
-        SDL_Texture* texture = nullptr;
-        int width = 0;
-        int height = 0;
-        uint64_t version = 0;
-        uint64_t frame = 0;
-    };
-    WebViews* webViews_ = nullptr;
-    std::unordered_map<const WebView*, WebTexture> webTextures_;
-    uint64_t webUploads_ = 0;
 };
 
 }  // namespace rt

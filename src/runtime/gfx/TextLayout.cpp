@@ -166,11 +166,13 @@ bool TextLayout::fitsAt(const TextField& field, GlyphAtlas& atlas, int size) {
     return total <= field.height + SLACK;
 }
 
-// The largest size below the style's that fits (at least 1), searched from a proportional
-// guess.
+// The largest size below the style's that fits (at least 1, and at least the field's smallest
+// size, where it may not fit), searched from a proportional guess.
 int TextLayout::shrunkSize(const TextField& field, GlyphAtlas& atlas) {
     const TextStyle& style = *field.style();
     int full = std::max(1, style.size);
+    int lowest = std::clamp(field.minFitSize(), 1, full);
+    if (lowest >= full) return full;
     double widest = 0;
     for (const Line& line : lines_) widest = std::max(widest, double(line.width));
     double ratio = widest > 0 ? field.width / widest : 1;
@@ -179,12 +181,12 @@ int TextLayout::shrunkSize(const TextField& field, GlyphAtlas& atlas) {
                        atlas.lineHeight(full);
         if (total > 0) ratio = std::min(ratio, field.height / total);
     }
-    int size = std::clamp(static_cast<int>(full * ratio), 1, full - 1);
+    int size = std::clamp(static_cast<int>(full * ratio), lowest, full - 1);
     if (fitsAt(field, atlas, size)) {
         while (size + 1 < full && fitsAt(field, atlas, size + 1)) ++size;
     } else {
-        while (size > 1 && !fitsAt(field, atlas, size - 1)) --size;
-        if (size > 1) --size;
+        while (size > lowest && !fitsAt(field, atlas, size - 1)) --size;
+        if (size > lowest) --size;
     }
     return size;
 }
