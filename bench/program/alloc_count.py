@@ -122,27 +122,33 @@ def symbolize(frames, cache={}):
     return out
 
 
-def report(diff, frames, tid_names, top_sites=6, depth=6, indent="  "):
-    """Prints allocations per frame: the whole process, per thread, per library charged and
-    the program's own, with its call sites (and the main thread's largest)."""
-    per = lambda n: n / max(1, frames)
+def report(diff, frames, tid_names, traced=None, traced_frames=0, top_sites=6, depth=6,
+           indent="  "):
+    """Prints allocations per frame over `frames` (the whole process, per thread) and, from
+    `traced` over `traced_frames` (counted while tracing), per library charged and the
+    program's own, with its call sites and the game thread's largest."""
+    per = lambda n, f=frames: n / max(1, f)
     print("%sallocations at malloc: %.2f a frame, whole process (%d over %d frames)" %
           (indent, per(diff.total), diff.total, frames))
     threads = sorted(diff.threads.items(), key=lambda kv: -kv[1])
     print("%s  by thread: " % indent + ", ".join(
         "%s %.2f" % (tid_names.get(t, str(t)), per(c)) for t, c in threads[:8]))
-    if diff.traced:
-        own_main, own_other = diff.own()
-        print("%s  the program's own code: %.2f a frame on the game thread, %.2f on others" %
-              (indent, per(own_main), per(own_other)))
-        libs = sorted(diff.libs.items(), key=lambda kv: -(kv[1][0] + kv[1][1]))
-        print("%s  by caller (game thread + others): " % indent + ", ".join(
-            "%s %.2f+%.2f" % (os.path.basename(n), per(m), per(o)) for n, (m, o, _) in libs[:10]))
-        sites = sorted(diff.sites.items(), key=lambda kv: -kv[1])
-        own_names = {n for n, v in diff.libs.items() if v[2]}
-        own = [s for s in sites if s[0][0] and s[0][0][0][0] in own_names][:top_sites]
-        others = [s for s in sites if s not in own and s[0][1]][:top_sites]
-        for (frames_, main), count in own + others:
-            names = symbolize(frames_[:depth])
-            print("%s    %.3f a frame%s: %s" % (indent, per(count), "" if main else " (another thread)",
-                                               " <- ".join(names)))
+    if not traced or not traced.traced:
+        return
+    pt = lambda n: per(n, traced_frames)
+    own_main, own_other = traced.own()
+    print("%s  charged to their callers over %d more frames (%.2f a frame there):" %
+          (indent, traced_frames, pt(traced.total)))
+    print("%s  the program's own code: %.3f a frame on the game thread, %.3f on others" %
+          (indent, pt(own_main), pt(own_other)))
+    libs = sorted(traced.libs.items(), key=lambda kv: -(kv[1][0] + kv[1][1]))
+    print("%s  by caller (game thread + others): " % indent + ", ".join(
+        "%s %.2f+%.2f" % (os.path.basename(n), pt(m), pt(o)) for n, (m, o, _) in libs[:10]))
+    sites = sorted(traced.sites.items(), key=lambda kv: -kv[1])
+    own_names = {n for n, v in traced.libs.items() if v[2]}
+    own = [s for s in sites if s[0][0] and s[0][0][0][0] in own_names][:top_sites]
+    others = [s for s in sites if s not in own and s[0][1]][:top_sites]
+    for (frames_, main), count in own + others:
+        names = symbolize(frames_[:depth])
+        print("%s    %.3f a frame%s: %s" % (indent, pt(count), "" if main else " (another thread)",
+                                           " <- ".join(names)))

@@ -433,7 +433,7 @@ def percentile(sorted_values, p):
 
 
 def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_file, portal_on,
-        count_allocs):
+        count_allocs, trace_frames):
     program = os.path.join(build, "morunda")
     work = tempfile.mkdtemp(prefix="morunda-window-bench-")
     save_dir = os.path.join(work, "save")
@@ -471,7 +471,6 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_fil
         maps0 = mappings_kb(game.pid)
         taps0, sent0 = save_tap_count(save_dir), pointer.taps
         if counter:
-            counter.trace(True)
             allocs0 = counter.snapshot()
         load0 = os.getloadavg()
         tree0, x0 = tree_cpu(game.pid), proc_cpu_seconds(xvfb.pid)
@@ -485,8 +484,18 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_fil
         tree1, x1 = tree_cpu(game.pid), proc_cpu_seconds(xvfb.pid)
         rss1, t1 = rss_kb(game.pid), time.monotonic()
         if counter:
+            # Then the allocations' callers, over frames of their own: walking each one's stack
+            # costs time the frames above must not pay.
             allocs1 = counter.snapshot()
+            counter.trace(True)
+            t2 = time.monotonic()
+            for frame in range(trace_frames):
+                if mode == "busy":
+                    play_busy(pointer, warmup + frames + frame)
+                clock.step()
+            allocs2 = counter.snapshot()
             counter.trace(False)
+            t3 = time.monotonic()
             names = thread_names(game.pid)
         load1 = os.getloadavg()
         maps1 = mappings_kb(game.pid)
@@ -521,7 +530,9 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_fil
         if portal:
             print("  portal pages asked for: %s" % ", ".join(portal.ad_pages()))
         if counter:
-            alloc_count.report(allocs1.minus(allocs0), len(measured), names)
+            traced = sum(1 for _, start in stats if t2 <= start < t3)
+            alloc_count.report(allocs1.minus(allocs0), len(measured), names,
+                               allocs2.minus(allocs1), traced)
         print("  RSS %d KB at start, %d KB at end: growth %+d KB" % (rss0, rss1, rss1 - rss0))
         print("  RSS through the run (KB): " + " ".join(str(k) for k in samples + [rss1]))
         report_mappings(maps0, maps1)
@@ -813,6 +824,9 @@ def main():
                         help="no morunda-portal: the ads fail to load (as offline)")
     parser.add_argument("--no-alloc-count", action="store_true",
                         help="busy, rest: do not preload the allocation counter")
+    parser.add_argument("--trace-frames", type=int, default=2400,
+                        help="busy, rest: frames played after the measured ones with each "
+                        "allocation charged to its caller (default %(default)d)")
     a, extra = parser.parse_known_args()
     a.extra = [x for x in extra if x != "--"]
     modes = {"both": ["busy", "rest"], "all": ["busy", "rest", "memory", "fever"]}.get(a.mode, [a.mode])
@@ -825,7 +839,7 @@ def main():
             run_memory(a.build, a.extra, a.display, warmup, not a.no_portal)
         else:
             run(a.build, mode, a.frames, a.extra, a.display, warmup, a.perf, a.heaptrack,
-                not a.no_portal, not a.no_alloc_count)
+                not a.no_portal, not a.no_alloc_count, a.trace_frames)
 
 
 if __name__ == "__main__":
