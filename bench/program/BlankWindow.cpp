@@ -7,6 +7,9 @@
 #include <cstdio>
 
 int main() {
+    // As the game's software renderer has it: the window's own framebuffer, not one SDL would
+    // upload through OpenGL (a software rasteriser here).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "blank_window: %s\n", SDL_GetError());
         return 1;
