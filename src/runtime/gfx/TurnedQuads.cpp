@@ -149,9 +149,9 @@ bool TurnedQuads::draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect
 
 void TurnedQuads::sweep(uint64_t frame, uint64_t keepFrames) {
     for (Prepared& p : slots_) {
-        if (p.lastFrame + keepFrames >= frame) continue;
+        if (p.lastFrame + keepFrames >= frame || p.texels.capacity() <= SMALL_TEXELS) continue;
         p.used = false;
-        if (p.texels.capacity() > SMALL_TEXELS) std::vector<uint32_t>().swap(p.texels);
+        std::vector<uint32_t>().swap(p.texels);
     }
 }
 

@@ -41,15 +41,16 @@ public:
 
     // Prepared quads are kept in SETS x WAYS slots, the least recently drawn of a set giving
     // way; a slot's buffer is kept when it is reused, so once warm nothing is allocated. The
-    // sweep empties the slots not drawn lately, and lets go of their buffers past SMALL_TEXELS:
+    // sweep empties the slots past SMALL_TEXELS not drawn lately, letting go of their buffers:
     // a large picture turned for a moment (the chocolate bar wobbling as a fever starts and
-    // ends) would hold a slot's worth of it, each angle, for the run.
+    // ends) would hold a slot's worth of it, each angle, for the run. Small ones (the gears,
+    // turning through their angles) stay as they are.
     static constexpr size_t SETS = 128;
     static constexpr size_t WAYS = 4;
-    static constexpr size_t SMALL_TEXELS = 4096;
+    static constexpr size_t SMALL_TEXELS = 16384;
     // The frame now, for the sweep's reckoning of the slots' last use.
     void setFrame(uint64_t frame) { frame_ = frame; }
-    // Empties the slots not drawn since `frame - keepFrames` (see above).
+    // Empties the large slots not drawn since `frame - keepFrames` (see above).
     void sweep(uint64_t frame, uint64_t keepFrames);
     // The texels the slots' buffers have room for.
     size_t texelsHeld() const;
