@@ -10,11 +10,15 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev libcpp-httplib-dev
   libssl-dev  # the scene pictures' digests in the tests
+  clang-format-14  # the formatting check of .ci/run
   libglib2.0-dev zlib1g-dev libfontconfig-dev
   librsvg2-bin fonts-motoya-l-maruberi
   libwebkit2gtk-4.1-dev
   xvfb xauth python3 python3-xlib
   xfonts-base  # SDL's native dialogs on X11 draw with the core X fonts
+  # the browser build: its compiler, the source packages of its SDL libraries, OGG sounds
+  # and precompressed files
+  emscripten dpkg-dev vorbis-tools brotli
 )
 
 missing=()

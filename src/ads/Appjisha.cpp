@@ -33,7 +33,7 @@ void addPicture(rt::Clip& clip, const rt::ImageLibrary& images, std::string_view
 Appjisha::Appjisha(AdOwner& oyaIn, AdEnv& env, const rt::DesignLibrary& design,
                    const rt::ImageLibrary& images, const std::string& domain, int32_t appId,
                    std::string_view vNo, int32_t modeIn, const Pictures& pictures)
-    : oya(oyaIn),
+    : FullScreenPanel(oyaIn, adZengamen),
       haikei(rt::requireChild<rt::Clip>(layout(*this, design), "haikei")),
       close_btn(rt::requireChild<rt::Clip>(*this, "close_btn")),
       moji(rt::requireChild<rt::Clip>(*this, "moji")),
@@ -49,14 +49,12 @@ Appjisha::Appjisha(AdOwner& oyaIn, AdEnv& env, const rt::DesignLibrary& design,
     addPicture(moji, images, pictures.moji);
     _in.mouseEnabled = false;
     loading.visible = false;
-    closeToken_ = close_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) { _close_btn(); });
+    listenClose(close_btn);
     moveAway();
     adZengamen._set(rt::Rect{_in.x, _in.y, _in.width, _in.height});
 }
 
-Appjisha::~Appjisha() {
-    if (closeToken_) close_btn.off(closeToken_);
-}
+Appjisha::~Appjisha() = default;
 
 // The display in stage units, and the parts pinned to its top corners.
 void Appjisha::adaptToDisplay(const rt::DeviceInfo& device) {
@@ -83,45 +81,25 @@ void Appjisha::adaptToDisplay(const rt::DeviceInfo& device) {
 }
 
 void Appjisha::_start() {
-    if (parent()) parent()->raiseToTop(this);
-    if (stat == 2) {
-        x = 0;
-        y = 0;
+    if (!bringIn()) return;
+    if (stat == SHOWN) {
         adZengamen._start();
         return;
     }
-    if (stat == 9) return;
-    x = 0;
-    y = 0;
     loading.visible = true;
     adZengamen._start();
 }
 
 void Appjisha::_complete() {
     loading.visible = false;
-    stat = 2;
+    stat = SHOWN;
     x = 0;
     y = 0;
 }
 
 void Appjisha::_error() {
-    stat = 9;
+    stat = FAILED;
     moveAway();
     adZengamen._stop();
     oya.call_appJisha_stop(0);
-}
-
-void Appjisha::_close_btn() {
-    call_stop(0);
-}
-
-void Appjisha::call_stop(int32_t flg) {
-    moveAway();
-    adZengamen._stop();
-    oya.call_appJisha_stop(flg);
-}
-
-void Appjisha::moveAway() {
-    x = AWAY;
-    y = AWAY;
 }

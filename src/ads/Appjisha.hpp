@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "ads/FullScreenPanel.hpp"
 #include "common/AdPanelPart.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/ImageLibrary.hpp"
 
-class Appjisha : public rt::Clip, public AdPanelHost {
+class Appjisha : public FullScreenPanel {
 public:
-    static constexpr double AWAY = -3000;
     static constexpr int32_t PAGE_WIDTH = 620;
     static constexpr int32_t PAGE_MARGIN_H = 120;
 
@@ -35,16 +35,14 @@ public:
     void _start();
     void _complete() override;
     void _error() override;
-    void _close_btn();
-    void call_stop(int32_t flg);
+    void _close_btn() { closeWith(0); }
+    void call_stop(int32_t flg) { closeWith(flg); }
 
-    AdOwner& oya;
     rt::Clip& haikei;
     rt::Clip& close_btn;
     rt::Clip& moji;
     rt::RectShape& _in;
     rt::Clip& loading;
-    int32_t stat = 0;
     int32_t displayWidth = 640;
     int32_t displaynHeight = 960;
     const int32_t mode;
@@ -53,7 +51,5 @@ public:
 
 private:
     void adaptToDisplay(const rt::DeviceInfo& device);
-    void moveAway();
-
-    rt::ListenerToken closeToken_;
+    void tellClosed(int32_t flg) override { oya.call_appJisha_stop(flg); }
 };

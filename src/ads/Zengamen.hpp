@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "ads/FullScreenPanel.hpp"
 #include "common/AdPanelPart.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/DesignLibrary.hpp"
 
-class Zengamen : public rt::Clip, public AdPanelHost {
+class Zengamen : public FullScreenPanel {
 public:
-    static constexpr double AWAY = -3000;
     static constexpr double TIMEOUT_MS = 3000;
     static constexpr double PART_X = 80;
     static constexpr double PART_Y = 235;
@@ -26,24 +26,21 @@ public:
     void _start();
     void _complete() override;
     void _error() override;
-    void _close_btn();
-    void call_zengamen_stop(int32_t flg);
+    void _close_btn() { closeWith(0); }
+    void call_zengamen_stop(int32_t flg) { closeWith(flg); }
 
     static std::string pageUrl(const std::string& domain, int32_t appId, std::string_view vNo);
 
-    AdOwner& oya;
     rt::Clip& haikei;
     rt::Clip& loading;
     AdZengamen adZengamen;
-    int32_t stat = 0;
     rt::TimerId timer = 0;
     int32_t timerFlg = 0;
 
 private:
-    void moveAway();
+    void tellClosed(int32_t flg) override { oya.call_zengamen_stop(flg); }
     void cancelTimeout();
     void onTimeout();
 
     AdEnv& env_;
-    rt::ListenerToken closeToken_;
 };

@@ -41,6 +41,9 @@ Main::Main(rt::Platform& platformIn, AppConfig config)
       domain(std::move(config.domain)),
       push_domain(std::move(config.push_domain)) {
     name = "main";
+    // Nothing reaches the disk before the load has made the record whole: a kill between the
+    // mute setting's flush and a new game's first record would leave a record of no game.
+    so.holdFlushes();
     step("firstFrame");
     auto text = std::make_shared<rt::TextField>(platform.design.style("shell_debug"), 640, 40);
     text->name = "text_mc";
@@ -77,6 +80,7 @@ Main::Main(rt::Platform& platformIn, AppConfig config)
     createOwnAppsPanel();
     step("load");
     saveData.load(platform.clock.wallMs());
+    so.releaseFlushes();
     step("stageMouse");
     listenStage();
     step("production");

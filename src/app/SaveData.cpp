@@ -75,6 +75,14 @@ rt::ArrayRef rebuildGrid(const rt::Array& stored, size_t rows, size_t cols, Fit&
     return result;
 }
 
+// Earlier builds flushed the mute setting before a new game's first record: a first run
+// killed in between left a record of nothing else, no game worth keeping aside.
+bool holdsOnlyTheMuteSetting(const rt::Record& so) {
+    for (const auto& entry : so.entries())
+        if (entry.first != "soundNg") return false;
+    return true;
+}
+
 }  // namespace
 
 void SaveData::load(double wallMs) {
@@ -90,7 +98,7 @@ void SaveData::load(double wallMs) {
         adoptArrays(rules);
     } else {
         // A record without a usable initFlg counts as a first run, but what it held is kept.
-        if (so_.keepAside())
+        if (!holdsOnlyTheMuteSetting(so_) && so_.keepAside())
             log_.warn(
                 "save: the saved record has no usable initFlg; a new game starts, the old "
                 "save files are kept aside");

@@ -1,14 +1,18 @@
 #pragma once
 // What every screen offers to Main: built by its constructor (scene number, owner) with its
 // loading cover on top, started once the frame-rate gate passes, updated every frame, removed
-// before it is dropped, and asked to open its idle popup.
+// before it is dropped, and asked to open its idle popup. Every screen keeps its owner and the
+// screen's shape as Main worked it out at start.
 #include <string_view>
 #include <vector>
 
+#include "app/MainServices.hpp"
+#include "factory/HouchiPopHost.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/FieldSink.hpp"
 
-class Screen : public rt::Clip, public rt::Inspectable {
+// Screens answer their idle popup alike: what differs is the slots they pause for it.
+class Screen : public rt::Clip, public rt::Inspectable, public HouchiPopHost {
 public:
     // Closed popups wait here, off the stage, as well as hidden.
     static constexpr double CLOSED_X = 5000;
@@ -26,4 +30,49 @@ public:
     }
     // The class name, as the automation driver reports it.
     virtual std::string_view screenName() const = 0;
+
+    // HouchiPopHost, but for the closing, which is each screen's own.
+    void playClickSound() override { sound.play(sound.clickSound, *sound.clickSoundTransform); }
+    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override {
+        parentMC.startLargeAd(area, reloadSeconds);
+    }
+    void stopLargeAd() override { parentMC.stopLargeAd(); }
+    void chudanAd() override { parentMC.eachAd(adPaused_, &Ad::_chudan); }
+    void activeAd() override { parentMC.eachAd(adPaused_, &Ad::_onActive); }
+    void soundOffNoSave() override { parentMC.soundOffNoSave(); }
+    void soundOnNoSave() override { parentMC.soundOnNoSave(); }
+
+    const int32_t sceneNo;
+    MainServices& parentMC;
+    rt::Record& so;
+    const SoundSystem& sound;
+    const int32_t displaynHeight;
+    const int32_t displayWidth;
+    const int32_t stageHeight;
+    const int32_t stageWidth;
+    const int32_t stdX;
+    const int32_t stdY;
+
+protected:
+    // `adSlots`: the slots the screen uses, all stopped when it goes; `adPaused`: those its
+    // idle popup pauses.
+    Screen(int32_t sceneNoIn, MainServices& owner, AdSlotSet adSlots, AdSlotSet adPaused)
+        : sceneNo(sceneNoIn),
+          parentMC(owner),
+          so(owner.so),
+          sound(owner.sound),
+          displaynHeight(owner.displaynHeight),
+          displayWidth(owner.displayWidth),
+          stageHeight(owner.stageHeight),
+          stageWidth(owner.stageWidth),
+          stdX(owner.stdX),
+          stdY(owner.stdY),
+          adSlots_(adSlots),
+          adPaused_(adPaused) {}
+
+    void stopAd() { parentMC.eachAd(adSlots_, &Ad::_stop); }
+
+private:
+    const AdSlotSet adSlots_;
+    const AdSlotSet adPaused_;
 };

@@ -29,7 +29,7 @@ bool has(const std::string& text, std::string_view part) {
 }  // namespace
 
 Ad::Ad(AdOwner& oyaIn, AdEnv& env, std::string url, int32_t adNo)
-    : webView(env.web.create()), oya(oyaIn), AdNo(adNo), adUrl(std::move(url)), env_(env) {
+    : AdWebSlot(env.web.create(), std::move(url)), oya(oyaIn), AdNo(adNo), env_(env) {
     // Room for the address with the longest cache buster, so that no reload grows it.
     adUrl_ram.reserve(adUrl.size() + 16);
     webView->onComplete = [this] { onComplete(); };
@@ -174,18 +174,13 @@ void Ad::onError() {
 
 void Ad::onLocationChanging(rt::LocationChange& change) {
     const std::string& next = change.location;
-    std::string current = webView->location();
-    std::string base = current;
-    if (size_t cut = current.find("&xram="); cut != std::string::npos && cut > 0)
-        base = current.substr(0, cut);
     const AdMarkers& m = env_.markers;
     // The ad network's own redirects and frames stay inside the view, its home page does not.
     bool network = !m.bannerMarker.empty() && has(next, m.bannerMarker);
     bool home = !m.bannerHome.empty() &&
                 (has(next, "https://" + m.bannerHome) || has(next, "http://" + m.bannerHome));
     if (network && !home) return;
-    bool showsItsPage = base == adUrl && compFlg == 1 && current == adUrl_ram;
-    if (showsItsPage && current != next && base != next) {
+    if (leavesItsPage(next)) {
         change.cancel();
         env_.util.webOpen(next);
     }

@@ -5,18 +5,17 @@
 // touched on a loaded page to the system browser instead of following it in the small view.
 // Every change between shown and hidden goes to the owner by the slot's number.
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "common/AdEnv.hpp"
 #include "common/AdOwner.hpp"
+#include "common/AdWebSlot.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Geometry.hpp"
 
-class Ad {
+class Ad : public AdWebSlot {
 public:
-    static constexpr int32_t NG_NEVER = 99;
     static constexpr int32_t HIDDEN_Y = -1000;
     static constexpr int32_t FOOTER_HEIGHT = 100;
 
@@ -45,25 +44,10 @@ public:
     // Whether a page of this title is an error page.
     static bool isErrorTitle(const std::string& title);
 
-    // One operation on several slots, in order.
-    static void each(std::initializer_list<Ad*> slots, void (Ad::*op)()) {
-        for (Ad* slot : slots) (slot->*op)();
-    }
-
-    std::shared_ptr<rt::WebView> webView;
     AdOwner& oya;
     const int32_t AdNo;
-    const std::string adUrl;
-    std::string adUrl_ram;
-    int32_t adX = 0;
-    int32_t adY = 0;
-    int32_t adW = 0;
-    int32_t adH = 0;
     int32_t reload_sec = 0;
     const int32_t reload_sec_ng = 10;
-    int32_t ngFlg = NG_NEVER;
-    int32_t compFlg = 0;
-    int32_t StartFlg = 0;
     rt::TimerId timer = 0;
     int32_t timerFlg = 0;
     int32_t timerCnt = 0;

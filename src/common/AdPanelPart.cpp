@@ -15,7 +15,7 @@ bool has(const std::string& text, std::string_view part) {
 }  // namespace
 
 AdPanelPart::AdPanelPart(AdOwner& oyaIn, AdPanelHost& host, AdEnv& env, std::string url)
-    : webView(env.web.create()), oya(oyaIn), oya2(host), adUrl(std::move(url)), env_(env) {
+    : AdWebSlot(env.web.create(), std::move(url)), oya(oyaIn), oya2(host), env_(env) {
     webView->onComplete = [this] { onComplete(); };
     webView->onError = [this](const std::string&) { onError(); };
     webView->onLocationChanging = [this](rt::LocationChange& change) {
@@ -94,12 +94,7 @@ void AdPanelPart::onError() {
 void AdPanelPart::onLocationChanging(rt::LocationChange& change) {
     const std::string& next = change.location;
     if (has(next, env_.markers.panelMarker)) return;
-    std::string current = webView->location();
-    std::string base = current;
-    if (size_t cut = current.find("&xram="); cut != std::string::npos && cut > 0)
-        base = current.substr(0, cut);
-    bool showsItsPage = base == adUrl && compFlg == 1 && current == adUrl_ram;
-    if (showsItsPage && current != next && base != next) {
+    if (leavesItsPage(next)) {
         change.cancel();
         env_.util.webOpen(next);
     }

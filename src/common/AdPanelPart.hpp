@@ -9,6 +9,7 @@
 
 #include "common/AdEnv.hpp"
 #include "common/AdOwner.hpp"
+#include "common/AdWebSlot.hpp"
 #include "runtime/Geometry.hpp"
 
 class AdPanelHost {
@@ -18,10 +19,8 @@ public:
     virtual void _error() = 0;
 };
 
-class AdPanelPart {
+class AdPanelPart : public AdWebSlot {
 public:
-    static constexpr int32_t NG_NEVER = 99;
-
     AdPanelPart(AdOwner& oya, AdPanelHost& oya2, AdEnv& env, std::string url);
     virtual ~AdPanelPart();
     AdPanelPart(const AdPanelPart&) = delete;
@@ -30,18 +29,8 @@ public:
     virtual void _start();
     virtual void _stop();
 
-    std::shared_ptr<rt::WebView> webView;
     AdOwner& oya;
     AdPanelHost& oya2;
-    const std::string adUrl;
-    std::string adUrl_ram;
-    int32_t adX = 0;
-    int32_t adY = 0;
-    int32_t adW = 0;
-    int32_t adH = 0;
-    int32_t ngFlg = NG_NEVER;
-    int32_t compFlg = 0;
-    int32_t StartFlg = 0;
 
 protected:
     void place(const rt::Rect& r);

@@ -56,7 +56,7 @@ void FeverTime::step() {
             break;
         case CLOSED:
             s.feverStat = NOT_READY;
-            if (s.newsStartFlg == 1) s.news_btn.visible = true;
+            if (s.news.newsStartFlg == 1) s.news_btn.visible = true;
             break;
         default:
             break;

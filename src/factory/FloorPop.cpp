@@ -12,7 +12,7 @@
 #include "runtime/TextField.hpp"
 
 FloorPop::FloorPop(rt::Clip& mc)
-    : mc_(mc),
+    : BuyPop(mc),
       name_text(rt::requireChild<rt::TextField>(mc, "name_text")),
       floor_icon(rt::requireChild<rt::Clip>(mc, "floor_icon")),
       fuka_mark(rt::requireChildObject(floor_icon, "fuka_mark")),
@@ -20,14 +20,9 @@ FloorPop::FloorPop(rt::Clip& mc)
       lv_text(rt::requireChild<rt::TextField>(mc, "lv_text")),
       seisan_label(rt::requireChildObject(mc, "seisan_label")),
       seisan_text(rt::requireChild<rt::TextField>(mc, "seisan_text")),
-      price_text(rt::requireChild<rt::TextField>(mc, "price_text")),
-      buy_btn(rt::requireChildObject(mc, "buy_btn")),
-      close_btn(rt::requireChildObject(mc, "close_btn")),
       up_eff(rt::requireChild<rt::Clip>(mc, "up_eff")),
-      icon1(rt::requireChildObject(mc, "icon1")),
       price_bg(rt::requireChildObject(mc, "price_bg")),
       openIcon_{floor_icon.x, floor_icon.y, floor_icon.scaleX} {
-    mc_.stop();
     floor_icon.gotoAndStop(1);
     up_eff.gotoAndStop(1);
     up_eff.mouseEnabled = false;
@@ -52,47 +47,22 @@ FloorPop::Placement FloorPop::closedIconPlacement() const {
             scale};
 }
 
-FloorPop::~FloorPop() {
-    removeHandlers();
-}
-
 void FloorPop::_set(GameScene& owner) {
     parentMC = &owner;
     Economy& economy = owner.parentMC.economy;
     souchiNumArray = economy.souchiNumArray;
     floorOpenFlgArray = economy.floorOpenFlgArray;
-    shake_ = std::make_unique<PriceShake>(price_text, owner.parentMC.util);
-    setAd();
+    setUp(owner.parentMC, false);
 }
 
 void FloorPop::_open(int32_t floor) {
     if (!parentMC || !GamePro::isFloor(floor)) return;
     floorNo = floor;
-    stat = 1;
-    mc_.visible = true;
-    shake_->resetLook();
+    showOpening();
     floorName = GamePro::getFloorName(floor);
     floor_icon.gotoAndStop(floor + 1);
     _reload();
-    removeHandlers();
-    buyToken_ = buy_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) { onBuy(); });
-    closeToken_ = close_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) { onClose(); });
-    startAd();
-}
-
-void FloorPop::_close() {
-    stopAd();
-    if (shake_) shake_->clear();
-    stat = 0;
-    mc_.visible = false;
-    removeHandlers();
-}
-
-void FloorPop::removeHandlers() {
-    if (buyToken_) buy_btn.off(buyToken_);
-    if (closeToken_) close_btn.off(closeToken_);
-    buyToken_ = {};
-    closeToken_ = {};
+    listenOpened();
 }
 
 void FloorPop::_reload() {
@@ -121,28 +91,15 @@ void FloorPop::showOpenLook(bool open) {
     name_text.setText(open ? std::string_view(floorName) : CLOSED_NAME);
 }
 
-void FloorPop::play_loop() {
-    if (stat == 0) return;
-    bool affordable = parentMC->parentMC.economy.checkBuy(souchiPrice);
-    auto level = static_cast<float>(affordable ? 1 : 1 - shade);
-    buy_btn.colorMul = {level, level, level, 1};
-    shake_->play_loop();
+bool FloorPop::tryBuy() {
+    wasOpen_ = SaveArray::get(floorOpenFlgArray, floorNo) == 1;
+    return parentMC->lvUpFloor(floorNo);
 }
 
-void FloorPop::setFailDisp() {
-    shake_->setFailDisp();
-}
-
-void FloorPop::onBuy() {
-    bool wasOpen = SaveArray::get(floorOpenFlgArray, floorNo) == 1;
-    const SoundSystem& sound = parentMC->parentMC.sound;
-    if (!parentMC->lvUpFloor(floorNo)) {
-        sound.play(sound.beepSound, *sound.soundTransform100);
-        setFailDisp();
-        return;
-    }
+void FloorPop::bought() {
+    const SoundSystem& sound = services().sound;
     sound.play(sound.buySound, *sound.soundTransform150);
-    if (!wasOpen) {
+    if (!wasOpen_) {
         parentMC->closeFloorPop();
         return;
     }
@@ -150,21 +107,6 @@ void FloorPop::onBuy() {
     up_eff.gotoAndPlay(2);
 }
 
-void FloorPop::onClose() {
-    const SoundSystem& sound = parentMC->parentMC.sound;
-    sound.play(sound.clickSound, *sound.clickSoundTransform);
+void FloorPop::closeThroughOwner() {
     parentMC->closeFloorPop();
-}
-
-void FloorPop::setAd() {
-    if (!parentMC) return;
-    parentMC->parentMC.ad_icon1->_set(Ad::markerRect(icon1, mc_), AD_RELOAD_SECONDS);
-}
-
-void FloorPop::startAd() {
-    if (parentMC) parentMC->parentMC.ad_icon1->_start();
-}
-
-void FloorPop::stopAd() {
-    if (parentMC) parentMC->parentMC.ad_icon1->_stop();
 }

@@ -11,23 +11,11 @@
 #include "app/ScreenParts.hpp"
 #include "factory/Floor.hpp"
 #include "factory/FloorBtn.hpp"
-#include "factory/MsgPro.hpp"
 #include "factory/YScroll.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
 
 namespace {
-
-constexpr int32_t NEWS_CLOSED_FRAME = 1;
-constexpr int32_t NEWS_OPEN_FRAME = 7;
-constexpr int32_t NEWS_FOLD_FRAME = 8;
-constexpr double NEWS_START_MONEY = 1000;
-constexpr int32_t TUTO_STEP_STORY = 1;
-constexpr int32_t TUTO_STEP_ANIME = 3;
-constexpr int32_t TUTO_STEP_BUY = 4;
-constexpr int32_t TUTO_STEP_WAIT = 5;
-constexpr int32_t TUTO_STEP_DONE = 7;
-constexpr double TUTO_FIRST_PRICE = 15;
 
 // The order the elements are raised to the top, each above the one before.
 constexpr std::string_view RAISE_ORDER[] = {
@@ -59,16 +47,7 @@ rt::Clip& layoutPart(GameScene& screen, MainServices& owner, std::string_view in
 }  // namespace
 
 GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
-    : sceneNo(sceneNoIn),
-      parentMC(owner),
-      so(owner.so),
-      sound(owner.sound),
-      displaynHeight(owner.displaynHeight),
-      displayWidth(owner.displayWidth),
-      stageHeight(owner.stageHeight),
-      stageWidth(owner.stageWidth),
-      stdX(owner.stdX),
-      stdY(owner.stdY),
+    : Screen(sceneNoIn, owner, AD_SLOTS, AD_PAUSED),
       floorOpenFlgArray(owner.economy.floorOpenFlgArray),
       souchiNumArray(owner.economy.souchiNumArray),
       mainItemBuyFlgArray(owner.economy.mainItemBuyFlgArray),
@@ -92,13 +71,12 @@ GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
       loading(layoutPart(*this, owner, "loading")),
       chara_field(chara_field_mc, owner.platform.design, owner.platform.images),
       floor_pop(floor_pop_mc),
-      tutoPop(tuto_pop),
-      opPop(op_pop),
       houchiPop(houchi_pop),
       resultPop(result_pop),
+      news(owner, news_btn, feverStat),
+      tutorial(owner, {tuto_mc1, tuto_mc2, tuto_pop, op_pop, chara_field, gameFlg}),
       moneyText_(rt::requireChild<rt::TextField>(info_bar, "_in.money_text")),
       mpsText_(rt::requireChild<rt::TextField>(info_bar, "_in.mps_text")),
-      newsText_(rt::requireChild<rt::TextField>(news_btn, "_panel.msg_text")),
       jishaIcon_(rt::requireChildObject(info_bar, "_in.jisha_icon")),
       shopInfoMark_(rt::requireChildObject(menu_bar, "shop_btn.info_mark")),
       fever_(*this) {
@@ -118,8 +96,7 @@ GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
     yScroll = std::make_unique<YScroll>(std::move(objList), *this, MAX_Y, MIN_Y);
     setTapMoney();
     floor_pop._set(*this);
-    tutoPop._set(*this);
-    opPop._set(*this, OpPop::MODE_FIRST_RUN);
+    tutorial._set();
     houchiPop._set(*this);
     resultPop._set(*this);
     chara_field._start(*this);
@@ -127,7 +104,7 @@ GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
     openSavedFloors();
     reloadMps();
     reloadMoney();
-    setNewsLook();
+    news._set();
     // The fever button and the notice board's "ready" badge come up by themselves when the
     // fever is due: their images ahead of need.
     rt::DrawAhead& ahead = parentMC.platform.stage.drawAhead();
@@ -143,7 +120,6 @@ void GameScene::loadSaved() {
     // Read as the integer fields they are: truncated and wrapped, never cast out of range.
     SaveRules rules(so);
     feverTsubuCntKiroku = rules.intAtLeastOne("feverTsubuCntKiroku", feverTsubuCntKiroku);
-    newsOpenFlg = rules.intAtLeastZero("newsOpenFlg", newsOpenFlg);
 }
 
 void GameScene::shiftForScreen() {
@@ -159,7 +135,7 @@ void GameScene::shiftForScreen() {
     rt::requireChildObject(info_bar, "_in").mouseEnabled = false;
     moneyText_.mouseEnabled = false;
     mpsText_.mouseEnabled = false;
-    news_btn.gotoAndStop(NEWS_CLOSED_FRAME);
+    news_btn.gotoAndStop(NewsPanel::CLOSED_FRAME);
     for (rt::Clip* clip : {&start_logo, &end_logo}) clip->gotoAndStop(1);
     TutoPop::setHint(tuto_mc1);
     TutoPop::setHint(tuto_mc2);
@@ -216,25 +192,6 @@ void GameScene::openSavedFloors() {
     }
 }
 
-void GameScene::setNewsLook() {
-    // Hidden until the player has made enough grains; folded or unfolded as last left.
-    news_btn.visible = false;
-    // Unfolding stops on its rest frame; folding runs on to the last frame and back to rest.
-    news_btn.addFrameScript(NEWS_OPEN_FRAME, [this] { news_btn.stop(); });
-    news_btn.addFrameScript(news_btn.totalFrames(),
-                            [this] { news_btn.gotoAndStop(NEWS_CLOSED_FRAME); });
-    news_btn.gotoAndStop(newsOpenFlg == 0 ? NEWS_CLOSED_FRAME : NEWS_OPEN_FRAME);
-    // Every headline's glyphs ahead, and room for the longest, so that a new headline costs
-    // its frame nothing.
-    size_t longest = 0;
-    for (std::string_view msg : MsgPro::FLOOR_MSG_ARRAY) {
-        if (newsText_.style()) parentMC.platform.stage.drawAhead().addText(*newsText_.style(), msg);
-        longest = std::max(longest, msg.size());
-    }
-    newsText_.reserveText(longest);
-    setRandomNews();
-}
-
 void GameScene::_start() {
     loading.visible = false;
     int32_t culcFlg = parentMC.economy.culcFlg;
@@ -244,12 +201,8 @@ void GameScene::_start() {
     startAd();
     parentMC.setMainSound(1);
     int32_t tutoFlg = parentMC.economy.tutoFlg;
-    if (tutoFlg >= TUTO_STEP_ANIME) chara_field.playTapMC();
-    if (tutoFlg < TUTO_STEP_DONE) {
-        dispTuto();
-    } else {
-        dropTuto();
-    }
+    if (tutoFlg >= Tutorial::STEP_ANIME) chara_field.playTapMC();
+    tutorial._start();
     if (parentMC.economy.gameStartFlg == 1) {
         gameFlg = 1;
         return;
@@ -281,11 +234,11 @@ void GameScene::listenControls() {
         floorUpTokens_.push_back(button.on(
             rt::TouchType::Up, [this, i](rt::TouchEvent& event) { onFloorUp(i, event); }));
     }
-    newsToken_ = news_btn.on(rt::TouchType::Down, [this](rt::TouchEvent&) { newsDown(); });
+    news.listen();
     // The own-apps panel waits for the fever gate.
     jishaToken_ = jishaIcon_.on(rt::TouchType::Down, [this](rt::TouchEvent&) {
         if (feverStat >= 2) return;
-        playClick();
+        playClickSound();
         parentMC.platform.log.debug("GameScene:_osusume_btn");
         parentMC.openOwnApps();
     });
@@ -303,21 +256,16 @@ void GameScene::unlistenControls() {
     }
     floorDownTokens_.clear();
     floorUpTokens_.clear();
-    if (newsToken_) news_btn.off(newsToken_);
+    news.unlisten();
     if (jishaToken_) jishaIcon_.off(jishaToken_);
-    newsToken_ = {};
     jishaToken_ = {};
-}
-
-void GameScene::playClick() {
-    sound.play(sound.clickSound, *sound.clickSoundTransform);
 }
 
 void GameScene::onMenu(int32_t index) {
     const MenuButton& button = MENU_BUTTONS[index];
     bool feverRuns = feverStat >= 2 && feverStat <= 5;
-    if (button.gated && (feverRuns || parentMC.economy.tutoFlg == TUTO_STEP_WAIT)) return;
-    playClick();
+    if (button.gated && (feverRuns || tutorial.waiting())) return;
+    playClickSound();
     if (!button.toScreen) {
         yScroll->setStdPosition();
         return;
@@ -340,7 +288,7 @@ void GameScene::onFloorUp(int32_t floor, const rt::TouchEvent& event) {
     }
     if (feverStat >= 2) return;
     openFloorPop(floor);
-    playClick();
+    playClickSound();
 }
 
 void GameScene::_remove() {
@@ -350,7 +298,7 @@ void GameScene::_remove() {
     floor_pop._remove();
     closePopup(result_pop);
     resultPop._remove();
-    opPop._remove();
+    tutorial._remove();
     houchiPop._remove();
     chara_field._remove();
     if (yScroll) yScroll->_remove();
@@ -359,13 +307,12 @@ void GameScene::_remove() {
 void GameScene::play_loop() {
     if (gameFlg == 0) return;
     if (culcStep()) return;
-    countTutoStep5();
+    tutorial.play_loop();
     chara_field.play_loop();
     if (!yScroll->isScrolling()) playFloors();
     floor_pop.play_loop();
     checkShopInfo();
-    checkNewsStart();
-    countNewsReload();
+    news.play_loop();
     fever_.step();
     reloadMoney();
     yScroll->play_loop();
@@ -377,72 +324,12 @@ bool GameScene::culcStep() {
     return ScreenParts::culcStep(parentMC, culc_mc, false);
 }
 
-void GameScene::countTutoStep5() {
-    if (parentMC.economy.tutoFlg != TUTO_STEP_WAIT) return;
-    if (tutoDispCnt < TUTO_DISP_CNT_MAX) {
-        ++tutoDispCnt;
-        return;
-    }
-    nextTuto();
-}
-
 void GameScene::playFloors() {
     for (auto& floor : floorArray) floor->play_loop();
 }
 
 void GameScene::checkShopInfo() {
     ScreenParts::checkShopInfo(parentMC, shopInfoFlg, shopInfoMark_);
-}
-
-void GameScene::checkNewsStart() {
-    if (newsStartFlg != 0 || feverStat >= 2) return;
-    if (parentMC.economy.totalMakeMoney <= NEWS_START_MONEY) return;
-    news_btn.visible = true;
-    newsStartFlg = 1;
-}
-
-void GameScene::countNewsReload() {
-    if (newsOpenFlg != 1) return;
-    if (newsReloadCnt < NEWS_RELOAD_CNT_MAX) {
-        ++newsReloadCnt;
-        return;
-    }
-    setRandomNews();
-    newsReloadCnt = 0;
-}
-
-void GameScene::newsDown() {
-    if (feverStat >= 2) return;
-    // Only a panel at rest toggles: a touch during the animation does nothing.
-    int32_t frame = news_btn.currentFrame();
-    if (news_btn.isPlaying()) return;
-    if (frame == NEWS_CLOSED_FRAME) {
-        news_btn.gotoAndPlay(NEWS_CLOSED_FRAME + 1);
-        newsOpenFlg = 1;
-    } else if (frame == NEWS_OPEN_FRAME) {
-        news_btn.gotoAndPlay(NEWS_FOLD_FRAME);
-        newsOpenFlg = 0;
-    } else {
-        return;
-    }
-    saveNewsOpenFlg();
-    playClick();
-}
-
-void GameScene::setRandomNews() {
-    std::array<int32_t, FLOOR_NUM_MAX> open{};
-    int32_t openNum = 0;
-    for (int32_t i = 0; i < FLOOR_NUM_MAX; ++i) {
-        if (SaveArray::get(floorOpenFlgArray, i) == 1) open[static_cast<size_t>(openNum++)] = i;
-    }
-    int32_t floor = 0;
-    if (openNum > 0) floor = open[static_cast<size_t>(parentMC.util.xGetRandom(0, openNum - 1))];
-    newsText_.setText(MsgPro::getFloorNewsRandom(floor, parentMC.util));
-}
-
-void GameScene::saveNewsOpenFlg() {
-    so.set("newsOpenFlg", rt::Value(newsOpenFlg));
-    so.flush();
 }
 
 void GameScene::setVisibility() {
@@ -466,9 +353,8 @@ void GameScene::reloadMps() {
 }
 
 void GameScene::mainTap() {
-    Economy& e = parentMC.economy;
     parentMC.saveData.tapBar(tapMoney);
-    if (e.tutoFlg == TUTO_STEP_ANIME && e.money >= TUTO_FIRST_PRICE) nextTuto();
+    tutorial.tapped();
 }
 
 int32_t GameScene::totalSouchiNum() const {
@@ -502,7 +388,7 @@ bool GameScene::lvUpFloor(int32_t floor) {
     if (bought == SaveData::SouchiBuy::Opened) openNewFloor(floor);
     addFloorLv(floor);
     setChocoSeaY();
-    if (parentMC.economy.tutoFlg == TUTO_STEP_BUY) nextTuto();
+    tutorial.bought();
     return true;
 }
 
@@ -551,64 +437,6 @@ void GameScene::_fb(std::string_view message) {
     parentMC._fb(message);
 }
 
-void GameScene::dispTuto() {
-    int32_t step = parentMC.economy.tutoFlg;
-    if (TutoPop::hasPage(step)) {
-        openTutoPop(step);
-        return;
-    }
-    if (step == TUTO_STEP_STORY) {
-        openOpPop();
-    } else if (step == TUTO_STEP_ANIME) {
-        TutoPop::playHint(tuto_mc1);
-        chara_field.playTapMC();
-    } else if (step == TUTO_STEP_BUY) {
-        TutoPop::playHint(tuto_mc2);
-    }
-}
-
-void GameScene::nextTuto() {
-    Economy& e = parentMC.economy;
-    e.tutoFlg = static_cast<int32_t>(static_cast<uint32_t>(e.tutoFlg) + 1u);
-    so.set("tutoFlg", rt::Value(e.tutoFlg));
-    so.flush();
-    if (e.tutoFlg == TUTO_STEP_ANIME) {
-        gameFlg = 1;
-        parentMC.saveData.startGame();
-    }
-    TutoPop::stopHint(tuto_mc1);
-    TutoPop::stopHint(tuto_mc2);
-    dispTuto();
-}
-
-void GameScene::dropTuto() {
-    // Kept in the tree (the scroller moves the pointers) but out of sight and reach.
-    for (rt::Clip* clip : {&tuto_mc1, &tuto_mc2, &tuto_pop}) {
-        clip->visible = false;
-        clip->x = CLOSED_X;
-    }
-}
-
-void GameScene::openTutoPop(int32_t step) {
-    openPopup(tuto_pop);
-    tutoPop._open(step);
-}
-
-void GameScene::closeTutoPop() {
-    closePopup(tuto_pop);
-    tutoPop._close();
-    nextTuto();
-}
-
-void GameScene::openOpPop() {
-    opPop.openOnScreen();
-}
-
-void GameScene::closeOpPop() {
-    opPop.closeOnScreen();
-    nextTuto();
-}
-
 void GameScene::openHouchiPop() {
     parentMC.platform.log.debug("GameScene:openHouchiPop");
     houchiPop.openOnScreen();
@@ -618,37 +446,9 @@ void GameScene::closeHouchiPop() {
     houchiPop.closeOnScreen();
 }
 
-void GameScene::playJajanSound() {
-    sound.play(sound.jajanSound, *sound.soundTransform100);
-}
-
-void GameScene::setMainSound(int32_t track) {
-    parentMC.setMainSound(track);
-}
-
-void GameScene::soundOffNoSave() {
-    parentMC.soundOffNoSave();
-}
-
-void GameScene::soundOnNoSave() {
-    parentMC.soundOnNoSave();
-}
-
 void GameScene::startAd() {
     parentMC.ad_fotter->_start();
     startIconAd();
-}
-
-void GameScene::stopAd() {
-    parentMC.eachAd(AD_SLOTS, &Ad::_stop);
-}
-
-void GameScene::chudanAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_chudan);
-}
-
-void GameScene::activeAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_onActive);
 }
 
 Ad& GameScene::rectangleAd() {
@@ -663,14 +463,6 @@ void GameScene::startIconAd() {
 void GameScene::stopIconAd() {
     parentMC.ad_icon1->_stop();
     parentMC.ad_icon2->_stop();
-}
-
-void GameScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    parentMC.startLargeAd(area, reloadSeconds);
-}
-
-void GameScene::stopLargeAd() {
-    parentMC.stopLargeAd();
 }
 
 std::string GameScene::TimeGetTimeString(int64_t ms) {
@@ -701,12 +493,12 @@ void GameScene::inspect(rt::FieldSink& sink) const {
     sink.field("feverDispStat", chara_field.wall().feverDispStat);
     sink.field("resultPopStat", resultPop.stat);
     sink.field("resultDispFlg", resultPop.dispFlg);
-    sink.field("newsOpenFlg", newsOpenFlg);
-    sink.field("newsStartFlg", newsStartFlg);
-    sink.field("newsReloadCnt", newsReloadCnt);
-    sink.field("tutoDispCnt", tutoDispCnt);
-    sink.field("tutoPopStat", tutoPop.stat);
-    sink.field("opPopStat", opPop.stat);
+    sink.field("newsOpenFlg", news.newsOpenFlg);
+    sink.field("newsStartFlg", news.newsStartFlg);
+    sink.field("newsReloadCnt", news.newsReloadCnt);
+    sink.field("tutoDispCnt", tutorial.tutoDispCnt);
+    sink.field("tutoPopStat", tutorial.tutoPop.stat);
+    sink.field("opPopStat", tutorial.opPop.stat);
     sink.field("houchiPopStat", houchiPop.stat);
     sink.field("floorPopStat", floor_pop.stat);
     sink.field("floorPopNo", floor_pop.floorNo);

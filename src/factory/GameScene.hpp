@@ -17,9 +17,9 @@
 #include "factory/FloorHost.hpp"
 #include "factory/FloorPop.hpp"
 #include "factory/HouchiPop.hpp"
-#include "factory/OpPop.hpp"
+#include "factory/NewsPanel.hpp"
 #include "factory/ResultPop.hpp"
-#include "factory/TutoPop.hpp"
+#include "factory/Tutorial.hpp"
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
 
@@ -32,12 +32,7 @@ namespace rt {
 class TextField;
 }
 
-class GameScene : public Screen,
-                  public FloorHost,
-                  public TutoPopHost,
-                  public OpPopHost,
-                  public HouchiPopHost,
-                  public ResultPopHost {
+class GameScene : public Screen, public FloorHost, public ResultPopHost {
 public:
     static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
     static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
@@ -46,8 +41,6 @@ public:
     static constexpr int32_t INFO_BAR_HEIGHT = GamePro::INFO_BAR_HEIGHT;
     static constexpr std::array<int32_t, GamePro::MAIN_ITEM_MAX> MAIN_ITEM_MAGNI =
         GamePro::MAIN_ITEM_MAGNI;
-    static constexpr int32_t TUTO_DISP_CNT_MAX = 72;
-    static constexpr int32_t NEWS_RELOAD_CNT_MAX = 240;
     static constexpr int32_t FEVER_TIME_CNT_MAX = 480;
     static constexpr int32_t FEVER_DISP_CNT_MAX = 48;
     // A floor touch that moved more than this (squared, in pixels) was a drag of the list.
@@ -102,27 +95,8 @@ public:
     const SoundSystem& soundSystem() const override { return sound; }
     Ad& rectangleAd() override;
 
-    // The tutorial: the step saved in Main's tutoFlg, shown and advanced here.
-    void openTutoPop(int32_t step);
-    void closeTutoPop() override;
-    void dispTuto();
-    void nextTuto();
-    void openOpPop();
-    void closeOpPop() override;
+    // HouchiPopHost.
     void closeHouchiPop() override;
-
-    // TutoPopHost, OpPopHost, HouchiPopHost.
-    void playClickSound() override { playClick(); }
-    void playJajanSound() override;
-    void setMainSound(int32_t track) override;
-    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override;
-    void stopLargeAd() override;
-    void soundOffNoSave() override;
-    void soundOnNoSave() override;
-
-    // The news panel: a headline of an open floor, folded or unfolded as the player left it.
-    void setRandomNews();
-    void saveNewsOpenFlg();
 
     // Ad slots of this screen: the footer and icon 2 from the start, icon 1 for the floor
     // popup, the rectangle for the fever's result popup; the large one for the idle popup.
@@ -130,25 +104,12 @@ public:
     static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon1,
                                             AdSlot::Icon2};
     void startAd();
-    void stopAd();
-    void chudanAd() override;
-    void activeAd() override;
     // Icon 2 at the screen's marker; stopped while a fever and its result run.
     void startIconAd();
     void stopIconAd();
 
     static std::string TimeGetTimeString(int64_t ms);
 
-    const int32_t sceneNo;
-    MainServices& parentMC;
-    rt::Record& so;
-    const SoundSystem& sound;
-    const int32_t displaynHeight;
-    const int32_t displayWidth;
-    const int32_t stageHeight;
-    const int32_t stageWidth;
-    const int32_t stdX;
-    const int32_t stdY;
     const int32_t MAIN_ITEM_MAX = GamePro::MAIN_ITEM_MAX;
     rt::ArrayRef floorOpenFlgArray;
     rt::ArrayRef souchiNumArray;
@@ -164,10 +125,6 @@ public:
     int32_t floorTapFlg = 0;
     int32_t floorTapY = 0;
     int32_t shopInfoFlg = 0;
-    int32_t tutoDispCnt = 0;
-    int32_t newsStartFlg = 0;
-    int32_t newsOpenFlg = 1;
-    int32_t newsReloadCnt = 0;
     int32_t feverStat = 0;
     int32_t feverTimeCnt = 0;
     int32_t feverTsubuCnt = 0;
@@ -196,10 +153,12 @@ public:
     rt::Clip& loading;
     CharaField chara_field;
     FloorPop floor_pop;
-    TutoPop tutoPop;
-    OpPop opPop;
     HouchiPop houchiPop;
     ResultPop resultPop;
+    // The news panel: a headline of an open floor, folded or unfolded as the player left it.
+    NewsPanel news;
+    // The tutorial: the step saved in Main's tutoFlg, shown and advanced by its part.
+    Tutorial tutorial;
 
 private:
     friend class FeverTime;
@@ -212,29 +171,21 @@ private:
     void raiseInOrder();
     void setTapMoney();
     void openSavedFloors();
-    void setNewsLook();
     void listenControls();
     void unlistenControls();
     void onMenu(int32_t index);
     void onFloorDown(int32_t floor, const rt::TouchEvent& event);
     void onFloorUp(int32_t floor, const rt::TouchEvent& event);
     bool culcStep();
-    void countTutoStep5();
     void playFloors();
     void checkShopInfo();
-    void checkNewsStart();
-    void countNewsReload();
-    void newsDown();
     void setVisibility();
     void openPopup(rt::Clip& popup);
-    void dropTuto();
     void closePopup(rt::Clip& popup);
     int32_t totalSouchiNum() const;
-    void playClick();
 
     rt::TextField& moneyText_;
     rt::TextField& mpsText_;
-    rt::TextField& newsText_;
     // Reused every frame, so refreshing the grains allocates nothing.
     std::string numberScratch_;
     rt::DisplayObject& jishaIcon_;
@@ -242,7 +193,6 @@ private:
     std::array<rt::ListenerToken, 3> menuTokens_{};
     std::vector<rt::ListenerToken> floorDownTokens_;
     std::vector<rt::ListenerToken> floorUpTokens_;
-    rt::ListenerToken newsToken_;
     rt::ListenerToken jishaToken_;
     FeverTime fever_;
 };

@@ -66,8 +66,10 @@ std::string checkSaveDir(const std::string& given) {
 }
 
 using Answer = rt::RuntimeOptions::NotificationAnswer;
-const std::map<std::string, Answer> NOTIFICATION_ANSWERS = {
-    {"allow", Answer::Allow}, {"deny", Answer::Deny}, {"unsupported", Answer::Unsupported}};
+const std::map<std::string, Answer> NOTIFICATION_ANSWERS = {{"allow", Answer::Allow},
+                                                            {"deny", Answer::Deny},
+                                                            {"unsupported", Answer::Unsupported},
+                                                            {"ask", Answer::Ask}};
 
 // Rules between flags that CLI11 cannot say.
 std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
@@ -126,9 +128,10 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
                  "offscreen: send HTTP requests for real (off: recorded, never answered)");
     auto* notifyOpt =
         app.add_option("--notifications", notifications,
-                       "offscreen: the player's answer when asked for notifications (default deny)")
+                       "offscreen: the player's answer when asked for notifications (default "
+                       "deny; ask: the system's alert asks, and the driver answers it)")
             ->check(CLI::IsMember(NOTIFICATION_ANSWERS))
-            ->type_name("allow|deny|unsupported");
+            ->type_name("allow|deny|unsupported|ask");
     app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
         ->check(CLI::IsMember(LOG_LEVELS));
     app.add_flag("--pause-music-unfocused", o.pauseMusicUnfocused,

@@ -9,7 +9,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "runtime/store/SaveDir.hpp"
+
 SaveFolder::~SaveFolder() {
+    // The lock goes before the folder does.
+    owner_.reset();
     if (!temporary_) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
@@ -46,4 +50,31 @@ std::string SaveFolder::checkUsable(const std::string& folder) {
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return "cannot write in the save folder " + folder + ": " + std::strerror(errno);
     return {};
+}
+
+bool SaveFolder::claim(bool windowed, std::string& message) {
+    message.clear();
+    const std::string folder = path_.empty() ? rt::defaultSaveDir() : path_;
+    // No home folder: the store keeps the game in memory only, with nothing to share.
+    if (folder.empty()) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    rt::FolderOwner::Claim claim = rt::FolderOwner::claim(folder, LOCK_NAME);
+    if (claim.status == rt::FolderOwner::Status::Owned) {
+        owner_ = std::move(claim.owner);
+        return true;
+    }
+    if (claim.status == rt::FolderOwner::Status::Failed) {
+        message = claim.error +
+                  "; playing without it (another copy on this folder would "
+                  "overwrite this one's progress)";
+        return true;
+    }
+    const std::string other = claim.ownerPid > 0 ? "another copy of the game (process " +
+                                                       std::to_string(claim.ownerPid) + ")"
+                                                 : "another copy of the game";
+    message = "the save folder " + folder + " is in use by " + other + "; this copy stops";
+    if (windowed && rt::FolderOwner::askToRaise(folder, LOCK_NAME))
+        message += " and brings that one's window to the front";
+    return false;
 }

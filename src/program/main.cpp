@@ -167,9 +167,16 @@ void printNowNs() {
     std::cout << static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec << std::endl;
 }
 
-int runDesktop(rt::RuntimeOptions options, const ProgramOptions& o, const AppConfig& config) {
+int runDesktop(rt::RuntimeOptions options, const ProgramOptions& o, const AppConfig& config,
+               rt::FolderOwner* owner) {
     options.webViews = webEngine;
     rt::SdlRuntime runtime(options);
+    // A later copy on this folder asks for this window instead of playing.
+    if (owner) {
+        if (std::string error = owner->listenForRaise(); !error.empty())
+            runtime.platform().log.info("window: later copies cannot bring it forward: " + error);
+        runtime.setRaiseRequests([owner] { return owner->takeRaiseRequests(); });
+    }
     MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
     if (!o.firstFrameTime && !o.factoryTime)
         return endWithin(runtime.platform().store, runtime.run());
@@ -209,13 +216,20 @@ int main(int argc, char** argv) {
         std::cerr << "morunda: " << error << "\n";
         return 2;
     }
+    std::string claim;
+    if (!saves.claim(!o.offscreen, claim)) {
+        std::cerr << "morunda: " << claim << "\n";
+        return 1;
+    }
+    if (!claim.empty()) std::cerr << "morunda: " << claim << "\n";
     o.saveDir = saves.path();
     if (saves.temporary() && o.logLevel <= rt::LogLevel::Info)
         std::cerr << "morunda: no --save-dir: this run saves in " << saves.path()
                   << ", removed at the end\n";
     try {
         const rt::RuntimeOptions options = runtimeOptions(o, settings);
-        return o.offscreen ? runOffscreen(options, o, *config) : runDesktop(options, o, *config);
+        return o.offscreen ? runOffscreen(options, o, *config)
+                           : runDesktop(options, o, *config, saves.owner());
     } catch (const std::exception& e) {
         std::cerr << "morunda: " << e.what() << "\n";
         return 1;

@@ -28,16 +28,7 @@ rt::Clip& layoutPart(DataScene& screen, MainServices& owner, std::string_view in
 }  // namespace
 
 DataScene::DataScene(int32_t sceneNoIn, MainServices& owner)
-    : sceneNo(sceneNoIn),
-      parentMC(owner),
-      so(owner.so),
-      sound(owner.sound),
-      displaynHeight(owner.displaynHeight),
-      displayWidth(owner.displayWidth),
-      stageHeight(owner.stageHeight),
-      stageWidth(owner.stageWidth),
-      stdX(owner.stdX),
-      stdY(owner.stdY),
+    : Screen(sceneNoIn, owner, AD_SLOTS, AD_PAUSED),
       back_mc(layoutPart(*this, owner, "back_mc")),
       data_logo(layoutPart(*this, owner, "data_logo")),
       data_board(layoutPart(*this, owner, "data_board")),
@@ -277,10 +268,6 @@ void DataScene::_shop_btn() {
 
 void DataScene::_data_btn() {}
 
-void DataScene::playClickSound() {
-    sound.play(sound.clickSound, *sound.clickSoundTransform);
-}
-
 void DataScene::playJajanSound() {
     sound.play(sound.jajanSound, *sound.soundTransform100);
 }
@@ -289,39 +276,11 @@ void DataScene::setMainSound(int32_t track) {
     parentMC.setMainSound(track);
 }
 
-void DataScene::soundOffNoSave() {
-    parentMC.soundOffNoSave();
-}
-
-void DataScene::soundOnNoSave() {
-    parentMC.soundOnNoSave();
-}
-
-void DataScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    parentMC.startLargeAd(area, reloadSeconds);
-}
-
-void DataScene::stopLargeAd() {
-    parentMC.stopLargeAd();
-}
-
-void DataScene::chudanAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_chudan);
-}
-
-void DataScene::activeAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_onActive);
-}
-
 // Icon slot 2 keeps the place the factory screen gave it; this screen never shows its marker.
 void DataScene::startAd() {
     parentMC.ad_fotter->_start();
     startRecAd();
     parentMC.ad_icon2->_start();
-}
-
-void DataScene::stopAd() {
-    parentMC.eachAd(AD_SLOTS, &Ad::_stop);
 }
 
 void DataScene::startRecAd() {

@@ -23,7 +23,7 @@ namespace rt {
 class TextField;
 }
 
-class DataScene : public Screen, public OpPopHost, public HouchiPopHost {
+class DataScene : public Screen, public OpPopHost {
 public:
     // The least time between two share offers: 12 hours.
     static constexpr double SNS_FEVER_TIME_KANKAKU = 43200000;
@@ -59,27 +59,10 @@ public:
     void _shop_btn();
     void _data_btn();
 
-    // OpPopHost, HouchiPopHost.
-    void playClickSound() override;
+    // OpPopHost (the click as the idle popup has it).
+    void playClickSound() override { Screen::playClickSound(); }
     void playJajanSound() override;
     void setMainSound(int32_t track) override;
-    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override;
-    void stopLargeAd() override;
-    void chudanAd() override;
-    void activeAd() override;
-    void soundOffNoSave() override;
-    void soundOnNoSave() override;
-
-    const int32_t sceneNo;
-    MainServices& parentMC;
-    rt::Record& so;
-    const SoundSystem& sound;
-    const int32_t displaynHeight;
-    const int32_t displayWidth;
-    const int32_t stageHeight;
-    const int32_t stageWidth;
-    const int32_t stdX;
-    const int32_t stdY;
 
     int32_t gameFlg = 0;
     // 0 no fever due seen yet, 1 a fever is due.
@@ -131,7 +114,6 @@ private:
                                            AdSlot::Icon2};
     static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon2};
     void startAd();
-    void stopAd();
     void startRecAd();
     void stopRecAd();
 

@@ -57,9 +57,10 @@ struct RuntimeOptions {
     // (a real web engine needs real time to load).
     bool realTimePace = false;
     // Offscreen only: HTTP over the real network instead of recorded requests that nobody
-    // answers, and the player's answer when notifications ask for permission.
+    // answers, and the player's answer when notifications ask for permission (Ask: the
+    // system alert asks, as in a window, for a driver to answer).
     bool realNetwork = false;
-    enum class NotificationAnswer { Allow, Deny, Unsupported };
+    enum class NotificationAnswer { Allow, Deny, Unsupported, Ask };
     NotificationAnswer notificationAnswer = NotificationAnswer::Deny;
 };
 

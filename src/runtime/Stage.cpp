@@ -68,6 +68,17 @@ Stage::Stage(int width, int height)
 
 Stage::~Stage() = default;
 
+void Stage::setOverlay(DisplayPtr overlay) {
+    if (overlay_ && overlay_ != overlay && overlay_->parent() == this) removeChild(overlay_.get());
+    overlay_ = std::move(overlay);
+    if (overlay_) addChild(overlay_);
+}
+
+const DisplayObject* Stage::shownOverlay() const {
+    if (!overlay_ || !overlay_->visible || children().empty()) return nullptr;
+    return children().back() == overlay_ ? overlay_.get() : nullptr;
+}
+
 void Stage::setViewport(int pixelWidth, int pixelHeight) {
     viewW_ = std::max(1, pixelWidth);
     viewH_ = std::max(1, pixelHeight);

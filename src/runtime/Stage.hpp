@@ -49,6 +49,14 @@ public:
     // Top-most target under the point (the stage itself when nothing else is hit).
     DisplayObject* hitTest(Point p);
 
+    // The platform's own layer over all that the app shows, web views included (a system
+    // alert). It is made the stage's last child; while it is that and visible, renderers draw
+    // it after the web views and past the stage's clip, and backends give it every touch.
+    // Null removes it.
+    void setOverlay(DisplayPtr overlay);
+    // The overlay while it is shown (visible and still the last child), else null.
+    const DisplayObject* shownOverlay() const;
+
     // Steps every clip on the stage once (parents before children, back to front).
     void advanceTimelines();
 
@@ -81,6 +89,7 @@ private:
     int dispatching_ = 0;  // touch dispatches under way, nested ones included
     bool pointerInside_ = false;
     Point lastPointer_;
+    DisplayPtr overlay_;
     std::vector<DisplayPtr> graveyard_;
     std::vector<DisplayPtr> path_;
     // One path a nesting level (a handler injecting input), kept with its capacity; a deque,

@@ -86,6 +86,16 @@ void Record::erase(std::string_view key) {
 }
 
 void Record::flush() {
+    if (holds_ > 0) {
+        flushHeld_ = true;
+        return;
+    }
+    owner_.flushRecord(*this);
+}
+
+void Record::releaseFlushes() {
+    if (holds_ == 0 || --holds_ > 0 || !flushHeld_) return;
+    flushHeld_ = false;
     owner_.flushRecord(*this);
 }
 

@@ -104,6 +104,11 @@ public:
     // Writes the whole record: serialised now, on the calling thread; put on disk in the
     // background. Costs the caller far less than a millisecond.
     void flush();
+    // While held, flushes are only noted; releasing the last hold makes one flush if any was
+    // asked for. A record that must reach the disk whole (a new game's first record, written
+    // over several steps) is held until it is; a hold never released writes nothing.
+    void holdFlushes() { ++holds_; }
+    void releaseFlushes();
     // For a caller that will not use what was loaded and is about to write something else in
     // its place: the files it was loaded from are kept aside, as damaged files are, so that
     // nothing saved is lost. True when something was kept; a record that was not loaded from
@@ -114,6 +119,8 @@ private:
     Store& owner_;
     std::string name_;
     Entries entries_;
+    int holds_ = 0;
+    bool flushHeld_ = false;
 };
 
 class Store {

@@ -60,6 +60,8 @@ public:
     virtual void touch(TouchType type, Point inView) = 0;
 
     std::function<void()> onComplete;
+    // Also when a page shown has been lost (an engine that ended its process, say): the view
+    // shows nothing until the next load.
     std::function<void(const std::string& error)> onError;
     std::function<void(LocationChange& change)> onLocationChanging;
 };

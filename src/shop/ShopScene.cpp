@@ -1,6 +1,5 @@
 #include "shop/ShopScene.hpp"
 
-
 #include "app/MainServices.hpp"
 #include "app/SaveArray.hpp"
 #include "app/ScreenParts.hpp"
@@ -27,19 +26,11 @@ rt::Clip& layoutPart(ShopScene& screen, MainServices& owner, std::string_view in
 }  // namespace
 
 ShopScene::ShopScene(int32_t sceneNoIn, MainServices& owner)
-    : sceneNo(sceneNoIn),
-      parentMC(owner),
-      sound(owner.sound),
+    : Screen(sceneNoIn, owner, AD_SLOTS, AD_PAUSED),
       floorOpenFlgArray(owner.economy.floorOpenFlgArray),
       souchiNumArray(owner.economy.souchiNumArray),
       floorItemBuyFlgArray(owner.economy.floorItemBuyFlgArray),
       mainItemBuyFlgArray(owner.economy.mainItemBuyFlgArray),
-      stdX(owner.stdX),
-      stdY(owner.stdY),
-      displaynHeight(owner.displaynHeight),
-      displayWidth(owner.displayWidth),
-      stageHeight(owner.stageHeight),
-      stageWidth(owner.stageWidth),
       back_mc(layoutPart(*this, owner, "back_mc")),
       chara_field_mc(layoutPart(*this, owner, "chara_field")),
       icon2(layoutPart(*this, owner, "icon2")),
@@ -392,18 +383,6 @@ void ShopScene::closeHouchiPop() {
     houchiPop.closeOnScreen();
 }
 
-void ShopScene::playClickSound() {
-    sound.play(sound.clickSound, *sound.clickSoundTransform);
-}
-
-void ShopScene::soundOffNoSave() {
-    parentMC.soundOffNoSave();
-}
-
-void ShopScene::soundOnNoSave() {
-    parentMC.soundOnNoSave();
-}
-
 void ShopScene::inspect(rt::FieldSink& sink) const {
     sink.field("sceneNo", sceneNo);
     sink.field("gameFlg", gameFlg);
@@ -421,27 +400,7 @@ void ShopScene::inspect(rt::FieldSink& sink) const {
 }
 
 void ShopScene::startAd() {
-    Ad::each({parentMC.ad_fotter.get(), parentMC.ad_icon2.get()}, &Ad::_start);
-}
-
-void ShopScene::stopAd() {
-    parentMC.eachAd(AD_SLOTS, &Ad::_stop);
-}
-
-void ShopScene::chudanAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_chudan);
-}
-
-void ShopScene::activeAd() {
-    parentMC.eachAd(AD_PAUSED, &Ad::_onActive);
-}
-
-void ShopScene::startLargeAd(const rt::Rect& area, int32_t reloadSeconds) {
-    parentMC.startLargeAd(area, reloadSeconds);
-}
-
-void ShopScene::stopLargeAd() {
-    parentMC.stopLargeAd();
+    parentMC.eachAd({AdSlot::Fotter, AdSlot::Icon2}, &Ad::_start);
 }
 
 void ShopScene::callAppJishaStart() {

@@ -28,7 +28,7 @@ namespace rt {
 class TextField;
 }
 
-class ShopScene : public Screen, public HouchiPopHost {
+class ShopScene : public Screen {
 public:
     static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
     static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
@@ -60,15 +60,6 @@ public:
 
     // HouchiPopHost.
     void closeHouchiPop() override;
-    void playClickSound() override;
-    void startLargeAd(const rt::Rect& area, int32_t reloadSeconds) override;
-    void stopLargeAd() override;
-    // This screen's slots (footer, rectangle, icon slots 1 and 2) paused and resumed around
-    // the idle popup; they come with the ad slots.
-    void chudanAd() override;
-    void activeAd() override;
-    void soundOffNoSave() override;
-    void soundOnNoSave() override;
 
     // The purchases the item popups ask for; true when bought.
     bool buyFloorItem(int32_t floorNo, int32_t itemNo, double itemPrice);
@@ -88,19 +79,10 @@ public:
     void _itemIcon_down(int32_t floorNo, int32_t itemNo, const rt::TouchEvent& event);
     void _itemIcon_up(int32_t floorNo, int32_t itemNo, const rt::TouchEvent& event);
 
-    const int32_t sceneNo;
-    MainServices& parentMC;
-    const SoundSystem& sound;
     rt::ArrayRef floorOpenFlgArray;
     rt::ArrayRef souchiNumArray;
     rt::ArrayRef floorItemBuyFlgArray;
     rt::ArrayRef mainItemBuyFlgArray;
-    const int32_t stdX;
-    const int32_t stdY;
-    const int32_t displaynHeight;
-    const int32_t displayWidth;
-    const int32_t stageHeight;
-    const int32_t stageWidth;
 
     int32_t MAX_Y = 0;
     int32_t MIN_Y = 0;
@@ -160,7 +142,6 @@ private:
     static constexpr AdSlotSet AD_PAUSED = {AdSlot::Fotter, AdSlot::Rectangle, AdSlot::Icon1,
                                             AdSlot::Icon2};
     void startAd();
-    void stopAd();
     // Main's call_appJisha_start (ad slots paused) and the own-apps panel's _start.
     void callAppJishaStart();
 

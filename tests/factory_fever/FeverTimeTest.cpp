@@ -76,7 +76,7 @@ TEST_F(FeverTest, ThePullCountsRenewsTheClockLocksTheListAndFreezesTheFloors) {
     startFactory();
     GameScene& s = scene();
     Economy& e = main->economy;
-    s.newsStartFlg = 1;
+    s.news.newsStartFlg = 1;
     s.news_btn.visible = true;
     int32_t fevers = e.feverTimeNum;
     readyFever();
@@ -195,7 +195,7 @@ TEST_P(FeverResult, CountsUpThenPaysOnClosing) {
     Economy& e = main->economy;
     e.mps = c.mps;
     s.feverTsubuCntKiroku = c.best;
-    s.newsStartFlg = 1;
+    s.news.newsStartFlg = 1;
     pullSwitch();
     EXPECT_FALSE(s.news_btn.visible);
     s.feverTsubuCnt = c.count;

@@ -171,7 +171,7 @@ TEST_F(FactoryTest, NewsPanelWaitsForMoreThanAThousandGrainsMade) {
     main->economy.totalMakeMoney = 1000.5;
     runtime->runFrames(1);
     EXPECT_TRUE(s.news_btn.visible);
-    EXPECT_EQ(s.newsStartFlg, 1);
+    EXPECT_EQ(s.news.newsStartFlg, 1);
 }
 
 TEST_F(FactoryTest, OfflineEarningsTakeTwoWholeFrames) {

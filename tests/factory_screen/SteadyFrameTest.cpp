@@ -19,8 +19,8 @@ TEST_F(FactoryTest, TheLogicOfAFrameLeftAloneAllocatesNothing) {
     main->toGame();
     passGate();
     runtime->runFrames(240);
-    ASSERT_EQ(scene().newsStartFlg, 1);
-    ASSERT_EQ(scene().newsOpenFlg, 1);
+    ASSERT_EQ(scene().news.newsStartFlg, 1);
+    ASSERT_EQ(scene().news.newsOpenFlg, 1);
     // Nor of the sounds played: dropped each frame, their buffer kept.
     runtime->ticker().addEnterFrame([this] { runtime->audio().clearEvents(); });
     uint64_t before = testsupport::threadAllocationCount();

@@ -110,7 +110,7 @@ TEST_F(FactoryTest, IdlePopupWaitsForTheTutorialToStartTheGame) {
         EXPECT_EQ(logCount("openHouchiPop"), 0);
         EXPECT_EQ(main->houchiFrame, 0);
         if (page == 1) {
-            scene().closeOpPop();
+            scene().tutorial.closeOpPop();
             continue;
         }
         tap("tuto_pop.close_btn");

@@ -52,7 +52,7 @@ TEST_F(NewsPanelTest, HeadlinesComeFromOpenFloorsOnly) {
         startWithFloors(c.open);
         std::set<int> seen;
         for (int i = 0; i < 200; ++i) {
-            scene().setRandomNews();
+            scene().news.setRandomNews();
             seen.insert(floorOf(headline()));
         }
         EXPECT_EQ(seen, c.expected);
@@ -66,7 +66,7 @@ TEST_F(NewsPanelTest, ANewlyOpenedFloorJoinsFromTheNextHeadline) {
     EXPECT_EQ(headline(), before);
     std::set<int> seen;
     for (int i = 0; i < 100; ++i) {
-        scene().setRandomNews();
+        scene().news.setRandomNews();
         seen.insert(floorOf(headline()));
     }
     EXPECT_EQ(seen, (std::set<int>{0, 5}));
@@ -74,21 +74,21 @@ TEST_F(NewsPanelTest, ANewlyOpenedFloorJoinsFromTheNextHeadline) {
 
 TEST_F(NewsPanelTest, ReloadsEvery241FramesWhileUnfoldedAndWaitsWhileFolded) {
     startWithFloors({0});
-    EXPECT_EQ(scene().newsReloadCnt, 1);
+    EXPECT_EQ(scene().news.newsReloadCnt, 1);
     runtime->runFrames(239);
-    EXPECT_EQ(scene().newsReloadCnt, 240);
+    EXPECT_EQ(scene().news.newsReloadCnt, 240);
     runtime->runFrames(1);
-    EXPECT_EQ(scene().newsReloadCnt, 0);
+    EXPECT_EQ(scene().news.newsReloadCnt, 0);
 
     runtime->runFrames(100);
     touchPanel();  // fold
     runtime->runFrames(300);
-    EXPECT_EQ(scene().newsReloadCnt, 100);
+    EXPECT_EQ(scene().news.newsReloadCnt, 100);
     std::string folded = headline();
     touchPanel();  // unfold: the last headline again, the count goes on
     EXPECT_EQ(headline(), folded);
     runtime->runFrames(140);
-    EXPECT_EQ(scene().newsReloadCnt, 240);
+    EXPECT_EQ(scene().news.newsReloadCnt, 240);
 }
 
 TEST_F(NewsPanelTest, FoldsAndUnfoldsOnlyFromRestAndSavesEachToggle) {
@@ -98,14 +98,14 @@ TEST_F(NewsPanelTest, FoldsAndUnfoldsOnlyFromRestAndSavesEachToggle) {
 
     touchPanel();
     EXPECT_EQ(panelFrame(), 8);
-    EXPECT_EQ(scene().newsOpenFlg, 0);
+    EXPECT_EQ(scene().news.newsOpenFlg, 0);
     ASSERT_NE(savedOpenFlg(), nullptr);
     EXPECT_EQ(savedOpenFlg()->number(), 0);
     EXPECT_EQ(audioLines(), std::vector<std::string>{"effect ClickSound at 1"});
 
     runtime->runFrames(2);
     touchPanel();  // during the fold: nothing, not even a sound
-    EXPECT_EQ(scene().newsOpenFlg, 0);
+    EXPECT_EQ(scene().news.newsOpenFlg, 0);
     EXPECT_TRUE(audioLines().empty());
     runtime->runFrames(3);
     EXPECT_EQ(panelFrame(), 1);
@@ -116,7 +116,7 @@ TEST_F(NewsPanelTest, FoldsAndUnfoldsOnlyFromRestAndSavesEachToggle) {
     EXPECT_EQ(savedOpenFlg()->number(), 1);
     runtime->runFrames(3);
     touchPanel();  // during the unfold
-    EXPECT_EQ(scene().newsOpenFlg, 1);
+    EXPECT_EQ(scene().news.newsOpenFlg, 1);
     runtime->runFrames(10);
     EXPECT_EQ(panelFrame(), 7);
     EXPECT_FALSE(scene().news_btn.isPlaying());
@@ -128,7 +128,7 @@ TEST_F(NewsPanelTest, FoldedPanelStaysFoldedOnTheNextBuild) {
     runtime->runFrames(10);
     main->toGame();
     passGate();
-    EXPECT_EQ(scene().newsOpenFlg, 0);
+    EXPECT_EQ(scene().news.newsOpenFlg, 0);
     EXPECT_EQ(panelFrame(), 1);
     EXPECT_FALSE(headline().empty());
 }
@@ -138,7 +138,7 @@ TEST_F(NewsPanelTest, FeverKeepsThePanelAsItIs) {
     scene().feverStat = 2;
     touchPanel();
     EXPECT_EQ(panelFrame(), 7);
-    EXPECT_EQ(scene().newsOpenFlg, 1);
+    EXPECT_EQ(scene().news.newsOpenFlg, 1);
     EXPECT_TRUE(audioLines().empty());
 }
 
@@ -180,7 +180,7 @@ TEST_F(NewsPanelTest, SavedFlagsReadAsWrappedIntegers) {
         main->so.set("newsOpenFlg", rt::Value(c.news));
         main->so.set("feverTsubuCntKiroku", rt::Value(c.kiroku));
         main->toGame();
-        EXPECT_EQ(scene().newsOpenFlg, c.newsOpenFlg);
+        EXPECT_EQ(scene().news.newsOpenFlg, c.newsOpenFlg);
         EXPECT_EQ(scene().feverTsubuCntKiroku, c.feverTsubuCntKiroku);
     }
 }

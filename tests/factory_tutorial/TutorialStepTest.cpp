@@ -52,7 +52,7 @@ TEST_F(TutorialStepTest, PauseHoldsShopAndRecordsButNotTheFactoryButton) {
     runtime->runFrames(40);
     main->toGame();
     passGate();
-    EXPECT_EQ(scene().tutoDispCnt, 0);
+    EXPECT_EQ(scene().tutorial.tutoDispCnt, 0);
     runtime->runFrames(72);
     EXPECT_EQ(main->economy.tutoFlg, 5);
     runtime->runFrames(1);

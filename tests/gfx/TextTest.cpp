@@ -180,7 +180,9 @@ TEST_F(LayoutTest, ShrinkStopsAtTheFieldsSmallestSize) {
         rt::TextLayout fitted;
         fitted.update(field, atlas);
         EXPECT_EQ(fitted.fits(), c.fits);
-        if (c.smallest > 0) EXPECT_EQ(fitted.fontSize(), c.smallest);
+        if (c.smallest > 0) {
+            EXPECT_EQ(fitted.fontSize(), c.smallest);
+        }
         EXPECT_EQ(fitted.lineCount(), 1u);
     }
 }

@@ -22,10 +22,10 @@ protected:
 
     // One subscription on a fresh service of the folder, the player answering `answer`.
     void subscribeOnce(std::optional<bool> answer) {
-        rt::LocalNotifier notifier(log, dir.string(), [&, answer] {
-            ++asked;
-            return answer;
-        });
+        rt::LocalNotifier notifier(log, dir.string(), rt::LocalNotifier::askAtOnce([&, answer] {
+                                       ++asked;
+                                       return answer;
+                                   }));
         rt::RemoteNotifier::Handlers h;
         h.token = [&](const std::string& t) { tokens.push_back(t); };
         h.status = [&](const rt::NotificationStatus& s) { codes.push_back(s.code); };
@@ -85,6 +85,45 @@ TEST_F(LocalNotifierTest, DamagedFileAsksAgainWithALogLine) {
     EXPECT_EQ(tokens.size(), std::size(damaged));
     subscribeOnce(false);
     EXPECT_EQ(tokens.back(), tokens[tokens.size() - 2]);
+}
+
+// The player takes frames to answer: every subscription made meanwhile waits for the one
+// question, and an answer that comes after the service has gone is dropped.
+TEST_F(LocalNotifierTest, AQuestionStaysUpAcrossPollsAndOneAnswerServesAllThatWaited) {
+    rt::LocalNotifier::Answer later;
+    auto notifier = std::make_unique<rt::LocalNotifier>(log, dir.string(),
+                                                        [&](rt::LocalNotifier::Answer answer) {
+                                                            ++asked;
+                                                            later = std::move(answer);
+                                                        });
+    rt::RemoteNotifier::Handlers h;
+    h.token = [&](const std::string& t) { tokens.push_back(t); };
+    h.status = [&](const rt::NotificationStatus& s) { codes.push_back(s.code); };
+    notifier->listen(h);
+    notifier->subscribe();
+    notifier->poll();
+    notifier->subscribe();
+    notifier->poll();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(notifier->asking());
+    EXPECT_TRUE(tokens.empty() && codes.empty());
+    EXPECT_FALSE(std::filesystem::exists(file()));
+
+    later(true);
+    EXPECT_TRUE(tokens.empty()) << "delivered at the next poll, not inside the answer";
+    notifier->poll();
+    EXPECT_FALSE(notifier->asking());
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(file()));
+
+    // Gone before its answer: the answer changes nothing.
+    std::filesystem::remove(file());
+    notifier->subscribe();
+    notifier->poll();
+    EXPECT_EQ(asked, 2);
+    notifier.reset();
+    later(true);
+    EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
 TEST(DeviceToken, IsHexAndFresh) {

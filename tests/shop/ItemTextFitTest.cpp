@@ -39,7 +39,9 @@ protected:
 
     void shot(const std::string& name) {
         const char* dir = std::getenv("MORUNDA_SHOT_DIR");
-        if (dir && *dir) EXPECT_TRUE(runtime->screenshot(std::string(dir) + "/" + name + ".png"));
+        if (dir && *dir) {
+            EXPECT_TRUE(runtime->screenshot(std::string(dir) + "/" + name + ".png"));
+        }
     }
 
 private:

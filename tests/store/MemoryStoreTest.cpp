@@ -41,4 +41,29 @@ TEST(MemoryStore, FlushedValuesAreWhatAFileWouldHold) {
     EXPECT_EQ(flushed.at("whole").type(), Value::Type::Real);
 }
 
+// Held flushes reach the store as one, with what the record holds when the last hold ends.
+TEST(MemoryStore, HeldFlushesGoOutOnceAtTheLastRelease) {
+    rt::MemoryStore store;
+    rt::Record& record = store.open("rec");
+    record.holdFlushes();
+    record.set("soundNg", int32_t{0});
+    record.flush();
+    record.holdFlushes();
+    record.set("initFlg", int32_t{1});
+    record.flush();
+    record.releaseFlushes();
+    EXPECT_EQ(store.flushCount("rec"), 0);
+    record.releaseFlushes();
+    EXPECT_EQ(store.flushCount("rec"), 1);
+    EXPECT_EQ(store.flushed("rec").count("initFlg"), 1u);
+
+    // Nothing asked meanwhile: nothing written; flushes go out at once again.
+    record.holdFlushes();
+    record.releaseFlushes();
+    record.releaseFlushes();
+    EXPECT_EQ(store.flushCount("rec"), 1);
+    record.flush();
+    EXPECT_EQ(store.flushCount("rec"), 2);
+}
+
 }  // namespace

@@ -48,6 +48,7 @@ public:
     ProgramPipe& operator=(const ProgramPipe&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
     // One raw line (which need not be valid JSON) and its answer.
     Json sendLine(const std::string& line) {

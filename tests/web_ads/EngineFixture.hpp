@@ -34,9 +34,10 @@ protected:
         if (!saveDir.empty()) std::filesystem::remove_all(saveDir);
     }
 
-    // The factory screen of a game under way; `fullScreenAd`: a later launch, which brings it.
+    // The factory screen of a game under way; `fullScreenAd`: a later launch, which brings it;
+    // `domain`: the ads' server, when not the portal.
     void startFactory(std::vector<std::string> portalArgs = {}, bool fullScreenAd = false,
-                      rt::DeviceInfo device = {}) {
+                      rt::DeviceInfo device = {}, std::string domain = {}) {
         portal = std::make_unique<PortalProcess>(std::move(portalArgs));
         ASSERT_GT(portal->port(), 0) << "morunda-portal did not start";
         saveDir = std::filesystem::temp_directory_path() /
@@ -51,8 +52,9 @@ protected:
         options.realTimePace = true;
         options.webViews = [](rt::Log& log) { return std::make_unique<rt::WebEngineViews>(log); };
         runtime = std::make_unique<rt::OffscreenRuntime>(options);
-        main = std::make_shared<Main>(runtime->platform(),
-                                      AppConfig{portal->host(), "127.0.0.1:9", 7});
+        main = std::make_shared<Main>(
+            runtime->platform(),
+            AppConfig{domain.empty() ? portal->host() : domain, "127.0.0.1:9", 7});
         runtime->stage().addChild(main);
         main->economy.gameStartFlg = 1;
         main->economy.tutoFlg = 7;

@@ -147,7 +147,8 @@ void SdlRenderer::render(const Stage& stage) {
     drawNode(stage, toTarget, Color{1, 1, 1, 1});
     scanning_ = false;
     webLayer_.digest(scan_.digest());
-    bool whole = scan_.finish(mustDraw_ || !haveFrame_);
+    overlay_ = stage.shownOverlay();
+    bool whole = scan_.finish(overlay_ || mustDraw_ || !haveFrame_);
     if (!whole && scan_.dirty().empty()) {
         ++stats_.framesUnchanged;
         return;
@@ -189,6 +190,7 @@ void SdlRenderer::render(const Stage& stage) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Web views lie over the whole stage; a drawn frame puts them back over what changed.
     webLayer_.draw(vis);
+    if (overlay_) drawOverlay(toTarget, frame);
     endFrame(stage, whole);
     if (f_.frame % LAYOUT_KEEP_FRAMES == 0) painter_.sweep();
 }
@@ -262,7 +264,7 @@ void SdlRenderer::drawSubtree(const Container& c, const Affine& m, const Color& 
 void SdlRenderer::drawChildren(const Container& c, const Affine& m, const Color& color) {
     if (c.kind() == DisplayObject::Kind::Stage) f_.picture = f_.scissor;
     if (!c.clipRect()) {
-        for (const DisplayPtr& child : c.children()) drawNode(*child, m, color);
+        for (const DisplayPtr& child : c.children()) drawChild(*child, m, color);
         return;
     }
     Rect area = wholePixels(m.mapRect(*c.clipRect())).intersected(f_.scissor);
@@ -270,8 +272,30 @@ void SdlRenderer::drawChildren(const Container& c, const Affine& m, const Color&
     Rect outer = f_.scissor;
     setScissor(area);
     if (c.kind() == DisplayObject::Kind::Stage) f_.picture = area;
-    for (const DisplayPtr& child : c.children()) drawNode(*child, m, color);
+    for (const DisplayPtr& child : c.children()) drawChild(*child, m, color);
     setScissor(outer);
+}
+
+void SdlRenderer::drawChild(const DisplayObject& child, const Affine& m, const Color& color) {
+    if (&child != overlay_ || scanning_) {
+        drawNode(child, m, color);
+        return;
+    }
+    overlayLeaf_ = leaf_;
+    overlaySubtree_ = subtree_;
+}
+
+// The overlay is the stage's last child: drawn on its own it meets its leaves and subtrees
+// under the same numbers as in the scan.
+void SdlRenderer::drawOverlay(const Affine& toTarget, const Rect& frame) {
+    const DisplayObject* overlay = overlay_;
+    overlay_ = nullptr;
+    leaf_ = overlayLeaf_;
+    subtree_ = overlaySubtree_;
+    setScissor(frame);
+    drawNode(*overlay, toTarget, Color{1, 1, 1, 1});
+    painter_.flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlRenderer::setScissor(const Rect& area) {

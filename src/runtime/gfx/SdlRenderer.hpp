@@ -28,8 +28,10 @@
 // it; its edges are rounded to whole target pixels. RenderStats::drawCalls counts those batches (on
 // a software renderer a batch may go out as several blits, see QuadBatch.hpp), not the final copy.
 //
-// Web views are drawn last, above the whole tree, each at its viewport; a view's texture is
-// uploaded again only when its page's pixels changed.
+// Web views are drawn above the whole tree, each at its viewport; a view's texture is
+// uploaded again only when its page's pixels changed. Only the stage's shown overlay (a system
+// alert) lies above them: while there is one, frames are drawn whole and it comes last, over
+// the whole visible area.
 //
 // The jobs are parts of their own, and RenderParts.hpp says how they meet: this class drives
 // the frame and walks the tree; DamageScan finds what changed, Painter draws, WebViewLayer
@@ -99,6 +101,8 @@ private:
     // The walk over the tree, as the scan (nothing drawn) or in a changed region.
     void drawNode(const DisplayObject& obj, const Affine& parent, const Color& inherited);
     void drawChildren(const Container& c, const Affine& m, const Color& color);
+    void drawChild(const DisplayObject& child, const Affine& m, const Color& color);
+    void drawOverlay(const Affine& toTarget, const Rect& frame);
     void scanSubtree(const Container& c, const Affine& m, const Color& color);
     void drawSubtree(const Container& c, const Affine& m, const Color& color);
     void setScissor(const Rect& area);
@@ -120,6 +124,11 @@ private:
     size_t subtree_ = 0;
     bool passBy_ = false;
     const DisplayObject* regionCover_ = nullptr;
+    // The overlay, passed by in the tree's pass and drawn after the web views from where the
+    // pass met it.
+    const DisplayObject* overlay_ = nullptr;
+    uint64_t overlayLeaf_ = 0;
+    size_t overlaySubtree_ = 0;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0;
     int targetH_ = 0;

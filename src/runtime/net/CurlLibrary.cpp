@@ -1,7 +1,5 @@
 #include "runtime/net/CurlLibrary.hpp"
 
-#include <mutex>
-
 #include "runtime/sys/SharedLibrary.hpp"
 
 #ifndef RT_CURL_LIBRARY
@@ -10,43 +8,37 @@
 
 namespace rt {
 
+namespace {
+
+// Kept loaded to the end: curl's resolver threads may outlive a transfer.
+LibraryOnce<CurlLibrary> library;
+
+void bind(SharedLibrary& lib, CurlLibrary& c) {
+    lib.find("curl_global_init", c.globalInit);
+    lib.find("curl_version_info", c.versionInfo);
+    lib.find("curl_easy_init", c.easyInit);
+    lib.find("curl_easy_cleanup", c.easyCleanup);
+    lib.find("curl_easy_setopt", c.easySetopt);
+    lib.find("curl_easy_getinfo", c.easyGetinfo);
+    lib.find("curl_easy_strerror", c.easyStrerror);
+    lib.find("curl_multi_init", c.multiInit);
+    lib.find("curl_multi_cleanup", c.multiCleanup);
+    lib.find("curl_multi_add_handle", c.multiAddHandle);
+    lib.find("curl_multi_remove_handle", c.multiRemoveHandle);
+    lib.find("curl_multi_perform", c.multiPerform);
+    lib.find("curl_multi_poll", c.multiPoll);
+    lib.find("curl_multi_wakeup", c.multiWakeup);
+    lib.find("curl_multi_info_read", c.multiInfoRead);
+}
+
+std::string start(const CurlLibrary& c) {
+    return c.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK ? "" : "libcurl cannot start";
+}
+
+}  // namespace
+
 const CurlLibrary* CurlLibrary::load(std::string& error) {
-    static std::once_flag once;
-    static CurlLibrary library;
-    static const CurlLibrary* loaded = nullptr;
-    static std::string failure;
-    std::call_once(once, [] {
-        // Kept loaded to the end: curl's resolver threads may outlive a transfer.
-        SharedLibrary lib;
-        if (!lib.open(RT_CURL_LIBRARY, failure)) return;
-        CurlLibrary& c = library;
-        lib.find("curl_global_init", c.globalInit);
-        lib.find("curl_version_info", c.versionInfo);
-        lib.find("curl_easy_init", c.easyInit);
-        lib.find("curl_easy_cleanup", c.easyCleanup);
-        lib.find("curl_easy_setopt", c.easySetopt);
-        lib.find("curl_easy_getinfo", c.easyGetinfo);
-        lib.find("curl_easy_strerror", c.easyStrerror);
-        lib.find("curl_multi_init", c.multiInit);
-        lib.find("curl_multi_cleanup", c.multiCleanup);
-        lib.find("curl_multi_add_handle", c.multiAddHandle);
-        lib.find("curl_multi_remove_handle", c.multiRemoveHandle);
-        lib.find("curl_multi_perform", c.multiPerform);
-        lib.find("curl_multi_poll", c.multiPoll);
-        lib.find("curl_multi_wakeup", c.multiWakeup);
-        lib.find("curl_multi_info_read", c.multiInfoRead);
-        if (!lib.missing().empty()) {
-            failure = RT_CURL_LIBRARY " has no " + lib.missing();
-            return;
-        }
-        if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            failure = "libcurl cannot start";
-            return;
-        }
-        loaded = &library;
-    });
-    if (!loaded) error = failure;
-    return loaded;
+    return library.load(RT_CURL_LIBRARY, bind, start, error);
 }
 
 }  // namespace rt

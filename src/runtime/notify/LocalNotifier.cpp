@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "runtime/notify/SystemAlert.hpp"
 #include "runtime/store/DurableFile.hpp"
 
 namespace rt {
@@ -65,6 +66,41 @@ LocalNotifier::LocalNotifier(Log& log, std::string saveDir, Ask ask, bool suppor
       ask_(std::move(ask)),
       supported_(supported) {}
 
+LocalNotifier::~LocalNotifier() = default;
+
+LocalNotifier::Ask LocalNotifier::askAtOnce(std::function<std::optional<bool>()> answer) {
+    return [answer = std::move(answer)](const Answer& reply) {
+        reply(answer ? answer() : std::nullopt);
+    };
+}
+
+LocalNotifier::Ask LocalNotifier::askWithAlert(SystemAlert& alert, std::string app,
+                                               std::string language) {
+    return [&alert, app = std::move(app), language = std::move(language)](Answer reply) {
+        // The question of a phone's system, in its words.
+        const bool ja = language.rfind("ja", 0) == 0;
+        SystemAlert::Content content;
+        if (ja) {
+            content.title = "\u201c" + app + "\u201dは通知を送信します。よろしいですか？";
+            content.message =
+                "通知方法は、テキスト、サウンド、アイコンバッジが利用できる可能性があります。"
+                "通知方法は\u201c設定\u201dで設定できます。";
+            content.left = {"deny_btn", "許可しない"};
+            content.right = {"allow_btn", "許可"};
+        } else {
+            content.title = "\u201c" + app + "\u201d Would Like to\nSend You Notifications";
+            // The text breaks anywhere, as Japanese does: English lines are broken here.
+            content.message =
+                "Notifications may include alerts,\nsounds and icon badges. These can\nbe "
+                "configured in Settings.";
+            content.left = {"deny_btn", "Don't Allow"};
+            content.right = {"allow_btn", "Allow"};
+        }
+        alert.show(std::move(content),
+                   [reply = std::move(reply)](int button) { reply(button == 1); });
+    };
+}
+
 void LocalNotifier::subscribe() {
     pending_ = true;
 }
@@ -78,6 +114,12 @@ void LocalNotifier::poll() {
         pending_ = false;
         answer();
     }
+    if (reply_) {
+        std::optional<bool> reply = *reply_;
+        reply_.reset();
+        asking_ = false;
+        take(reply);
+    }
     while (!arrived_.empty()) {
         RemoteNotification n = std::move(arrived_.front());
         arrived_.pop_front();
@@ -87,15 +129,39 @@ void LocalNotifier::poll() {
 
 void LocalNotifier::answer() {
     Kept kept = load();
-    if (!kept.allowed) {
-        kept.allowed = ask_ ? ask_() : std::nullopt;
-        if (!kept.allowed) {
-            if (handlers_.status) handlers_.status({"warning", "NotAsked"});
-            return;
-        }
-        if (*kept.allowed) kept.token = newDeviceToken();
-        save(kept);
+    if (kept.allowed) {
+        deliver(kept);
+        return;
     }
+    // One question at a time: its answer serves every subscription made meanwhile.
+    if (asking_) return;
+    if (!ask_) {
+        take(std::nullopt);
+        return;
+    }
+    asking_ = true;
+    log_.info("notifications: asking the player");
+    std::weak_ptr<LocalNotifier*> self = self_;
+    ask_([self](std::optional<bool> reply) {
+        if (auto alive = self.lock()) (*alive)->reply_ = reply;
+    });
+}
+
+void LocalNotifier::take(std::optional<bool> reply) {
+    if (!reply) {
+        if (handlers_.status) handlers_.status({"warning", "NotAsked"});
+        return;
+    }
+    log_.info(std::string("notifications: the player ") + (*reply ? "allowed" : "refused") +
+              " them");
+    Kept kept;
+    kept.allowed = reply;
+    if (*reply) kept.token = newDeviceToken();
+    save(kept);
+    deliver(kept);
+}
+
+void LocalNotifier::deliver(const Kept& kept) {
     if (!*kept.allowed) {
         if (handlers_.status) handlers_.status({"status", "Denied"});
         return;

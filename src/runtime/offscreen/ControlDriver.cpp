@@ -209,10 +209,8 @@ struct ControlDriver::Impl {
         return Json::object();
     }
 
-    static Json tap(ControlDriver& d, const Json& cmd) {
-        std::string path = text(cmd, "path");
-        const DisplayObject& obj = resolve(d, path);
-        if (!obj.visibleInTree()) throw CommandError("not visible: " + path);
+    // A touch-down and touch-up at the centre of the object's stage bounds.
+    static Json tapCentre(ControlDriver& d, const DisplayObject& obj) {
         Rect b = obj.stageBounds();
         Point centre{b.x + b.w / 2, b.y + b.h / 2};
         // Say what really lies under the point: a cover on top takes the tap.
@@ -221,6 +219,53 @@ struct ControlDriver::Impl {
         d.runtime_.pointerDown(centre);
         d.runtime_.pointerUp(centre);
         return answer;
+    }
+
+    static Json tap(ControlDriver& d, const Json& cmd) {
+        std::string path = text(cmd, "path");
+        const DisplayObject& obj = resolve(d, path);
+        if (!obj.visibleInTree()) throw CommandError("not visible: " + path);
+        return tapCentre(d, obj);
+    }
+
+    // The system alert over the game: what it shows, or (`tap`: a button's name) a touch-down
+    // and touch-up at the centre of that button, as a player's finger would give them.
+    static Json alert(ControlDriver& d, const Json& cmd) {
+        const DisplayObject* shown = d.runtime_.stage().shownOverlay();
+        const Container* panel = nullptr;
+        if (shown && shown->isContainer())
+            panel =
+                dynamic_cast<const Container*>(static_cast<const Container*>(shown)->find("panel"));
+        if (member(cmd, "tap")) {
+            std::string name = text(cmd, "tap");
+            if (!panel) throw CommandError("no alert is shown");
+            const DisplayObject* button = panel->getChildByName(name);
+            if (!button || !button->isContainer() ||
+                !static_cast<const Container*>(button)->getChildByName("label"))
+                throw CommandError("the alert has no button " + name);
+            return tapCentre(d, *button);
+        }
+        if (!panel) return {{"shown", false}};
+        auto textOf = [panel](const char* name) {
+            const DisplayObject* obj = panel->getChildByName(name);
+            return obj && obj->kind() == DisplayObject::Kind::Text
+                       ? static_cast<const TextField*>(obj)->text()
+                       : std::string();
+        };
+        Json buttons = Json::array();
+        for (const DisplayPtr& child : panel->children()) {
+            if (!child->isContainer()) continue;
+            const DisplayObject* label =
+                static_cast<const Container&>(*child).getChildByName("label");
+            if (!label || label->kind() != DisplayObject::Kind::Text) continue;
+            Json button = describe(*child);
+            button["label"] = static_cast<const TextField*>(label)->text();
+            buttons.push_back(std::move(button));
+        }
+        return {{"shown", true},
+                {"title", textOf("title")},
+                {"message", textOf("message")},
+                {"buttons", std::move(buttons)}};
     }
 
     static Json find(ControlDriver& d, const Json& cmd) {
@@ -354,6 +399,7 @@ struct ControlDriver::Impl {
         {"log", log},         {"sounds", sounds},
         {"browser", browser}, {"requests", requests},
         {"network", network}, {"screenshot", screenshot},
+        {"alert", alert},
     };
 
     static Handler handlerOf(const std::string& name) {

@@ -15,6 +15,7 @@
 #include "runtime/net/RecordingHttp.hpp"
 #include "runtime/net/TracingHttp.hpp"
 #include "runtime/notify/LocalNotifier.hpp"
+#include "runtime/notify/SystemAlert.hpp"
 #include "runtime/offscreen/ScriptedWebViews.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
@@ -55,7 +56,8 @@ struct OffscreenRuntime::Impl {
           tracer(curl ? static_cast<Http&>(*curl) : http),
           browser(log),
           web(makeWebViews(options, log)),
-          notifier(log, saveDir, answerOf(options.notificationAnswer),
+          alert(*stage),
+          notifier(log, saveDir, askOf(options, alert),
                    options.notificationAnswer != RuntimeOptions::NotificationAnswer::Unsupported),
           descriptor(loadAppDescriptor(options.descriptorFile, log)),
           platform{log,       clock,    ticker,     *stage,  images,  design,
@@ -130,10 +132,13 @@ struct OffscreenRuntime::Impl {
     // What the game's HTTP goes through: the real network when asked, else the recorder.
     Http& gameHttp() { return curl ? static_cast<Http&>(tracer) : http; }
 
-    static LocalNotifier::Ask answerOf(RuntimeOptions::NotificationAnswer answer) {
-        return [answer]() -> std::optional<bool> {
+    static LocalNotifier::Ask askOf(const RuntimeOptions& o, SystemAlert& alert) {
+        const RuntimeOptions::NotificationAnswer answer = o.notificationAnswer;
+        if (answer == RuntimeOptions::NotificationAnswer::Ask)
+            return LocalNotifier::askWithAlert(alert, o.windowTitle, o.device.language);
+        return LocalNotifier::askAtOnce([answer]() -> std::optional<bool> {
             return answer == RuntimeOptions::NotificationAnswer::Allow;
-        };
+        });
     }
 
     RuntimeOptions options;
@@ -155,6 +160,7 @@ struct OffscreenRuntime::Impl {
     std::chrono::steady_clock::time_point paceNext;
     FixedSchemeProbe schemes;
     Lifecycle lifecycle;
+    SystemAlert alert;
     LocalNotifier notifier;
     std::string descriptor;
     Platform platform;
@@ -208,6 +214,10 @@ LocalNotifier& OffscreenRuntime::notifier() {
     return impl_->notifier;
 }
 
+SystemAlert& OffscreenRuntime::alert() {
+    return impl_->alert;
+}
+
 std::vector<RecordedRequest> OffscreenRuntime::takeRequests() {
     return impl_->curl ? impl_->tracer.takeRequests() : impl_->http.takeRequests();
 }
@@ -242,13 +252,16 @@ void OffscreenRuntime::runFrames(int n, double ms) {
 }
 
 void OffscreenRuntime::pointerDown(Point p) {
-    if (!impl_->web->routeTouch(TouchType::Down, p)) impl_->stage->pointerDown(p);
+    if (impl_->stage->shownOverlay() || !impl_->web->routeTouch(TouchType::Down, p))
+        impl_->stage->pointerDown(p);
 }
 void OffscreenRuntime::pointerMove(Point p) {
-    if (!impl_->web->routeTouch(TouchType::Move, p)) impl_->stage->pointerMove(p);
+    if (impl_->stage->shownOverlay() || !impl_->web->routeTouch(TouchType::Move, p))
+        impl_->stage->pointerMove(p);
 }
 void OffscreenRuntime::pointerUp(Point p) {
-    if (!impl_->web->routeTouch(TouchType::Up, p)) impl_->stage->pointerUp(p);
+    if (impl_->stage->shownOverlay() || !impl_->web->routeTouch(TouchType::Up, p))
+        impl_->stage->pointerUp(p);
 }
 void OffscreenRuntime::pointerLeave() {
     impl_->stage->pointerLeave();

@@ -18,6 +18,7 @@ class RecordingBrowser;
 class FixedSchemeProbe;
 class ScriptedWebViews;
 class LocalNotifier;
+class SystemAlert;
 struct RecordedRequest;
 
 class OffscreenRuntime {
@@ -47,6 +48,8 @@ public:
     void pollNetwork();
     // Answers notification permission with the options' answer, keeps it in the save folder.
     LocalNotifier& notifier();
+    // The system alert over the stage (with the "ask" answer, the notification question).
+    SystemAlert& alert();
     RecordingBrowser& browser();
     WebViews& web();
     // The scripted views, or null when the options brought an engine.

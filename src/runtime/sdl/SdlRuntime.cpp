@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
-#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -21,6 +20,7 @@
 #include "runtime/gfx/SoftwareRenderer.hpp"
 #include "runtime/net/CurlHttp.hpp"
 #include "runtime/notify/LocalNotifier.hpp"
+#include "runtime/notify/SystemAlert.hpp"
 #include "runtime/sdl/FrameStats.hpp"
 #include "runtime/sdl/RendererChoice.hpp"
 #include "runtime/sdl/X11Output.hpp"
@@ -129,7 +129,7 @@ struct SdlRuntime::Impl {
         schemes = std::make_unique<GioSchemeProbe>(log);
         notifier = std::make_unique<LocalNotifier>(
             log, options.saveDir.empty() ? defaultSaveDir() : options.saveDir,
-            [this] { return askNotifications(); });
+            LocalNotifier::askWithAlert(alert, options.windowTitle, device.language));
         descriptor = loadAppDescriptor(options.descriptorFile, log);
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         if (canvas) renderer->setCanvas(canvas, window);
@@ -237,6 +237,7 @@ struct SdlRuntime::Impl {
     void updateViewport() {
         PixelSize out = outputSize();
         stage->setViewport(out.width, out.height);
+        alert.fitVisibleArea();
     }
 
     // Window coordinates to output pixels (they differ on high-density displays).
@@ -255,39 +256,17 @@ struct SdlRuntime::Impl {
         lifecycle.emit(on ? Lifecycle::Kind::Activate : Lifecycle::Kind::Deactivate);
     }
 
-    // The system's question, as a phone asks it: the app leaves the foreground while the
-    // dialog is up (the dialog holds this thread), and comes back when it is answered.
-    std::optional<bool> askNotifications() {
-        bool ja = device.language.rfind("ja", 0) == 0;
-        const std::string& app = options.windowTitle;
-        std::string message = ja ? "「" + app + "」は通知を送信します。よろしいですか？"
-                                 : "\"" + app + "\" would like to send you notifications.";
-        const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, ja ? "許可しない" : "Don't Allow"},
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, ja ? "許可" : "Allow"},
-        };
-        SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
-                               window,
-                               options.windowTitle.c_str(),
-                               message.c_str(),
-                               2,
-                               buttons,
-                               nullptr};
-        setActive(false);
-        int chosen = -1;
-        int status = SDL_ShowMessageBox(&box, &chosen);
-        setActive(true);
-        if (status != 0) {
-            log.warn(std::string("notifications: cannot ask the player: ") + SDL_GetError());
-            return std::nullopt;
-        }
-        // Closing the dialog refuses, as the escape key does.
-        return chosen == 1;
-    }
-
     void pumpEvents() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
+        if (raiseRequests && raiseRequests() > 0) raiseWindow();
+    }
+
+    void raiseWindow() {
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+        log.info("window: brought to the front, as another copy of the game asked");
     }
 
     void handle(const SDL_Event& e) {
@@ -341,6 +320,11 @@ struct SdlRuntime::Impl {
             toggleFullscreen();
         else if (ctrl && key == SDLK_q)
             quit = true;
+        // A system alert's keys: Escape for its left button, Return for its default one.
+        else if (key == SDLK_ESCAPE)
+            alert.press(0);
+        else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+            alert.press(1);
     }
 
     void toggleFullscreen() {
@@ -376,9 +360,10 @@ struct SdlRuntime::Impl {
         if (options.pauseMusicUnfocused && audio) audio->holdMusic(held);
     }
 
-    // A shown web view takes the touches inside it, as a native view over the app would.
+    // A shown web view takes the touches inside it, as a native view over the app would;
+    // a system alert over them all takes every touch.
     void pointer(TouchType type, Point p) {
-        if (web->routeTouch(type, p)) return;
+        if (!stage->shownOverlay() && web->routeTouch(type, p)) return;
         if (type == TouchType::Down) stage->pointerDown(p);
         if (type == TouchType::Move) stage->pointerMove(p);
         if (type == TouchType::Up) stage->pointerUp(p);
@@ -508,6 +493,7 @@ struct SdlRuntime::Impl {
     std::unique_ptr<CurlHttp> http;
     std::unique_ptr<SdlBrowser> browser;
     std::unique_ptr<GioSchemeProbe> schemes;
+    SystemAlert alert{*stage};
     std::unique_ptr<LocalNotifier> notifier;
     std::string descriptor;
     std::unique_ptr<WebViews> web;
@@ -532,6 +518,7 @@ struct SdlRuntime::Impl {
     bool pressed = false;
     bool active = true;
     bool quit = false;
+    std::function<int()> raiseRequests;
 };
 
 SdlRuntime::SdlRuntime(RuntimeOptions options)
@@ -548,6 +535,10 @@ int SdlRuntime::run() {
     if (!impl_->store->waitIdleFor(LAST_SAVE_BOUND))
         impl_->log.error("store: the last save did not finish in time");
     return 0;
+}
+
+void SdlRuntime::setRaiseRequests(std::function<int()> requests) {
+    impl_->raiseRequests = std::move(requests);
 }
 
 void SdlRuntime::runOneFrame() {

@@ -6,6 +6,7 @@
 // and touchpad scrolling reach the stage as wheel events; the music may pause while the
 // window has lost focus (an option).
 
+#include <functional>
 #include <memory>
 
 #include "runtime/Platform.hpp"
@@ -26,6 +27,9 @@ public:
     int run();
     // For start-up measurements: returns after the first frame has been presented.
     void runOneFrame();
+    // Asked with every input pump: how many times someone asked for the window since the
+    // last call. Any ask shows the window, restored and raised.
+    void setRaiseRequests(std::function<int()> requests);
 
 private:
     struct Impl;

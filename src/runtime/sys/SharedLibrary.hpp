@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 
 namespace rt {
@@ -32,6 +34,42 @@ public:
 private:
     void* handle_ = nullptr;
     std::string missing_;
+};
+
+// A table of functions from one shared library, loaded once for the run by whichever thread
+// asks first (later ones wait for it) and kept loaded to the end. `bind` looks the functions
+// up; `start`, once all are found, may refuse the library with its reason (empty: started).
+template <class Table>
+class LibraryOnce {
+public:
+    using Bind = void (*)(SharedLibrary& lib, Table& table);
+    using Start = std::string (*)(const Table& table);
+
+    // The table, or null with `error` saying why it cannot be had.
+    const Table* load(const char* soname, Bind bind, Start start, std::string& error) {
+        std::call_once(once_, [&] {
+            SharedLibrary lib;
+            if (!lib.open(soname, failure_)) return;
+            bind(lib, table_);
+            if (!lib.missing().empty()) {
+                failure_ = std::string(soname) + " has no " + lib.missing();
+                return;
+            }
+            if (start) failure_ = start(table_);
+            if (failure_.empty()) loaded_.store(&table_, std::memory_order_release);
+        });
+        const Table* table = loaded();
+        if (!table) error = failure_;
+        return table;
+    }
+    // The table, null before load() succeeded.
+    const Table* loaded() const { return loaded_.load(std::memory_order_acquire); }
+
+private:
+    std::once_flag once_;
+    Table table_;
+    std::string failure_;
+    std::atomic<const Table*> loaded_{nullptr};
 };
 
 }  // namespace rt

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/web/GtkWebEngine.hpp"
 #include "runtime/web/MainLoopPump.hpp"
 
 namespace rt {
@@ -38,19 +39,6 @@ bool webScheme(const std::string& uri) {
 constexpr const char* NO_SCROLLBARS = "::-webkit-scrollbar{display:none}";
 
 }  // namespace
-
-struct GtkWebViews::Engine {
-    enum class Stage { Off, Gtk, Context, Failed };
-    Stage stage = Stage::Off;
-    WebKitWebContext* context = nullptr;
-    WebKitSettings* settings = nullptr;
-    std::unique_ptr<MainLoopPump> loop;
-
-    ~Engine() {
-        if (settings) g_object_unref(settings);
-        if (context) g_object_unref(context);
-    }
-};
 
 class GtkWebView : public WebView, public std::enable_shared_from_this<GtkWebView> {
 public:
@@ -106,10 +94,13 @@ public:
     // The engine side, driven by GtkWebViews.
 
     bool hasViewObject() const { return view_ != nullptr; }
+    WebKitWebView* viewObject() const { return view_; }
     bool hasWindow() const { return window_ != nullptr; }
 
     // The view object: the costly part of the first one (the engine's own start).
-    void makeViewObject(WebKitWebContext* context, WebKitSettings* settings) {
+    // `related`: a view whose web process this one shares (none: the first one's).
+    void makeViewObject(WebKitWebContext* context, WebKitSettings* settings,
+                        WebKitWebView* related) {
         MainLoopPump::engineCalled();
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         WebKitUserStyleSheet* sheet =
@@ -117,9 +108,12 @@ public:
                                         WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
         webkit_user_content_manager_add_style_sheet(content, sheet);
         webkit_user_style_sheet_unref(sheet);
-        view_ =
-            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                         settings, "user-content-manager", content, nullptr));
+        // A related view takes its context from the other one, and may not name it.
+        view_ = WEBKIT_WEB_VIEW(
+            related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                   settings, "user-content-manager", content, nullptr)
+                    : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                   settings, "user-content-manager", content, nullptr));
         g_object_unref(content);
     }
 
@@ -133,6 +127,7 @@ public:
         g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
         g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
         g_signal_connect(view_, "notify::uri", G_CALLBACK(onUri), this);
+        g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessEnded), this);
         applySize();
         // Shown once its web process has committed a page: a view shown earlier paints while
         // that process still starts, and the engine then waits for it, up to half a second.
@@ -156,6 +151,9 @@ public:
         loading_ = false;
         queue(Event::Error, "no web engine");
     }
+
+    // The engine's objects go, before the engine itself.
+    void releaseEngine() { destroyEngineView(); }
 
     // Pixels after damage, then the notifications gathered during the pump. False when it
     // neither called into GTK nor told the owner anything.
@@ -344,6 +342,7 @@ private:
         if (!self || call->generation != self->generation_ || !self->loading_) return;
         self->title_ = title;
         self->loading_ = false;
+        self->shownPage_ = true;
         self->queue(Event::Complete);
     }
 
@@ -358,11 +357,36 @@ private:
                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
         if (cancelled || !self->loading_) return TRUE;
         self->loading_ = false;
+        self->shownPage_ = false;
         self->log_(LogLevel::Info, std::string("web view: load failed: ") + forLog(uri) + ": " +
                                        (error ? error->message : "?"));
         self->queue(Event::Error, error ? error->message : "load failed");
         // TRUE: no error page of the engine's own.
         return TRUE;
+    }
+
+    // The page's web process has gone (ended past its budget, crashed, or killed from
+    // outside): a load under way or a page shown is lost, and the owner is told so as of a
+    // failed load. The next load starts a new process.
+    static void onProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+        auto* self = static_cast<GtkWebView*>(data);
+        const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                              ? "the page's web process went past its memory limit"
+                          : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API
+                              ? "the page's web process was ended"
+                              : "the page's web process ended";
+        bool lost = self->loading_ || self->shownPage_;
+        self->loading_ = false;
+        self->shownPage_ = false;
+        self->title_.clear();
+        // Whatever was queued for the page that is gone is dropped.
+        ++self->generation_;
+        self->pixels_ = {nullptr, 0, 0, 0, self->pixels_.version + 1};
+        if (!lost) return;
+        const std::string& page = self->location_.empty() ? self->wanted_ : self->location_;
+        self->log_(LogLevel::Info, std::string("web view: ") + why + ": " + forLog(page.c_str()));
+        self->queue(Event::Error, why);
     }
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -414,6 +438,8 @@ private:
     std::string title_;
     uint64_t generation_ = 0;
     bool loading_ = false;
+    // A page completed and not lost since.
+    bool shownPage_ = false;
     bool damaged_ = false;
     bool engineFailed_ = false;
     bool mapped_ = false;
@@ -429,18 +455,27 @@ private:
 };
 
 GtkWebViews::GtkWebViews(WebLogSink log, Limits limits)
-    : log_(std::move(log)), limits_(limits), engine_(std::make_unique<Engine>()) {}
+    : log_(std::move(log)),
+      limits_(limits),
+      engine_(std::make_unique<GtkWebEngine>(limits.processes, log_)) {}
 
 GtkWebViews::~GtkWebViews() {
+    shutDown();
+}
+
+void GtkWebViews::shutDown() {
     // Views outliving us lose their engine objects first.
+    for (auto& weak : views_) {
+        if (auto view = weak.lock()) view->releaseEngine();
+    }
     views_.clear();
-    engine_.reset();
+    engine_->shutDown();
 }
 
 std::shared_ptr<WebView> GtkWebViews::create() {
     auto view = std::make_shared<GtkWebView>(log_);
     if (visible_) view->setVisibleArea(*visible_);
-    if (engine_->stage == Engine::Stage::Failed) view->engineUnavailable();
+    if (engine_->stage == GtkWebEngine::Stage::Failed) view->engineUnavailable();
     views_.push_back(view);
     return view;
 }
@@ -451,59 +486,57 @@ void GtkWebViews::firstFrameShown() {
 
 // One step of the start per pump, so that no frame carries all of it.
 void GtkWebViews::startStep() {
-    Engine& e = *engine_;
-    if (e.stage == Engine::Stage::Off) {
+    GtkWebEngine& e = *engine_;
+    if (e.stage == GtkWebEngine::Stage::Off) {
         if (!morunda_web_prepare()) {
             log_(LogLevel::Warn, "web views: GTK cannot start (no X display?): ads stay empty");
-            e.stage = Engine::Stage::Failed;
+            e.stage = GtkWebEngine::Stage::Failed;
             for (auto& weak : views_) {
                 if (auto view = weak.lock()) view->engineUnavailable();
             }
             return;
         }
-        e.stage = Engine::Stage::Gtk;
+        e.stage = GtkWebEngine::Stage::Gtk;
         e.loop = std::make_unique<MainLoopPump>(g_main_context_default());
         if (!e.loop->owned())
             log_(LogLevel::Info, "web views: another thread runs GTK's main loop: pumped whole");
         return;
     }
-    if (e.stage == Engine::Stage::Gtk) {
-        e.context = webkit_web_context_new_ephemeral();
-        // Ad pages are other people's code: their web processes run in bubblewrap's sandbox.
-        webkit_web_context_set_sandbox_enabled(e.context, TRUE);
-        webkit_web_context_set_cache_model(e.context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-        e.settings = webkit_settings_new();
-        webkit_settings_set_hardware_acceleration_policy(e.settings,
-                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-        webkit_settings_set_enable_developer_extras(e.settings, FALSE);
-        e.stage = Engine::Stage::Context;
+    if (e.stage == GtkWebEngine::Stage::Gtk) {
+        e.makeContext();
         return;
     }
-    if (e.stage != Engine::Stage::Context) return;
-    // One piece of one view per pump.
+    if (e.stage != GtkWebEngine::Stage::Context) return;
+    // One piece of one view per pump. Every view shares the web process of a live one.
+    WebKitWebView* related = nullptr;
+    for (auto& weak : views_) {
+        auto view = weak.lock();
+        if (view && view->hasViewObject()) related = view->viewObject();
+    }
     for (auto& weak : views_) {
         auto view = weak.lock();
         if (!view || view->hasWindow()) continue;
         if (view->hasViewObject())
             view->makeWindow();
         else
-            view->makeViewObject(e.context, e.settings);
+            view->makeViewObject(e.context, e.settings, related);
         return;
     }
 }
 
 bool GtkWebViews::pump() {
     std::erase_if(views_, [](const auto& weak) { return weak.expired(); });
-    if (!startWanted_ || engine_->stage == Engine::Stage::Failed) return false;
-    bool starting = engine_->stage != Engine::Stage::Context;
+    if (!startWanted_ || engine_->stage == GtkWebEngine::Stage::Failed) return false;
+    bool starting = engine_->stage != GtkWebEngine::Stage::Context;
     startStep();
-    if (engine_->stage == Engine::Stage::Off || engine_->stage == Engine::Stage::Failed)
+    if (engine_->stage == GtkWebEngine::Stage::Off || engine_->stage == GtkWebEngine::Stage::Failed)
         return starting;
     MainLoopPump& loop = *engine_->loop;
     // At rest most pumps end here: nothing to wait for has come, nor has anything been asked
     // of the engine, so a pass over its sources would find nothing.
     if (!starting && loop.idle()) return false;
     Steady::time_point start = Steady::now();
+    if (!starting) engine_->watch();
     bool worked = starting;
     for (int i = 0; i < limits_.maxIterations && msSince(start) < limits_.pumpBudgetMs; ++i) {
         if (!loop.iterate()) break;
@@ -538,30 +571,3 @@ void GtkWebViews::forEachView(const std::function<void(WebView&)>& fn) {
 }
 
 }  // namespace rt
-
-extern "C" __attribute__((visibility("default"))) rt::WebViews* morunda_web_create(
-    const rt::WebLogSink* log) {
-    rt::WebLogSink sink = log ? *log : rt::WebLogSink([](rt::LogLevel, const std::string&) {});
-    return new rt::GtkWebViews(std::move(sink));
-}
-
-extern "C" __attribute__((visibility("default"))) bool morunda_web_prepare() {
-    // Once: GTK keeps its first answer.
-    static const bool ok = [] {
-        if (!gtk_init_check(nullptr, nullptr)) return false;
-        // What the first view would otherwise load on a frame: fonts and the theme.
-        PangoFontMap* fonts = pango_cairo_font_map_get_default();
-        PangoContext* text = pango_font_map_create_context(fonts);
-        PangoLayout* layout = pango_layout_new(text);
-        pango_layout_set_text(layout, "チョコ Ad 0123", -1);
-        int w = 0, h = 0;
-        pango_layout_get_pixel_size(layout, &w, &h);
-        g_object_unref(layout);
-        g_object_unref(text);
-        GtkWidget* window = gtk_offscreen_window_new();
-        gtk_widget_show_all(window);
-        gtk_widget_destroy(window);
-        return true;
-    }();
-    return ok;
-}

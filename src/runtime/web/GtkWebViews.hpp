@@ -5,12 +5,13 @@
 // GTK, fonts and the theme have been started by morunda_web_prepare on the loader thread;
 // here the engine goes on in steps, one per pump, so that no frame carries much of it: the
 // web context, then each view's object, then its window and its load. Each view lives in a
-// GtkOffscreenWindow of its viewport's size, with its own web process in bubblewrap's
-// sandbox, no hardware acceleration, an ephemeral context (nothing written under the
-// player's home) and no scrollbars. Its pixels are taken with gtk_widget_draw only after the
-// window reported damage, and a load completes once the page's title has been read by
-// script. Links, redirects and frames pass through onLocationChanging first (a page may go to
-// web addresses only); touches reach the page as synthesized button events.
+// GtkOffscreenWindow of its viewport's size, and all of them share one web process in
+// bubblewrap's sandbox (GtkWebEngine.hpp says how the engine is set up and watched), with no
+// scrollbars. A view whose web process ends (past its budget, or crashed) fails as a failed
+// load does; at the end every process of the engine ends with it. Its pixels are taken with
+// gtk_widget_draw only after the window reported damage, and a load completes once the page's
+// title has been read by script. Links, redirects and frames pass through onLocationChanging first
+// (a page may go to web addresses only); touches reach the page as synthesized button events.
 
 #include <cstdint>
 #include <memory>
@@ -23,16 +24,19 @@
 namespace rt {
 
 class GtkWebView;
+struct GtkWebEngine;
 
 class GtkWebViews : public WebViews {
 public:
     struct Limits {
         // Upper bound of one pump's work in the engine's main loop.
-        double pumpBudgetMs;
-        int maxIterations;
+        double pumpBudgetMs = 4;
+        int maxIterations = 64;
+        // What a web process may take before it is ended.
+        WebProcessBudget processes;
     };
 
-    explicit GtkWebViews(WebLogSink log) : GtkWebViews(std::move(log), Limits{4, 64}) {}
+    explicit GtkWebViews(WebLogSink log) : GtkWebViews(std::move(log), Limits{}) {}
     GtkWebViews(WebLogSink log, Limits limits);
     ~GtkWebViews() override;
     GtkWebViews(const GtkWebViews&) = delete;
@@ -45,12 +49,12 @@ public:
     void setVisibleArea(const Rect& area) override;
 
 private:
-    struct Engine;
     void startStep();
+    void shutDown();
 
     WebLogSink log_;
     Limits limits_;
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<GtkWebEngine> engine_;
     std::vector<std::weak_ptr<GtkWebView>> views_;
     std::vector<std::shared_ptr<GtkWebView>> live_;
     std::optional<Rect> visible_;

@@ -74,8 +74,8 @@ private:
     bool failed_ = false;
 };
 
-WebEngineViews::WebEngineViews(Log& log, std::string modulePath)
-    : log_(log), modulePath_(std::move(modulePath)) {
+WebEngineViews::WebEngineViews(Log& log, std::string modulePath, WebProcessBudget budget)
+    : log_(log), modulePath_(std::move(modulePath)), budget_(budget) {
     if (modulePath_.empty()) {
         const char* env = std::getenv("MORUNDA_WEB_MODULE");
         modulePath_ = env && *env ? env : RT_WEB_MODULE;
@@ -130,7 +130,7 @@ void WebEngineViews::finishLoading() {
     auto create = reinterpret_cast<MorundaWebCreateFn>(dlsym(handle_, "morunda_web_create"));
     if (!create) return fail("the web engine module has no entry point: " + modulePath_);
     if (!prepared_) return fail("GTK cannot start (no X display?)");
-    engine_.reset(create(&sink_));
+    engine_.reset(create(&sink_, &budget_));
     engine_->firstFrameShown();
     if (visible_) engine_->setVisibleArea(*visible_);
     for (auto& view : live()) view->attach(engine_->create());

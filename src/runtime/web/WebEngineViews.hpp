@@ -23,8 +23,10 @@ class EngineView;
 
 class WebEngineViews : public WebViews {
 public:
-    // `modulePath` empty: $MORUNDA_WEB_MODULE, else the module the build made.
-    explicit WebEngineViews(Log& log, std::string modulePath = {});
+    // `modulePath` empty: $MORUNDA_WEB_MODULE, else the module the build made. `budget`: what
+    // a web process may take before it is ended.
+    explicit WebEngineViews(Log& log, std::string modulePath = {},
+                            WebProcessBudget budget = WebProcessBudget{});
     ~WebEngineViews() override;
     WebEngineViews(const WebEngineViews&) = delete;
     WebEngineViews& operator=(const WebEngineViews&) = delete;
@@ -47,6 +49,7 @@ private:
 
     Log& log_;
     std::string modulePath_;
+    WebProcessBudget budget_;
     WebLogSink sink_;
     std::vector<std::weak_ptr<EngineView>> views_;
     std::unique_ptr<WebViews> engine_;

@@ -8,6 +8,7 @@
 
 #include "runtime/Log.hpp"
 #include "runtime/WebView.hpp"
+#include "runtime/web/WebProcessWatch.hpp"
 
 namespace rt {
 
@@ -35,6 +36,8 @@ extern "C" {
 // once, before any other call; later calls give the first answer.
 using MorundaWebPrepareFn = bool (*)();
 bool morunda_web_prepare();
-using MorundaWebCreateFn = rt::WebViews* (*)(const rt::WebLogSink* log);
-rt::WebViews* morunda_web_create(const rt::WebLogSink* log);
+// `budget`: what a web process may take (null: the defaults).
+using MorundaWebCreateFn = rt::WebViews* (*)(const rt::WebLogSink* log,
+                                             const rt::WebProcessBudget* budget);
+rt::WebViews* morunda_web_create(const rt::WebLogSink* log, const rt::WebProcessBudget* budget);
 }
