@@ -81,11 +81,14 @@ TurnedQuads::Prepared* TurnedQuads::prepare(const Key& key, SDL_Texture* texture
     p->key = key;
     p->w = w;
     p->h = h;
-    // Small buffers grow by powers of two: a slot taken in turn by the sizes a turning gear
-    // goes through grows once or twice, then never again.
+    // A small buffer grows at once to the largest small quad seen yet (a power of two at
+    // least): a slot taken in turn by the sizes a turning gear goes through grows once, then
+    // never again.
     const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (need <= SMALL_TEXELS) largestSmall_ = std::max(largestSmall_, need);
     if (p->texels.capacity() < need)
-        p->texels.reserve(need <= SMALL_TEXELS ? std::bit_ceil(need) : need);
+        p->texels.reserve(need <= SMALL_TEXELS ? std::max(std::bit_ceil(need), largestSmall_)
+                                               : need);
     p->texels.resize(need);
     bool ok = SDL_RenderGeometry(renderer_, texture, moved, 4, INDICES, 6) == 0 &&
               SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_ARGB8888, p->texels.data(),
