@@ -190,7 +190,7 @@ void FeverTime::openResultPop() {
         updateFlg = 1;
         saveFeverTsubuCnt();
     }
-    s.openPopup(s.result_pop);
+    s.showAtOrigin(s.result_pop);
     s.resultPop._open(s.feverTsubuCnt, main_.economy.mps, s.feverBonusMoney, s.feverTotalMoney,
                       updateFlg);
 }
@@ -204,7 +204,7 @@ void FeverTime::saveFeverTsubuCnt() {
 
 void FeverTime::closeResultPop() {
     GameScene& s = scene_;
-    s.closePopup(s.result_pop);
+    s.park(s.result_pop);
     s.resultPop._close();
     main_.setMainSound(MUSIC_FACTORY);
     s.feverStat = CLOSED;
