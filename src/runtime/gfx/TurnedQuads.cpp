@@ -81,14 +81,15 @@ TurnedQuads::Prepared* TurnedQuads::prepare(const Key& key, SDL_Texture* texture
     p->key = key;
     p->w = w;
     p->h = h;
-    // A small buffer grows at once to the largest small quad seen yet (a power of two at
-    // least): a slot taken in turn by the sizes a turning gear goes through grows once, then
-    // never again.
+    // A buffer grows at once to the largest quad of its kind seen yet (small ones to a power
+    // of two at least): a slot taken in turn by the sizes a turning gear or the wobbling bar
+    // goes through grows once, then never again.
     const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h);
-    if (need <= SMALL_TEXELS) largestSmall_ = std::max(largestSmall_, need);
+    const bool small = need <= SMALL_TEXELS;
+    size_t& largest = small ? largestSmall_ : largestLarge_;
+    largest = std::max(largest, need);
     if (p->texels.capacity() < need)
-        p->texels.reserve(need <= SMALL_TEXELS ? std::max(std::bit_ceil(need), largestSmall_)
-                                               : need);
+        p->texels.reserve(small ? std::max(std::bit_ceil(need), largest) : largest);
     p->texels.resize(need);
     bool ok = SDL_RenderGeometry(renderer_, texture, moved, 4, INDICES, 6) == 0 &&
               SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_ARGB8888, p->texels.data(),

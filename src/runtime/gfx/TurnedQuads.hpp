@@ -82,7 +82,8 @@ private:
     std::vector<Prepared> slots_;  // SETS x WAYS
     uint64_t uses_ = 0;
     uint64_t frame_ = 0;
-    size_t largestSmall_ = 0;  // texels of the largest small quad prepared
+    size_t largestSmall_ = 0;  // texels of the largest small and large quads prepared
+    size_t largestLarge_ = 0;
     uint64_t prepares_ = 0;
     SDL_Texture* scratchTarget_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
