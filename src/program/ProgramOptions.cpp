@@ -96,6 +96,8 @@ std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
     if (o.network && !o.offscreen) return "--network needs --offscreen or --control";
     if (o.notifications && !o.offscreen) return "--notifications needs --offscreen or --control";
     if (o.firstFrameTime && o.offscreen) return "--first-frame-time needs the window";
+    if (o.factoryTime && o.offscreen) return "--factory-time needs the window";
+    if (o.factoryTime && o.firstFrameTime) return "--factory-time prints the first frame too";
     return {};
 }
 
@@ -165,6 +167,9 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     app.add_flag("--first-frame-time", o.firstFrameTime,
                  "window: print the monotonic clock (ns) once the first frame is shown, then end "
                  "(for start-up measurements)");
+    app.add_flag("--factory-time", o.factoryTime,
+                 "window: print the monotonic clock (ns) once the first frame is shown, then "
+                 "once the factory screen has started (past the frame-rate gate), then end");
 
     try {
         app.parse(argc, argv);

@@ -201,10 +201,20 @@ int runDesktop(rt::RuntimeOptions options, const ProgramOptions& o, const AppCon
         runtime.setRaiseRequests([owner] { return owner->takeRaiseRequests(); });
     }
     MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
-    if (!o.firstFrameTime) return endWithin(runtime.platform().store, runtime.run());
+    if (!o.firstFrameTime && !o.factoryTime)
+        return endWithin(runtime.platform().store, runtime.run());
     runtime.runOneFrame();
     printNowNs();
-    runtime.platform().log.info("exiting: the first frame is shown (--first-frame-time)");
+    // The frame in which the gate passes starts the screen and shows it without its cover.
+    if (o.factoryTime) {
+        constexpr int MOST_FRAMES = 24 * 60;
+        for (int i = 0; i < MOST_FRAMES && !game.main->fpsOkFlg; ++i) runtime.runOneFrame();
+        if (!game.main->fpsOkFlg) return endWithin(runtime.platform().store, 1);
+        printNowNs();
+        runtime.platform().log.info("exiting: the factory screen is shown (--factory-time)");
+    } else {
+        runtime.platform().log.info("exiting: the first frame is shown (--first-frame-time)");
+    }
     // End as a closed window does, so the game saves.
     runtime.platform().lifecycle.emit(rt::Lifecycle::Kind::Exiting);
     return endWithin(runtime.platform().store, 0);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocCounter.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/Stage.hpp"
 
@@ -279,4 +280,37 @@ TEST_F(TouchDispatch, StageClipLeavesTouchesOutsideItToTheStage) {
     stage->pointerDown({-50, 500});
     EXPECT_EQ(rec.seen,
               (std::vector<std::string>{"down:stage<stage", "down:wide<wide", "down:stage<wide"}));
+}
+
+// Real input arrives inside a tick (the event pump runs in it), and a handler may inject more
+// input: each level keeps its own path, and none of it allocates once the paths have grown.
+TEST_F(TouchDispatch, InputInsideATickAndNestedInputKeepTheirPathsWithoutAllocating) {
+    auto outer = stage->addChild(group("outer"));
+    auto button = outer->addChild(box("button", 0, 0));
+    auto other = stage->addChild(group("other", 300, 0));
+    auto inner = other->addChild(box("inner", 0, 0));
+    int outerDowns = 0, innerMoves = 0, otherMoves = 0;
+    button->on(TouchType::Down, [&](TouchEvent&) { stage->pointerMove({310, 10}); });
+    outer->on(TouchType::Down, [&](TouchEvent& e) {
+        // Still bubbling the outer event through its own path after the nested one.
+        EXPECT_EQ(e.target, button);
+        ++outerDowns;
+    });
+    inner->on(TouchType::Move, [&](TouchEvent&) { ++innerMoves; });
+    other->on(TouchType::Move, [&](TouchEvent&) { ++otherMoves; });
+    auto round = [&] {
+        stage->pointerDown({10, 10});
+        stage->pointerMove({20, 20});
+        stage->pointerUp({20, 20});
+    };
+    stage->beginTick();
+    round();
+    const uint64_t before = testsupport::threadAllocationCount();
+    for (int i = 0; i < 10; ++i) round();
+    const uint64_t allocations = testsupport::threadAllocationCount() - before;
+    stage->endTick();
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(outerDowns, 11);
+    EXPECT_EQ(innerMoves, 11);
+    EXPECT_EQ(otherMoves, 11);
 }

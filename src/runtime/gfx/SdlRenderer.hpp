@@ -91,6 +91,8 @@ public:
     // its top-left corner while they fit, and blended in place. With a window, the changed
     // regions are copied from it to the window.
     void setCanvas(SDL_Surface* canvas, SDL_Window* window = nullptr);
+    // The window's pixels go through `output` rather than SDL's window surface.
+    void setWindowOutput(WindowOutput* output) { presenter_.setOutput(output); }
     // Whether the last frame was drawn straight into the output (no scaled copy).
     bool drewDirectly() const { return f_.direct; }
     // For a backend that shows the canvas itself: frames drawn since start, and the last drawn

@@ -118,6 +118,8 @@ TEST(ProgramOptions, RefusesBadValuesWithUsageCode) {
         {"--network"},  // the window always uses the network
         {"--notifications", "allow"},
         {"--first-frame-time", "--frames", "1"},  // the first frame of a window
+        {"--factory-time", "--offscreen"},
+        {"--factory-time", "--first-frame-time"},
         {"--control", "--notifications", "maybe"},
         {"--no-such-flag"},
     };
