@@ -198,7 +198,12 @@ void PortalServer::control(const httplib::Request& req, httplib::Response& res) 
                            " and optionally times=N\"}");
             return;
         }
-        faults_.set(where, *fault, times);
+        if (!faults_.set(where, *fault, times)) {
+            reply(507, "{\"ok\":false,\"error\":\"the fault table is full (" +
+                           std::to_string(FaultTable::MAX_RULES) +
+                           " places): clear one with mode=none, or all with /_portal/clear\"}");
+            return;
+        }
         reply(200, "{\"ok\":true}");
     } else if (what == "clear") {
         faults_.clear();

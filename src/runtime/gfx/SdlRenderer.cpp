@@ -7,6 +7,7 @@
 
 #include "runtime/Bitmap.hpp"
 #include "runtime/Log.hpp"
+#include "runtime/OutputFile.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/gfx/SoftwareRenderer.hpp"
@@ -326,13 +327,19 @@ bool SdlRenderer::screenshot(const std::string& pngPath) {
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
                                    shot->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
-    // IMG_SavePNG forgets the close, where a full disk shows: close it here and look.
+    std::string error;
     if (ok) {
-        SDL_RWops* out = SDL_RWFromFile(pngPath.c_str(), "wb");
+        FilePtr file = openOutputFile(pngPath, error);
+        SDL_RWops* out = file ? SDL_RWFromFP(file.get(), SDL_TRUE) : nullptr;
+        if (out) file.release();
+        // IMG_SavePNG forgets the close, where a full disk shows: close it here and look.
         ok = out && IMG_SavePNG_RW(shot, out, 0) == 0;
         if (out && SDL_RWclose(out) != 0) ok = false;
+        if (!ok && error.empty()) error = SDL_GetError();
+    } else {
+        error = SDL_GetError();
     }
-    if (!ok) log_.error("render: cannot write " + pngPath + ": " + SDL_GetError());
+    if (!ok) log_.error("render: cannot write " + pngPath + ": " + error);
     SDL_FreeSurface(shot);
     return ok;
 }

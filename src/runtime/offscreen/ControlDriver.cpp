@@ -12,6 +12,7 @@
 
 #include "runtime/Clip.hpp"
 #include "runtime/Stage.hpp"
+#include "runtime/StopSignals.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/net/RecordingHttp.hpp"
@@ -302,8 +303,10 @@ struct ControlDriver::Impl {
         bool add = member(cmd, "add_ms") != nullptr;
         if (set == add) throw CommandError("give exactly one of \"wall_ms\" and \"add_ms\"");
         ManualClock& c = d.runtime_.clock();
-        if (set) c.setWall(finiteNumber(cmd, "wall_ms"));
-        if (add) c.addWall(finiteNumber(cmd, "add_ms"));
+        double wall = set ? finiteNumber(cmd, "wall_ms") : c.wallMs() + finiteNumber(cmd, "add_ms");
+        // Two far moves could add up to an infinite time, which no clock shows.
+        if (!std::isfinite(wall)) throw CommandError("the wall clock must stay a finite number");
+        c.setWall(wall);
         return {{"wall_ms", c.wallMs()}};
     }
 
@@ -456,13 +459,22 @@ std::string ControlDriver::handleLine(std::string_view line) {
     }
 }
 
+std::string ControlDriver::endReason() const {
+    if (exitAnswered_) return "the driver's exit command";
+    if (int signal = StopSignals::pending())
+        return std::string("signal ") + StopSignals::name(signal);
+    if (runtime_.lifecycle().exitRequested()) return "the game asked to end";
+    return "the driver's input ended";
+}
+
 int ControlDriver::run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!finished() && std::getline(in, line)) {
+    while (!finished() && !StopSignals::pending() && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         out << handleLine(line) << '\n' << std::flush;
     }
-    // The controller went away without "exit": end as a closed window does.
+    runtime_.log().info("exiting: " + endReason());
+    // The controller went away without "exit", or a signal came: end as a closed window does.
     if (!finished()) runtime_.lifecycle().emit(Lifecycle::Kind::Exiting);
     // After "exit" the wait is over already.
     if (!exitAnswered_ && !runtime_.store().waitIdleFor(LAST_SAVE_BOUND))

@@ -40,6 +40,8 @@ public:
     std::string handleLine(std::string_view line);
     // True once "exit" was answered or the program asked to end.
     bool finished() const;
+    // Why run() ends, for the log.
+    std::string endReason() const;
     // Answers every line of `in` on `out` until the end of input or "exit"; returns the exit
     // code.
     int run(std::istream& in, std::ostream& out);

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "runtime/StopSignals.hpp"
 #include "runtime/audio/SdlAudio.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
 #include "runtime/gfx/SoftwareRenderer.hpp"
@@ -25,6 +26,7 @@
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/DesktopDevice.hpp"
 #include "runtime/sys/DeviceFacts.hpp"
+#include "runtime/sys/DisplayLoss.hpp"
 #include "runtime/sys/FontLookup.hpp"
 #include "runtime/sys/GioSchemeProbe.hpp"
 #include "runtime/sys/SdlBrowser.hpp"
@@ -37,6 +39,9 @@ struct SdlSession {
     SdlSession() {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // With no display SDL would try each video driver, and Wayland's would first complain
+        // on stderr of XDG_RUNTIME_DIR: the one line that says why is ours.
+        if (!SDL_getenv("SDL_VIDEODRIVER") && !hasDisplay()) throw std::runtime_error(NO_DISPLAY);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             std::string error = SDL_GetError();
             if (!hasDisplay()) throw std::runtime_error(NO_DISPLAY);
@@ -139,6 +144,8 @@ struct SdlRuntime::Impl {
             renderer->render(*stage);
             if (!firstFrameShown) web->firstFrameShown();
             firstFrameShown = true;
+            // GTK puts its own handler of a lost display in place once the engine starts.
+            DisplayLoss::watch(log);
         });
     }
 
@@ -267,8 +274,10 @@ struct SdlRuntime::Impl {
     void handle(const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT:
+                quitFor("the window was closed");
+                break;
             case SDL_APP_TERMINATING:
-                quit = true;
+                quitFor("the system ends the app");
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 setActive(false);
@@ -314,12 +323,17 @@ struct SdlRuntime::Impl {
         if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))
             toggleFullscreen();
         else if (ctrl && key == SDLK_q)
-            quit = true;
+            quitFor("Ctrl+Q");
         // A system alert's keys: Escape for its left button, Return for its default one.
         else if (key == SDLK_ESCAPE)
             alert.press(0);
         else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
             alert.press(1);
+    }
+
+    void quitFor(const char* reason) {
+        if (!quit) quitReason = reason;
+        quit = true;
     }
 
     void toggleFullscreen() {
@@ -497,6 +511,7 @@ struct SdlRuntime::Impl {
     bool pressed = false;
     bool active = true;
     bool quit = false;
+    const char* quitReason = "";
     std::function<int()> raiseRequests;
 };
 
@@ -509,7 +524,13 @@ Platform& SdlRuntime::platform() {
 }
 
 int SdlRuntime::run() {
-    while (!impl_->quit && !impl_->lifecycle.exitRequested()) impl_->step();
+    while (!impl_->quit && !impl_->lifecycle.exitRequested() && !StopSignals::pending())
+        impl_->step();
+    if (int signal = StopSignals::pending(); signal && !impl_->quit)
+        impl_->log.info(std::string("exiting: signal ") + StopSignals::name(signal));
+    else
+        impl_->log.info(std::string("exiting: ") +
+                        (impl_->quit ? impl_->quitReason : "the game asked to end"));
     impl_->lifecycle.emit(Lifecycle::Kind::Exiting);
     if (!impl_->store->waitIdleFor(LAST_SAVE_BOUND))
         impl_->log.error("store: the last save did not finish in time");
@@ -522,7 +543,8 @@ void SdlRuntime::setRaiseRequests(std::function<int()> requests) {
 
 void SdlRuntime::runOneFrame() {
     uint64_t start = impl_->ticker.frameCount();
-    while (impl_->ticker.frameCount() == start && !impl_->quit) impl_->step();
+    while (impl_->ticker.frameCount() == start && !impl_->quit && !StopSignals::pending())
+        impl_->step();
 }
 
 }  // namespace rt
