@@ -16,6 +16,10 @@ public:
     const ImageInfo* image() const { return image_; }
     // Bilinear filtering when drawn scaled or rotated.
     bool smoothing = true;
+    // Turned only through a few tilts (a wobble): the software renderer then draws it turned
+    // from smoothed copies made once a tilt (see TurnedImages.hpp), where art turning through
+    // every angle (gears) is drawn from the nearest texel, as SDL draws it.
+    bool smoothTurns = false;
 
     Rect contentRect() const override;
 

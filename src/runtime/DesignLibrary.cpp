@@ -31,7 +31,7 @@ struct ChildDef {
     std::string text;
     std::string style;
     double w = 0, h = 0, radius = 0;
-    bool wrap = false, vcenter = false, smoothing = true;
+    bool wrap = false, vcenter = false, smoothing = true, smoothTurns = false;
     TextFit fit = TextFit::None;
     int fitMin = 0;
     std::optional<Rect> clip;  // symbols only
@@ -165,12 +165,36 @@ struct DesignLibrary::Impl {
     void readChild(SymbolDef& sym, const json& j, size_t index) {
         std::string where = "symbol " + sym.name + " child " + std::to_string(index);
         if (!j.is_object()) return fail(where, "must be an object");
-        checkKeys(j, {"name",          "symbol",   "image", "text",    "style",
-                      "rect",          "w",        "h",     "radius",  "color",
-                      "wrap",          "vcenter",  "fit",   "fitMin",  "clip",
-                      "smooth",        "x",        "y",     "scale",   "scaleX",
-                      "scaleY",        "rotation", "alpha", "visible", "mouseEnabled",
-                      "mouseChildren", "tint",     "keys"},
+        checkKeys(j,
+                  {"name",
+                   "symbol",
+                   "image",
+                   "text",
+                   "style",
+                   "rect",
+                   "w",
+                   "h",
+                   "radius",
+                   "color",
+                   "wrap",
+                   "vcenter",
+                   "fit",
+                   "fitMin",
+                   "clip",
+                   "smooth",
+                   "smoothTurns",
+                   "x",
+                   "y",
+                   "scale",
+                   "scaleX",
+                   "scaleY",
+                   "rotation",
+                   "alpha",
+                   "visible",
+                   "mouseEnabled",
+                   "mouseChildren",
+                   "tint",
+                   "keys"},
                   where);
         ChildDef c;
         if (j.contains("name")) {
@@ -222,6 +246,7 @@ struct DesignLibrary::Impl {
             fail(where, "only a symbol takes a clip");
         if (j.contains("fit") && c.kind != ChildKind::Text) fail(where, "only a text takes a fit");
         flag(j, "smooth", c.smoothing, where);
+        flag(j, "smoothTurns", c.smoothTurns, where);
         readPose(j, c.base, where);
         flag(j, "mouseEnabled", c.mouseEnabled, where);
         bool mc;
@@ -409,6 +434,7 @@ struct DesignLibrary::Impl {
             case ChildKind::Image: {
                 auto b = std::make_shared<Bitmap>(c.image);
                 b->smoothing = c.smoothing;
+                b->smoothTurns = c.smoothTurns;
                 return b;
             }
             case ChildKind::Text: {

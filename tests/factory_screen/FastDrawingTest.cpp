@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FactoryFixture.hpp"
+#include "runtime/DesignLibrary.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
 
 // The software renderer's shortcuts (scaled art stretched once into a texture of its own,
@@ -99,4 +100,40 @@ TEST_F(FastDrawing, BusyFactoryFrameHasTheReferencePixels) {
         SDL_FreeSurface(whole);
     }
     up(320, 682);
+}
+
+// The bar wobbles through a few tilts, drawn from smoothed copies: those must come out as the
+// plain drawing has them, first made and then looked up, and frame by frame.
+TEST_F(FastDrawing, TiltedBarHasTheReferencePixels) {
+    startFactory();
+    main->toGame();
+    passGate();
+    auto* renderer = dynamic_cast<rt::SdlRenderer*>(&runtime->renderer());
+    ASSERT_NE(renderer, nullptr);
+    const auto& body =
+        rt::requireChild<rt::DisplayObject>(*scene().chara_field.tapClip(), "_in.body");
+    int tilted = 0;
+    for (int frame = 0; frame < 80 && tilted < 6; ++frame) {
+        runtime->runFrames(1);
+        if (body.rotation == 0) continue;
+        SCOPED_TRACE(body.rotation);
+        ++tilted;
+        // Every other tilted frame with the bar pressed, smaller.
+        rt::Point at = centreOf(*scene().chara_field.tapClip());
+        if (tilted % 2 == 0)
+            down(at.x, at.y);
+        else
+            up(at.x, at.y);
+        SDL_Surface* partial = shot("partial");
+        renderer->setReference(true);
+        SDL_Surface* reference = shot("reference");
+        renderer->setReference(false);
+        renderer->invalidate();
+        SDL_Surface* whole = shot("whole");
+        ASSERT_TRUE(partial && reference && whole);
+        EXPECT_EQ(differingPixels(reference, whole), 0);
+        EXPECT_EQ(differingPixels(partial, whole), 0);
+        for (SDL_Surface* s : {partial, reference, whole}) SDL_FreeSurface(s);
+    }
+    EXPECT_GE(tilted, 6);
 }

@@ -266,6 +266,7 @@ uint64_t DamageScan::digestContent(const DisplayObject& obj, const Affine& m, co
             const auto& b = static_cast<const Bitmap&>(obj);
             digest_.mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b.image())));
             digest_.mix(uint64_t{b.smoothing});
+            if (b.smoothTurns) digest_.mix(uint64_t{1});
             return 0;
         }
         case DisplayObject::Kind::Rect: {

@@ -82,6 +82,7 @@ Painter::Painter(SDL_Renderer* renderer, Log& log, std::string fontFile, const F
       variants_(renderer, log, stats.texturesCreated),
       atlas_(renderer, log, std::move(fontFile), stats.texturesCreated),
       scaledGlyphs_(renderer, atlas_, stats.texturesCreated),
+      turnedImages_(renderer, stats.texturesCreated),
       textPatch_(renderer) {
     runPieces_.reserve(512);
     variants_.setLibrary([this](const ImageInfo& image) { return images_.get(image); });
@@ -120,6 +121,7 @@ void Painter::sweep() {
     variants_.sweep(f_.frame, LAYOUT_KEEP_FRAMES);
     scaledGlyphs_.sweep(f_.frame, LAYOUT_KEEP_FRAMES);
     batch_.turned().sweep(f_.frame, LAYOUT_KEEP_FRAMES);
+    turnedImages_.sweep(f_.frame, LAYOUT_KEEP_FRAMES);
 }
 
 TextLayout* Painter::findLayout(const TextField& field) {
@@ -134,6 +136,10 @@ void Painter::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color) {
     SDL_Texture* tex = images_.get(image);
     if (!tex) return;
     SDL_ScaleMode filter = f_.filterFor(bmp.smoothing);
+    // SDL's software triangles take the nearest texel whatever the filter.
+    if (f_.software && bmp.smoothTurns && filter == SDL_ScaleModeLinear && !upright(m) &&
+        drawSmoothTurn(tex, m, local, color))
+        return;
     bool opaque = images_.opaque(image);
     UvRect uv{0, 0, 1, 1};
     bool stable = !f_.reference;  // the library's own texture
@@ -155,6 +161,24 @@ void Painter::drawBitmap(const Bitmap& bmp, const Affine& m, SDL_Color color) {
         return;
     batch_.add(tex, filter, m, local, uv, color, false, blend, stable);
     ++stats_.objectsDrawn;
+}
+
+// A turned image from its smoothed copy, blitted upright: blended here when drawn plainly (as
+// the library's own images are), else through SDL. False: not so drawn (nothing was).
+bool Painter::drawSmoothTurn(SDL_Texture* tex, const Affine& m, const Rect& local,
+                             SDL_Color color) {
+    TurnedImages::Placed p;
+    if (!turnedImages_.get(tex, m, local, blitClassOf(color), f_.frame, p)) return false;
+    Affine at{1, 0, 0, 1, static_cast<double>(p.dst.x), static_cast<double>(p.dst.y)};
+    Rect box{0, 0, static_cast<double>(p.dst.w), static_cast<double>(p.dst.h)};
+    if (!f_.reference && blitClassOf(color) == BLIT_PLAIN &&
+        blendInPlace(p.texture, p.dst.w, p.dst.h, at, box, false))
+        return true;
+    UvRect uv{0, 0, static_cast<float>(p.dst.w) / static_cast<float>(p.texW),
+              static_cast<float>(p.dst.h) / static_cast<float>(p.texH)};
+    batch_.add(p.texture, SDL_ScaleModeNearest, at, box, uv, color);
+    ++stats_.objectsDrawn;
+    return true;
 }
 
 // On the software renderer: the image made ready for a blit of the draw's class at the

@@ -3,7 +3,8 @@
 // into textured quads, batched by texture and filter (QuadBatch.hpp). On the software renderer
 // it takes the shortcuts that keep SDL's pixels: opaque images copied without blending, scaled
 // art stretched once (ImageVariants.hpp), tinted twins of images and glyph pages, translucent
-// images and upright text blended in place in one read of the frame (SoftBlend.hpp).
+// images and upright text blended in place in one read of the frame (SoftBlend.hpp), art that
+// wobbles drawn turned from smoothed copies (TurnedImages.hpp).
 // It owns the textures of images, glyphs and text layouts; the driver owns the frame.
 #include <SDL2/SDL.h>
 
@@ -21,6 +22,7 @@
 #include "runtime/gfx/ScaledGlyphs.hpp"
 #include "runtime/gfx/SoftBlend.hpp"
 #include "runtime/gfx/TextLayout.hpp"
+#include "runtime/gfx/TurnedImages.hpp"
 
 namespace rt {
 
@@ -85,6 +87,7 @@ private:
                           bool copy);
     bool blendInPlace(SDL_Texture* tex, int w, int h, const Affine& m, const Rect& local,
                       bool copy);
+    bool drawSmoothTurn(SDL_Texture* tex, const Affine& m, const Rect& local, SDL_Color color);
     bool drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& local, SDL_Color color);
     TextLayout& layoutFor(const TextField& field);
     void sweepLayouts();
@@ -99,6 +102,7 @@ private:
     ImageVariants variants_;
     GlyphAtlas atlas_;
     ScaledGlyphs scaledGlyphs_;
+    TurnedImages turnedImages_;
     // Upright text at its own size on the software renderer: its glyphs blended in one patch.
     struct RunPiece {
         SDL_Rect dst;
