@@ -10,6 +10,7 @@
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/gfx/SoftwareRenderer.hpp"
+#include "runtime/gfx/TextLayout.hpp"
 
 #ifndef MORUNDA_FONT_FILE
 #define MORUNDA_FONT_FILE "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"
@@ -335,6 +336,12 @@ bool SdlRenderer::screenshot(const std::string& pngPath) {
     if (!ok) log_.error("render: cannot write " + pngPath + ": " + SDL_GetError());
     SDL_FreeSurface(shot);
     return ok;
+}
+
+TextMetrics::Extent SdlRenderer::measure(const TextField& field) {
+    TextLayout layout;
+    layout.update(field, painter_.atlas());
+    return {layout.widestLine(), layout.fontSize()};
 }
 
 }  // namespace rt

@@ -44,6 +44,7 @@
 
 #include "runtime/Geometry.hpp"
 #include "runtime/Renderer.hpp"
+#include "runtime/TextMetrics.hpp"
 #include "runtime/gfx/DamageScan.hpp"
 #include "runtime/gfx/Painter.hpp"
 #include "runtime/gfx/RegionPresenter.hpp"
@@ -58,7 +59,7 @@ class ImageLibrary;
 class Log;
 class WebViews;
 
-class SdlRenderer : public Renderer {
+class SdlRenderer : public Renderer, public TextMetrics {
 public:
     // The font the game's text is drawn in, where its Debian package puts it.
     static const char* defaultFontFile();
@@ -73,6 +74,8 @@ public:
     bool screenshot(const std::string& pngPath) override;
     void setQuality(RenderQuality quality) override;
     const RenderStats& stats() const override { return stats_; }
+    // Lays the field out as it would be drawn, in a layout of its own (the drawn one is kept).
+    Extent measure(const TextField& field) override;
 
     // Creates the textures of every image of the library now instead of on first draw.
     void preload(const ImageLibrary& images) { painter_.preload(images); }

@@ -103,6 +103,12 @@ void addDiffering(const std::vector<PlacedGlyph>& before, const std::vector<Plac
 
 }  // namespace
 
+float TextLayout::widestLine() const {
+    float widest = 0;
+    for (const Line& line : lines_) widest = std::max(widest, line.width);
+    return widest;
+}
+
 bool TextLayout::changedInk(Rect& out) const {
     out = {};
     if (!hadGlyphs_) return false;

@@ -37,6 +37,8 @@ public:
     size_t lineCount() const { return lines_.size(); }
     // The font size the text is drawn at: the style's, or smaller when shrunk to fit.
     int fontSize() const { return size_; }
+    // The advance width of the widest line, in the field's space.
+    float widestLine() const;
     // Whether the text lies within the box's width (and, for several lines, its height).
     bool fits() const { return fits_; }
 

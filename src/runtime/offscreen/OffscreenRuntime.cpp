@@ -85,6 +85,7 @@ struct OffscreenRuntime::Impl {
     ~Impl() {
         // What the game put on the stage goes first, while the services it unhooks from live.
         stage->removeChildren();
+        stage->setTextMetrics(nullptr);
         renderer.reset();
         web.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
@@ -112,6 +113,7 @@ struct OffscreenRuntime::Impl {
         renderer->setCanvas(surface);
         renderer->setQuality(options.quality);
         renderer->setWebViews(web.get());
+        stage->setTextMetrics(renderer.get());
     }
 
     // Waits for the frame's slot in real time; a caller that fell behind starts afresh.
