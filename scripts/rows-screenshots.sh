@@ -2,8 +2,7 @@
 # Screenshots of the factory's floor rows, news ticker and chocolate sea on every shape we play:
 #   scripts/rows-screenshots.sh BUILD_DIR OUT_DIR
 # For each of 640x960, 640x1136, 1080x2340, 1600x900 and 1280x720 (SHAPE in the names) writes
-#   news-SHAPE-N.png      the unfolded ticker, N = 0..5: a long headline at its start, while it
-#                         glides, at its end, and the next headlines
+#   news-SHAPE-H-P.png    the unfolded ticker's headlines H = 0..3 at P = start, glide, end
 #   rows-SHAPE-top.png    the first floors (8, 17, 40, 60 and 100 devices), list scrolled to them
 #   rows-SHAPE-deep.png   the deepest floors, with huge productions
 #   sea-SHAPE-D.png       the chocolate sea at D = 0, 100, 250 and 500 devices
@@ -49,15 +48,19 @@ PY
 }
 
 for shape in 640x960 640x1136 1080x2340 1600x900 1280x720; do
-    args=(--device "$shape:Linux" --seed 7)
+    args=(--device "$shape:Linux" --seed 55)
     prepare_save 8,17,40,60,100,250,500,1000,2000,3000,4000,4500,5000 1
     {
-        # The first headline, then along its glide and the next ones.
-        echo '{"cmd":"frames","n":30}'
-        shot "news-$shape-0.png"
-        for n in 1 2 3 4 5; do
+        # Each headline comes 241 frames after the one before: at its start, along its glide
+        # (if it runs past the panel) and at its end.
+        echo '{"cmd":"frames","n":20}'
+        for n in 0 1 2 3; do
+            shot "news-$shape-$n-start.png"
             echo '{"cmd":"frames","n":60}'
-            shot "news-$shape-$n.png"
+            shot "news-$shape-$n-glide.png"
+            echo '{"cmd":"frames","n":100}'
+            shot "news-$shape-$n-end.png"
+            echo '{"cmd":"frames","n":81}'
         done
         drag 760 360
         shot "rows-$shape-top.png"

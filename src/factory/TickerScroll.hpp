@@ -12,7 +12,7 @@ class TextField;
 class TickerScroll {
 public:
     static constexpr int32_t HOLD_START_FRAMES = 48;
-    static constexpr int32_t HOLD_END_FRAMES = 72;
+    static constexpr int32_t HOLD_END_FRAMES = 96;
     static constexpr double GLIDE_STEP = 3;
     // Room kept after the text's end once it has glided in.
     static constexpr double END_MARGIN = 6;
