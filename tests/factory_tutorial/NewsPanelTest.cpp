@@ -8,6 +8,7 @@
 
 #include "../factory_screen/FactoryFixture.hpp"
 #include "factory/MsgPro.hpp"
+#include "factory/TickerScroll.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/gfx/GlyphAtlas.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
@@ -176,6 +177,46 @@ protected:
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<rt::GlyphAtlas> atlas_;
 };
+
+// The longest headline glides, holds at its end and comes back to its start; folding the
+// panel puts it back at its start, where it waits again after the next unfolding.
+TEST_F(NewsPanelTest, AGlidingHeadlineStartsOverAndWaitsAtItsStartAfterAFold) {
+    startWithFloors({0});
+    auto& box = screenChild<rt::TextField>("news_btn._panel.msg_text");
+    const double startX = box.x;
+    std::string_view longest;
+    for (std::string_view text : MsgPro::FLOOR_MSG_ARRAY)
+        if (text.size() > longest.size()) longest = text;
+    auto glideFrames = [&](int frames) {
+        int moving = 0;
+        for (int i = 0; i < frames; ++i) {
+            double before = box.x;
+            scene().news.newsReloadCnt = 0;
+            runtime->runFrames(1);
+            moving += box.x != before ? 1 : 0;
+        }
+        return moving;
+    };
+    scene().news.setNews(longest);
+    EXPECT_EQ(glideFrames(TickerScroll::HOLD_START_FRAMES - 1), 0);
+    EXPECT_GT(glideFrames(60), 0);
+    const double end = box.x;
+    ASSERT_LT(end, startX);
+    // Held at its end, then back to its start: the only moves are the glide out and the jump.
+    glideFrames(TickerScroll::HOLD_END_FRAMES + 1);
+    EXPECT_EQ(box.x, startX);
+
+    EXPECT_GT(glideFrames(60), 0);
+    touchPanel();  // fold
+    runtime->runFrames(10);
+    EXPECT_EQ(panelFrame(), 1);
+    EXPECT_EQ(box.x, startX);
+    touchPanel();  // unfold
+    runtime->runFrames(6);
+    ASSERT_EQ(panelFrame(), 7);
+    EXPECT_EQ(glideFrames(TickerScroll::HOLD_START_FRAMES - 2), 0);
+    EXPECT_GT(glideFrames(30), 0);
+}
 
 TEST_F(NewsFitTest, EveryHeadlineStaysOnOneLineAndTheLongOnesGlideToTheirEnd) {
     startWithFloors({0});
