@@ -1,5 +1,5 @@
 # Entry points. Each target installs the Debian packages it needs when they are missing.
-.PHONY: deps play portal check asan bench screenshot scene-shots format-check clean
+.PHONY: deps play portal check asan bench screenshot scene-shots format-check clean web web-build web-play
 
 JOBS ?= $(shell nproc)
 
@@ -18,14 +18,35 @@ portal: deps
 	cmake --build --preset release -j $(JOBS) --target morunda-portal
 	./build/release/morunda-portal --port $(PORT) $(ARGS)
 
+# The browser build is built before the tests run: its tests in Chromium are among them.
 check: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
+	$(MAKE) --no-print-directory web-build
 	ctest --preset dev
 
 # Every C++ file of src/, tests/, bench/ and tools/ as the project's .clang-format has it.
 format-check: deps
 	./scripts/check-format.sh
+
+# The browser build in build/web (docs/web-build.md): the SDL libraries for wasm built once
+# into a cache outside the clone, the desktop build's art and sounds, then the wasm program
+# and the web app around it.
+web: web-build
+	@test -f build/web/index.html || { echo "make web: no web app in build/web (see the messages above)"; exit 1; }
+	@echo "the web app is in build/web; make web-play serves it"
+
+web-build: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target morunda_art morunda_sounds morunda-portal
+	JOBS=$(JOBS) ./scripts/build-wasm-deps.sh >/dev/null
+	cmake --preset web -DMORUNDA_WASM_PREFIX="$$(./scripts/build-wasm-deps.sh --prefix)"
+	cmake --build --preset web -j $(JOBS)
+
+# The game in the browser, served by the portal stand-in beside its ad pages (PORT=0 picks a
+# free port); the address is printed.
+web-play: web
+	./build/dev/morunda-portal --port $(PORT) --web build/web $(ARGS)
 
 asan: deps
 	cmake --preset asan

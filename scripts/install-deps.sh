@@ -15,6 +15,9 @@ packages=(
   libwebkit2gtk-4.1-dev
   xvfb xauth python3 python3-xlib
   xfonts-base  # SDL's native dialogs on X11 draw with the core X fonts
+  # the browser build: its compiler, the source packages of its SDL libraries, OGG sounds
+  # and precompressed files
+  emscripten dpkg-dev vorbis-tools brotli
 )
 
 missing=()

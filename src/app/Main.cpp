@@ -107,6 +107,8 @@ void Main::step(std::string_view stepName) {
 
 void Main::adaptScreenShape() {
     const rt::DeviceInfo& device = platform.device;
+    displayWidth = stageWidth;
+    displaynHeight = stageHeight;
     if (device.screenWidth > 0 && device.screenHeight > 0) {
         double width = device.screenWidth;
         double height = device.screenHeight;
@@ -130,12 +132,26 @@ void Main::adaptScreenShape() {
                                         static_cast<double>(displaynHeight)});
 }
 
+// A resized window: laid out as a launch at the new shape would be, the current screen and
+// the slots placed by the shape moved in place.
+void Main::_onScreenChanged() {
+    const int32_t oldStdY = stdY;
+    adaptScreenShape();
+    if (ad_fotter) ad_fotter->moveDisplayFotter();
+    // Icon slot 2 stands in the factory screen's top band, which follows stdY.
+    if (ad_icon2)
+        ad_icon2->_move(rt::Rect{double(ad_icon2->adX), double(ad_icon2->adY + stdY - oldStdY),
+                                 double(ad_icon2->adW), double(ad_icon2->adH)});
+    if (screen_) screen_->fitScreenShape();
+}
+
 void Main::hookLifecycle() {
     using Kind = rt::Lifecycle::Kind;
     rt::Lifecycle& life = platform.lifecycle;
     lifecycleTokens_.push_back(life.on(Kind::Activate, [this] { _onActivate(); }));
     lifecycleTokens_.push_back(life.on(Kind::Deactivate, [this] { _onDeactivateHandler(); }));
     lifecycleTokens_.push_back(life.on(Kind::Exiting, [this] { _exitHandler(); }));
+    lifecycleTokens_.push_back(life.on(Kind::ScreenChanged, [this] { _onScreenChanged(); }));
 }
 
 void Main::listenStage() {

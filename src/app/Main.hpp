@@ -50,6 +50,8 @@ public:
     void _onDeactivateHandler();
     void _onActivate();
     void _exitHandler();
+    // The device's screen changed its size (a resized window).
+    void _onScreenChanged();
 
     void play_loop();
     void fpsCheck();
@@ -104,7 +106,6 @@ public:
     int32_t tw_ins = 0;
     int32_t fb_ins = 0;
     int32_t line_ins = 0;
-
 
 private:
     enum class ScreenKind { Game, Shop, Data };

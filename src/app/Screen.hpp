@@ -1,8 +1,9 @@
 #pragma once
 // What every screen offers to Main: built by its constructor (scene number, owner) with its
 // loading cover on top, started once the frame-rate gate passes, updated every frame, removed
-// before it is dropped, and asked to open its idle popup. Every screen keeps its owner and the
-// screen's shape as Main worked it out at start.
+// before it is dropped, and asked to open its idle popup. Every screen keeps its owner and a
+// copy of the screen's shape as Main works it out, at start and when the device's screen
+// changes (a resized window).
 #include <string_view>
 #include <vector>
 
@@ -46,12 +47,24 @@ public:
     MainServices& parentMC;
     rt::Record& so;
     const SoundSystem& sound;
-    const int32_t displaynHeight;
-    const int32_t displayWidth;
+    // The device's screen took another shape: the copy of Main's shape follows and the
+    // screen moves what it placed by the shape, as it would have placed it at construction,
+    // keeping its state (scroll position, open popups, a fever in play).
+    void fitScreenShape() {
+        const int32_t dStdY = parentMC.stdY - stdY;
+        displaynHeight = parentMC.displaynHeight;
+        displayWidth = parentMC.displayWidth;
+        stdX = parentMC.stdX;
+        stdY = parentMC.stdY;
+        refitScreen(dStdY);
+    }
+
+    int32_t displaynHeight;
+    int32_t displayWidth;
     const int32_t stageHeight;
     const int32_t stageWidth;
-    const int32_t stdX;
-    const int32_t stdY;
+    int32_t stdX;
+    int32_t stdY;
 
 protected:
     // `adSlots`: the slots the screen uses, all stopped when it goes; `adPaused`: those its
@@ -71,6 +84,9 @@ protected:
           adPaused_(adPaused) {}
 
     void stopAd() { parentMC.eachAd(adSlots_, &Ad::_stop); }
+    // Moves what the screen shifted by stdY at construction by the change of stdY; the other
+    // fields of the shape already hold the new one.
+    virtual void refitScreen(int32_t dStdY) = 0;
 
 private:
     const AdSlotSet adSlots_;

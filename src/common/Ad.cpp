@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -66,6 +67,16 @@ void Ad::_setOnly(double x, double y, double w, double h, int32_t reloadSec) {
     adH = toInt(h);
     reload_sec = reloadSec;
     hide();
+}
+
+void Ad::_move(const rt::Rect& r) {
+    const std::optional<rt::Rect> now = webView->viewport();
+    adX = toInt(r.x);
+    adY = toInt(r.y);
+    adW = toInt(r.w);
+    adH = toInt(r.h);
+    if (!now) return;
+    now->y == HIDDEN_Y ? hide() : show();
 }
 
 void Ad::_set(double x, double y, double w, double h, int32_t reloadSec) {
@@ -188,6 +199,10 @@ void Ad::onLocationChanging(rt::LocationChange& change) {
 
 void Ad::_setDisplayFotter(int32_t reloadSec) {
     _set(footerRect(env_.device.screenWidth, env_.device.screenHeight), reloadSec);
+}
+
+void Ad::moveDisplayFotter() {
+    _move(footerRect(env_.device.screenWidth, env_.device.screenHeight));
 }
 
 rt::Rect Ad::footerRect(int w, int h) {

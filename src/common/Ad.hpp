@@ -29,6 +29,8 @@ public:
     void _setOnly(double x, double y, double w, double h, int32_t reloadSec);
     void _set(const rt::Rect& r, int32_t reloadSec) { _set(r.x, r.y, r.w, r.h, reloadSec); }
     void _setOnly(const rt::Rect& r, int32_t reloadSec) { _setOnly(r.x, r.y, r.w, r.h, reloadSec); }
+    // Another place for the slot, as shown or hidden as it was: no reload, no callback.
+    void _move(const rt::Rect& r);
     void _start();
     void _stop();
     void _chudan();
@@ -36,6 +38,8 @@ public:
     void _reload();
     // A banner 100 high across the bottom edge of the device's screen.
     void _setDisplayFotter(int32_t reloadSec);
+    // The footer's place again, for the device's screen as it is now.
+    void moveDisplayFotter();
     // The footer's rectangle for a screen of w x h pixels.
     static rt::Rect footerRect(int screenWidth, int screenHeight);
     // A marker's rectangle in the coordinates of `root` (its screen or popup, which sits at

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "runtime/RealText.hpp"
+
 namespace {
 
 constexpr double EXPONENT_FROM = 1e21;
@@ -26,11 +28,10 @@ bool allZero(std::string_view digits) {
 
 // A rounded, ungrouped number in a buffer of its own, on the stack.
 class Rounded {
-  public:
+public:
     Rounded(double value, int places) {
         if (!std::isfinite(value) || std::fabs(value) >= EXPONENT_FROM) {
-            auto r = std::to_chars(buf_.data(), buf_.data() + buf_.size(), value,
-                                   std::chars_format::scientific);
+            auto r = rt::RealText::scientific(buf_.data(), buf_.data() + buf_.size(), value);
             begin_ = 0;
             end_ = static_cast<size_t>(r.ptr - buf_.data());
             return;
@@ -39,7 +40,7 @@ class Rounded {
     }
     std::string_view text() const { return {buf_.data() + begin_, end_ - begin_}; }
 
-  private:
+private:
     // The exact decimal expansion with at least `places` + 1 fraction digits (a double with
     // binary exponent e has at most 53 − e fraction bits, and as many decimal fraction digits),
     // cut to `places` digits; ties go up: a positive half rounds away from zero, a negative
@@ -51,8 +52,7 @@ class Rounded {
         std::frexp(magnitude, &exponent);
         int precision = std::max(places + 1, 53 - exponent);
         char* first = buf_.data() + HEADROOM;
-        auto r = std::to_chars(first, buf_.data() + buf_.size(), magnitude,
-                               std::chars_format::fixed, precision);
+        auto r = rt::RealText::fixed(first, buf_.data() + buf_.size(), magnitude, precision);
         std::string_view exact(first, static_cast<size_t>(r.ptr - first));
         size_t point = exact.find('.');
         size_t keep = places > 0 ? point + 1 + static_cast<size_t>(places) : point;

@@ -142,6 +142,20 @@ void GameScene::shiftForScreen() {
     shopInfoMark_.visible = false;
 }
 
+// The top band and the menu bar move as shiftForScreen would have placed them; the list moves
+// with the top band and keeps its scroll position within its new bounds.
+void GameScene::refitScreen(int32_t dStdY) {
+    const auto& scrolled = yScroll->objList;
+    for (std::string_view instance : TOP_BAND) {
+        rt::DisplayObject& obj = rt::requireChildObject(*this, instance);
+        if (std::find(scrolled.begin(), scrolled.end(), &obj) == scrolled.end()) obj.y += dStdY;
+    }
+    menu_bar.y -= dStdY;
+    MAX_Y += dStdY;
+    culcMinY();
+    yScroll->reshape(dStdY, MAX_Y, MIN_Y);
+}
+
 void GameScene::culcMinY() {
     int32_t height = CHARA_FIELD_HEIGHT + FLOOR_HEIGHT * FLOOR_NUM_MAX + MENU_BAR_HEIGHT - stdY;
     MIN_Y = height > displaynHeight ? displaynHeight - height : 0;

@@ -167,6 +167,7 @@ private:
     void loadSaved();
     void shiftForScreen();
     void culcMinY();
+    void refitScreen(int32_t dStdY) override;
     void createFloors();
     void raiseInOrder();
     void setTapMoney();

@@ -66,6 +66,21 @@ void YScroll::relocate() {
     }
 }
 
+void YScroll::reshape(int32_t dy, int32_t maxY, int32_t minY) {
+    for (size_t i = 0; i < objList.size(); ++i) {
+        objStdYArray[i] += dy;
+        if (objList[i]) objList[i]->y += dy;
+    }
+    MAX_Y = maxY;
+    MIN_Y = minY;
+    if (mouseDownFlg != MOUSE_UP) return;
+    const double low = std::min<double>(MIN_Y, MAX_Y);
+    const double y = std::clamp(refY(), low, static_cast<double>(MAX_Y));
+    if (y == refY()) return;
+    objList.front()->y = y;
+    relocate();
+}
+
 bool YScroll::isScrolling() const {
     return loopMovementY * loopMovementY >= SCROLLING_SPEED_SQ;
 }

@@ -40,6 +40,9 @@ public:
     void relocate();
     bool isScrolling() const;
     void setStdPosition();
+    // The screen took another shape: every element and its resting place move by dy, the
+    // bounds become the new ones, and a list left past them (not held) stands on the nearer.
+    void reshape(int32_t dy, int32_t maxY, int32_t minY);
     void _lock();
     void _unlock();
 
@@ -55,8 +58,8 @@ public:
     rt::Container& parentMC;
     std::vector<rt::DisplayObject*> objList;
     std::vector<int32_t> objStdYArray;
-    const int32_t MAX_Y;
-    const int32_t MIN_Y;
+    int32_t MAX_Y;
+    int32_t MIN_Y;
 
     int32_t mouseDownFlg = MOUSE_UP;
     int32_t zeroFlg = ZERO_FREE;

@@ -95,6 +95,15 @@ void DataScene::shiftForScreen() {
     shopInfoMark_.visible = false;
 }
 
+// As shiftForScreen would have placed them; the rectangle slot follows its marker.
+void DataScene::refitScreen(int32_t dStdY) {
+    for (std::string_view instance : TOP_BAND) rt::requireChildObject(*this, instance).y += dStdY;
+    menu_bar.y -= dStdY;
+    for (std::string_view instance : SHARE_BAND)
+        rt::requireChildObject(*this, instance).y -= dStdY / 2.0;
+    if (gameFlg == 1) parentMC.ad_300_250->_move(Ad::markerRect(dummy_ad, *this));
+}
+
 void DataScene::raiseInOrder() {
     for (std::string_view instance : RAISE_ORDER)
         raiseToTop(&rt::requireChildObject(*this, instance));

@@ -99,6 +99,7 @@ public:
 private:
     void loadLastSnsTime();
     void shiftForScreen();
+    void refitScreen(int32_t dStdY) override;
     void raiseInOrder();
     void listenControls();
     void unlistenControls();

@@ -1,6 +1,7 @@
 #pragma once
-// Application life-cycle: activate, deactivate and exiting, as the backend reports them,
-// keeping the screen awake, and ending the app.
+// Application life-cycle: activate, deactivate and exiting, as the backend reports them, a
+// change of the device's screen (a resized window), keeping the screen awake, and ending the
+// app.
 
 #include <functional>
 #include <vector>
@@ -11,7 +12,9 @@ namespace rt {
 
 class Lifecycle {
 public:
-    enum class Kind : uint8_t { Activate, Deactivate, Exiting };
+    // ScreenChanged: the device's screen took another size; DeviceInfo and the stage's
+    // viewport hold the new one when it is told.
+    enum class Kind : uint8_t { Activate, Deactivate, Exiting, ScreenChanged };
 
     ListenerToken on(Kind kind, std::function<void()> fn);
     void off(ListenerToken token);

@@ -115,7 +115,9 @@ void Ticker::runTimers() {
     for (const Timer& t : timers_)
         if (t.id && t.due <= now) dueScratch_.emplace_back(t.due, t.id);
     std::sort(dueScratch_.begin(), dueScratch_.end());
-    for (const auto& [due, id] : dueScratch_) {
+    // A named copy of the id: clang before 16 cannot capture a structured binding.
+    for (const auto& entry : dueScratch_) {
+        const TimerId id = entry.second;
         auto it = std::find_if(timers_.begin(), timers_.end(),
                                [id](const Timer& t) { return t.id == id; });
         if (it == timers_.end()) continue;  // cleared by an earlier timer

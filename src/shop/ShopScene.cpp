@@ -91,6 +91,17 @@ void ShopScene::shiftForScreen() {
     rt::requireChildObject(menu_bar, "shop_btn.info_mark").visible = false;
 }
 
+// As shiftForScreen would have placed them; the list keeps its scroll position within its
+// new bounds.
+void ShopScene::refitScreen(int32_t dStdY) {
+    info_bar.y += dStdY;
+    menu_bar.y -= dStdY;
+    MAX_Y += dStdY;
+    culcMinY();
+    // The list's first element is the top band's chara_field_mc.
+    yScroll->reshape(dStdY, MAX_Y, MIN_Y);
+}
+
 void ShopScene::culcMinY() {
     int32_t height = CHARA_FIELD_HEIGHT + FLOOR_HEIGHT * FLOOR_NUM_MAX + MENU_BAR_HEIGHT - stdY;
     MIN_Y = height < displaynHeight ? 0 : -(height - displaynHeight);

@@ -119,6 +119,7 @@ private:
 
     void shiftForScreen();
     void culcMinY();
+    void refitScreen(int32_t dStdY) override;
     void createFloors();
     void raiseInOrder();
     void checkNewItems();

@@ -1,5 +1,6 @@
 #include "runtime/offscreen/ControlDriver.hpp"
 
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -279,6 +280,32 @@ TEST_F(Driver, LifeCycleCommandsEmitTheirEvents) {
     sendOk({{"cmd", "exit"}});
     EXPECT_TRUE(driver->finished());
     EXPECT_EQ(seen, (std::vector<std::string>{"deactivate", "activate", "exiting"}));
+}
+
+TEST_F(Driver, ResizeChangesTheDeviceScreenAndThePicture) {
+    int told = 0;
+    runtime->lifecycle().on(Lifecycle::Kind::ScreenChanged, [&] { ++told; });
+    Json answer = sendOk({{"cmd", "resize"}, {"w", 1600}, {"h", 900}});
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(runtime->platform().device.screenWidth, 1600);
+    EXPECT_EQ(runtime->platform().device.screenHeight, 900);
+    // 1600 x 900 shows 1706.67 x 960 stage units, centred on the stage.
+    EXPECT_NEAR(answer["visible"][0].get<double>(), -533.33, 0.01);
+    EXPECT_NEAR(answer["visible"][2].get<double>(), 1706.67, 0.01);
+    std::string file = (dir / "wide.png").string();
+    sendOk({{"cmd", "screenshot"}, {"file", file}});
+    SDL_Surface* png = IMG_Load(file.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 1707);
+    EXPECT_EQ(png->h, 960);
+    SDL_FreeSurface(png);
+    // Refused sizes change nothing and tell nothing.
+    expectError({{"cmd", "resize"}, {"w", 0}, {"h", 900}}, "\"w\" must be a whole number");
+    expectError({{"cmd", "resize"}, {"w", 400.5}, {"h", 900}}, "\"w\" must be a whole number");
+    expectError({{"cmd", "resize"}, {"w", 400}}, "missing \"h\"");
+    expectError({{"cmd", "resize"}, {"w", 100}, {"h", 900}}, "at most 4 times");
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(runtime->platform().device.screenWidth, 1600);
 }
 
 TEST_F(Driver, StateListsTheFieldsOfTheProgram) {

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <memory>
 
 #include "PortalPages.hpp"
 
@@ -54,6 +55,7 @@ PortalServer::~PortalServer() {
 }
 
 bool PortalServer::start(std::string& error) {
+    if (!options_.webApp.empty() && !webApp_.open(options_.webApp, error)) return false;
     if (options_.port == 0) {
         port_ = server_->bind_to_any_port(HOST);
     } else {
@@ -105,6 +107,10 @@ void PortalServer::handle(const httplib::Request& req, httplib::Response& res) {
         control(req, res);
         return;
     }
+    if (webApp_.isOpen() && WebApp::owns(req.path)) {
+        play(req, res);
+        return;
+    }
     LoggedRequest entry{req.method,   req.path,    Query(req.params.begin(), req.params.end()),
                         std::nullopt, Fault::None, req.remote_addr,
                         false};
@@ -130,6 +136,41 @@ void PortalServer::handle(const httplib::Request& req, httplib::Response& res) {
         return;
     }
     answer(res, page);
+    // The game's own requests (the beacon, the push registration) are fetches of the page's
+    // script: a page served from elsewhere may make them too.
+    if (req.path.starts_with("/install/") || req.path.starts_with("/APN/"))
+        res.set_header("Access-Control-Allow-Origin", "*");
+}
+
+void PortalServer::play(const httplib::Request& req, httplib::Response& res) {
+    LoggedRequest entry{req.method,   req.path,    Query(req.params.begin(), req.params.end()),
+                        std::nullopt, Fault::None, req.remote_addr,
+                        false};
+    WebAnswer a;
+    if (req.method != "GET" && req.method != "HEAD") {
+        a.status = 405;
+        a.body = "only GET\n";
+        a.headers.emplace_back("Allow", "GET, HEAD");
+    } else {
+        a = webApp_.answer(req.path, req.get_header_value("Accept-Encoding"),
+                           req.get_header_value("If-None-Match"));
+    }
+    entry.status = a.status;
+    log_.record(entry);
+    res.status = a.status;
+    for (const auto& [name, value] : a.headers) res.set_header(name.c_str(), value);
+    if (a.status == 304) return;
+    if (a.status != 200) {
+        res.set_content(std::move(a.body), a.contentType.c_str());
+        return;
+    }
+    // Sent as the bytes stand: httplib compresses a plain body of a text type on its own,
+    // which would compress a .br or .gz twin a second time.
+    auto body = std::make_shared<std::string>(std::move(a.body));
+    res.set_content_provider(body->size(), a.contentType.c_str(),
+                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(body->data() + offset, length);
+                             });
 }
 
 void PortalServer::control(const httplib::Request& req, httplib::Response& res) {

@@ -1,6 +1,7 @@
 #pragma once
 // The portal stand-in: serves the pages of PortalPages on 127.0.0.1, applies the fault
-// table, logs every request, and answers its own control addresses:
+// table, logs every request, serves the browser build of the game at /play/ when given one
+// (WebApp; faults do not apply there), and answers its own control addresses:
 //   /_portal/fault?path=PATH&mode=MODE[&times=N]   set (mode=none: clear) a fault
 //   /_portal/clear                                  clear every fault and the kept log
 //   /_portal/log                                    the kept log, one JSON line a request
@@ -8,12 +9,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "FaultTable.hpp"
 #include "RequestLog.hpp"
+#include "WebApp.hpp"
 
 namespace httplib {
 class Server;
@@ -27,6 +30,7 @@ struct PortalOptions {
     int port = 0;  // 0: the system picks a free one
     std::chrono::milliseconds slowDelay{4000};
     std::chrono::milliseconds silentHold{30000};
+    std::filesystem::path webApp;  // the browser build to serve at /play/; empty: none
 };
 
 class PortalServer {
@@ -36,7 +40,8 @@ public:
     PortalServer(const PortalServer&) = delete;
     PortalServer& operator=(const PortalServer&) = delete;
 
-    // Binds and serves on a thread of its own; false (with `error`) when the port is taken.
+    // Binds and serves on a thread of its own; false (with `error`) when the port is taken
+    // or the web app's folder holds none.
     bool start(std::string& error);
     // Ends held and delayed answers and stops serving; safe to call twice.
     void stop();
@@ -49,12 +54,14 @@ public:
 private:
     void handle(const httplib::Request& req, httplib::Response& res);
     void control(const httplib::Request& req, httplib::Response& res);
+    void play(const httplib::Request& req, httplib::Response& res);
     // Sleeps for `span`, or less when the server stops meanwhile.
     void waitUnlessStopping(std::chrono::milliseconds span) const;
 
     PortalOptions options_;
     RequestLog& log_;
     FaultTable faults_;
+    WebApp webApp_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};

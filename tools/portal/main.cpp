@@ -29,7 +29,9 @@ const char* const DESCRIPTION =
     "  none         behave again\n"
     "Set at start with --fault PATH=MODE (MODE*N: for the next N requests only), or while it "
     "runs with GET /_portal/fault?path=PATH&mode=MODE[&times=N]. GET /_portal/log returns the "
-    "requests so far; GET /_portal/clear forgets faults and the kept log.";
+    "requests so far; GET /_portal/clear forgets faults and the kept log.\n\n"
+    "With --web DIR (make web builds build/web) it also serves the browser build of the game "
+    "at /play/, beside the ad pages, so that both come from one origin.";
 
 }  // namespace
 
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> faultRules;
     std::string portFile;
     std::string logFile;
+    std::string webApp;
 
     CLI::App app{DESCRIPTION, "morunda-portal"};
     app.add_option("--port", port, "port on 127.0.0.1; 0 (the default) picks a free one")
@@ -54,6 +57,9 @@ int main(int argc, char** argv) {
     app.add_option("--silent-ms", silentMs, "how long a silent request is held (default 30000)")
         ->check(CLI::Range(0, 3600000));
     app.add_option("--log", logFile, "also append the request lines to FILE")->type_name("FILE");
+    app.add_option("--web", webApp,
+                   "serve the browser build of the game in DIR (make web: build/web) at /play/")
+        ->type_name("DIR");
     CLI11_PARSE(app, argc, argv);
 
     portal::RequestLog log;
@@ -72,6 +78,7 @@ int main(int argc, char** argv) {
     options.port = port;
     options.slowDelay = std::chrono::milliseconds(slowMs);
     options.silentHold = std::chrono::milliseconds(silentMs);
+    options.webApp = webApp;
     portal::PortalServer server(options, log);
     for (const std::string& rule : faultRules) {
         std::string error;
@@ -93,8 +100,9 @@ int main(int argc, char** argv) {
         std::cerr << "morunda-portal: " << error << "\n";
         return 1;
     }
-    std::cout << "{\"listening\":\"" << server.url() << "\",\"port\":" << server.port() << "}"
-              << std::endl;
+    std::cout << "{\"listening\":\"" << server.url() << "\",\"port\":" << server.port();
+    if (!webApp.empty()) std::cout << ",\"play\":\"" << server.url("/play/") << "\"";
+    std::cout << "}" << std::endl;
     if (!portFile.empty()) {
         std::ofstream out(portFile + ".tmp");
         out << server.port() << "\n";
@@ -107,6 +115,8 @@ int main(int argc, char** argv) {
     }
     std::cerr << "morunda-portal: serving on " << server.url()
               << " (development and tests only); Ctrl-C ends it\n";
+    if (!webApp.empty())
+        std::cerr << "morunda-portal: the game is at " << server.url("/play/") << "\n";
 
     int received = 0;
     sigwait(&stopSignals, &received);

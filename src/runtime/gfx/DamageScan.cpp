@@ -256,7 +256,7 @@ void DamageScan::addDirty(Rect r, int cuts) {
 
 // Returns, for a text, the digest of all but its text (0 for other leaves).
 uint64_t DamageScan::digestContent(const DisplayObject& obj, const Affine& m, const Color& c) {
-    digest_.mix(reinterpret_cast<uintptr_t>(&obj));
+    digest_.mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&obj)));
     digest_.mix(static_cast<uint64_t>(obj.kind()));
     for (double v :
          {m.a, m.b, m.c, m.d, m.tx, m.ty, double{c.r}, double{c.g}, double{c.b}, double{c.a}})
@@ -264,7 +264,7 @@ uint64_t DamageScan::digestContent(const DisplayObject& obj, const Affine& m, co
     switch (obj.kind()) {
         case DisplayObject::Kind::Bitmap: {
             const auto& b = static_cast<const Bitmap&>(obj);
-            digest_.mix(reinterpret_cast<uintptr_t>(b.image()));
+            digest_.mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b.image())));
             digest_.mix(uint64_t{b.smoothing});
             return 0;
         }
@@ -277,7 +277,7 @@ uint64_t DamageScan::digestContent(const DisplayObject& obj, const Affine& m, co
         }
         case DisplayObject::Kind::Text: {
             const auto& t = static_cast<const TextField&>(obj);
-            digest_.mix(reinterpret_cast<uintptr_t>(t.style()));
+            digest_.mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t.style())));
             digest_.mix(t.width);
             digest_.mix(t.height);
             digest_.mix(uint64_t{t.wordWrap} | uint64_t{t.centerVertically} << 1);

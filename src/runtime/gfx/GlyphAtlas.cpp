@@ -93,7 +93,7 @@ void GlyphAtlas::upload(Page& p, const SDL_Rect& cell, const uint8_t* pixels, in
     for (int y = 0; y < cell.h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * pitch);
         std::copy(row, row + cell.w,
-                  p.pixels.get() + static_cast<long>(cell.y + y) * PAGE_SIZE + cell.x);
+                  p.pixels.get() + static_cast<long>(cell.y + y) * PAGE_SIDE + cell.x);
     }
 }
 
@@ -103,10 +103,10 @@ SDL_Texture* GlyphAtlas::page(int index, int blitClass) {
     SDL_Texture*& twin = p.twins[blitClass];
     if (twin) return twin;
     twin = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                             PAGE_SIZE, PAGE_SIZE);
+                             PAGE_SIDE, PAGE_SIDE);
     if (!twin) return p.texture;
     ++texturesCreated_;
-    SDL_UpdateTexture(twin, nullptr, p.pixels.get(), PAGE_SIZE * 4);
+    SDL_UpdateTexture(twin, nullptr, p.pixels.get(), PAGE_SIDE * 4);
     SDL_SetTextureBlendMode(twin, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(twin, SDL_ScaleModeLinear);
     return twin;
@@ -236,7 +236,7 @@ const Glyph* GlyphAtlas::render(uint64_t key, int size, int outline, char32_t ch
 }
 
 bool GlyphAtlas::allocate(int w, int h, int& page, SDL_Rect& cell) {
-    if (w + PAD > PAGE_SIZE || h + PAD > PAGE_SIZE) return false;
+    if (w + PAD > PAGE_SIDE || h + PAD > PAGE_SIDE) return false;
     for (size_t i = 0; i < pages_.size(); ++i) {
         if (placeIn(pages_[i], w, h, cell)) {
             page = static_cast<int>(i);
@@ -251,12 +251,12 @@ bool GlyphAtlas::allocate(int w, int h, int& page, SDL_Rect& cell) {
 bool GlyphAtlas::placeIn(Page& p, int w, int h, SDL_Rect& cell) {
     for (Shelf& shelf : p.shelves) {
         bool fits = h <= shelf.height && h * SHELF_SLACK >= shelf.height;
-        if (!fits || shelf.x + w + PAD > PAGE_SIZE) continue;
+        if (!fits || shelf.x + w + PAD > PAGE_SIDE) continue;
         cell = {shelf.x, shelf.y, w, h};
         shelf.x += w + PAD;
         return true;
     }
-    if (p.nextY + h + PAD > PAGE_SIZE) return false;
+    if (p.nextY + h + PAD > PAGE_SIDE) return false;
     p.shelves.push_back({p.nextY, h, w + PAD});
     cell = {0, p.nextY, w, h};
     p.nextY += h + PAD;
@@ -270,7 +270,7 @@ namespace {
 // its own, and the counter's text is drawn again every frame, its entries long gone.
 uint32_t* clearPagePixels() {
     constexpr size_t HUGE_PAGE = size_t{2} << 20;
-    constexpr size_t BYTES = size_t{GlyphAtlas::PAGE_SIZE} * GlyphAtlas::PAGE_SIZE * 4;
+    constexpr size_t BYTES = size_t{GlyphAtlas::PAGE_SIDE} * GlyphAtlas::PAGE_SIDE * 4;
     static_assert(BYTES % HUGE_PAGE == 0);
     void* pixels = std::aligned_alloc(HUGE_PAGE, BYTES);
     if (!pixels) return nullptr;
@@ -288,7 +288,7 @@ bool GlyphAtlas::addPage() {
         return false;
     }
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STATIC, PAGE_SIZE, PAGE_SIZE);
+                                       SDL_TEXTUREACCESS_STATIC, PAGE_SIDE, PAGE_SIDE);
     ++texturesCreated_;
     if (!t) {
         log_.error(std::string("text: cannot create an atlas page: ") + SDL_GetError());
@@ -302,7 +302,7 @@ bool GlyphAtlas::addPage() {
     }
     // A new texture's pixels are undefined on some renderers; the padding must be clear. SDL's
     // software textures start clear: writing 4 MB again would only cost the first frame.
-    if (!isSoftwareRenderer(renderer_)) SDL_UpdateTexture(t, nullptr, clear.get(), PAGE_SIZE * 4);
+    if (!isSoftwareRenderer(renderer_)) SDL_UpdateTexture(t, nullptr, clear.get(), PAGE_SIDE * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     pages_.push_back({t, {}, 0, std::move(clear), {}});

@@ -42,7 +42,8 @@ struct GlyphMetrics {
 
 class GlyphAtlas {
 public:
-    static constexpr int PAGE_SIZE = 1024;
+    // Pixels a side (not PAGE_SIZE: some C libraries' <limits.h> define that macro).
+    static constexpr int PAGE_SIDE = 1024;
     static constexpr int MAX_PAGES = 8;
     // Queued glyphs a renderer prepares a frame: a few milliseconds' work at most.
     static constexpr size_t PREPARED_PER_FRAME = 16;
@@ -74,7 +75,7 @@ public:
     // use and kept in step with the page; the page itself for the plain class or when the twin
     // cannot be made.
     SDL_Texture* page(int index, int blitClass);
-    // What a page holds (ARGB8888, PAGE_SIZE a row); null for no such page.
+    // What a page holds (ARGB8888, PAGE_SIDE a row); null for no such page.
     const uint32_t* pagePixels(int index) const {
         return index >= 0 && static_cast<size_t>(index) < pages_.size()
                    ? pages_[static_cast<size_t>(index)].pixels.get()

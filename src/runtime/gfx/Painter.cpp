@@ -355,7 +355,7 @@ bool Painter::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color o
         const WhiteBlend& blend = piece.fill ? fillBlend_ : outlineBlend_;
         auto source = [&](int y) {
             return page +
-                   static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIZE +
+                   static_cast<size_t>(piece.src.y + y - piece.dst.y) * GlyphAtlas::PAGE_SIDE +
                    (piece.src.x + cut.x - piece.dst.x);
         };
         auto bytes = static_cast<size_t>(cut.w) * sizeof(uint32_t);
@@ -371,7 +371,7 @@ bool Painter::drawTextRun(const TextLayout& layout, const Affine& m, SDL_Color o
 }
 
 void Painter::drawGlyphs(const std::vector<PlacedGlyph>& glyphs, const Affine& m, SDL_Color color) {
-    constexpr float S = GlyphAtlas::PAGE_SIZE;
+    constexpr float S = GlyphAtlas::PAGE_SIDE;
     // Upright glyphs are blits: each class of them draws from its own twin of the page.
     int blitClass = f_.software && !f_.reference && upright(m) ? blitClassOf(color) : BLIT_PLAIN;
     bool scaled = f_.software && !f_.reference && upright(m) && (m.a != 1 || m.d != 1);
@@ -416,7 +416,7 @@ bool Painter::drawScaledGlyph(const Glyph& glyph, const Affine& m, const Rect& l
     SDL_Rect cell;
     SDL_Texture* t = scaledGlyphs_.get(glyph.page, src, w, h, blitClassOf(color), cell);
     if (!t) return false;
-    constexpr float S = ScaledGlyphs::PAGE_SIZE;
+    constexpr float S = ScaledGlyphs::PAGE_SIDE;
     UvRect uv{cell.x / S, cell.y / S, (cell.x + cell.w) / S, (cell.y + cell.h) / S};
     batch_.add(t, SDL_ScaleModeLinear, Affine{},
                {x0, y0, static_cast<double>(w), static_cast<double>(h)}, uv, color);

@@ -28,12 +28,12 @@ ScaledGlyphs::~ScaledGlyphs() {
 }
 
 bool ScaledGlyphs::place(Page& page, int w, int h, SDL_Rect& cell) {
-    if (page.x + w > PAGE_SIZE) {
+    if (page.x + w > PAGE_SIDE) {
         page.shelfY += page.shelfH;
         page.shelfH = 0;
         page.x = 0;
     }
-    if (page.shelfY + h > PAGE_SIZE) {
+    if (page.shelfY + h > PAGE_SIDE) {
         page.full = true;
         return false;
     }
@@ -60,8 +60,8 @@ bool ScaledGlyphs::stretch(int page, const SDL_Rect& src, int w, int h, SDL_Text
     SDL_Surface*& from = sources_[index];
     if (!from)
         from = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<uint32_t*>(pixels), GlyphAtlas::PAGE_SIZE, GlyphAtlas::PAGE_SIZE, 32,
-            GlyphAtlas::PAGE_SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+            const_cast<uint32_t*>(pixels), GlyphAtlas::PAGE_SIDE, GlyphAtlas::PAGE_SIDE, 32,
+            GlyphAtlas::PAGE_SIDE * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!scratch_ || scratch_->w < w || scratch_->h < h) {
         int sw = std::max(w, scratch_ ? scratch_->w : 64),
             sh = std::max(h, scratch_ ? scratch_->h : 64);
@@ -76,7 +76,7 @@ bool ScaledGlyphs::stretch(int page, const SDL_Rect& src, int w, int h, SDL_Text
 
 SDL_Texture* ScaledGlyphs::get(int page, const SDL_Rect& src, int w, int h, int blitClass,
                                SDL_Rect& cell) {
-    if (w <= 0 || h <= 0 || w > PAGE_SIZE || h > PAGE_SIZE || w >= 1 << 16 || page > 15 ||
+    if (w <= 0 || h <= 0 || w > PAGE_SIDE || h > PAGE_SIDE || w >= 1 << 16 || page > 15 ||
         page < 0 || blitClass < 0 || blitClass > 3)
         return nullptr;
     Page& p = pages_[blitClass];
@@ -89,7 +89,7 @@ SDL_Texture* ScaledGlyphs::get(int page, const SDL_Rect& src, int w, int h, int 
     if (p.full || used_ >= TABLE_SIZE / 4 * 3) return nullptr;
     if (!p.texture) {
         p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                      PAGE_SIZE, PAGE_SIZE);
+                                      PAGE_SIDE, PAGE_SIDE);
         if (!p.texture) {
             p.full = true;
             return nullptr;

@@ -21,7 +21,7 @@ class GlyphAtlas;
 
 class ScaledGlyphs {
 public:
-    static constexpr int PAGE_SIZE = 1024;
+    static constexpr int PAGE_SIDE = 1024;
     // Stretched cells remembered; past three quarters of it, new ones are not made.
     static constexpr size_t TABLE_SIZE = 1u << 14;
 

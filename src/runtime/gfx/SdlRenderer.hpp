@@ -63,6 +63,11 @@ class SdlRenderer : public Renderer, public TextMetrics {
 public:
     // The font the game's text is drawn in, where its Debian package puts it.
     static const char* defaultFontFile();
+    // The smallest window that keeps every glyph: low quality shows the frame by nearest
+    // pixels, and below 0.75 window pixels a stage unit the thinnest strokes of 16-unit text
+    // (「」, a unit and a half wide) can fall between them. A window is not made smaller.
+    static constexpr int MIN_WINDOW_WIDTH = 480;
+    static constexpr int MIN_WINDOW_HEIGHT = 720;
 
     SdlRenderer(SDL_Renderer* renderer, Log& log, std::string fontFile = defaultFontFile());
     ~SdlRenderer() override;

@@ -192,6 +192,27 @@ struct ControlDriver::Impl {
         return {{"frame", d.runtime_.framesRun()}};
     }
 
+    // A whole number of pixels from 1 to 100000.
+    static int screenSide(const Json& cmd, const char* key) {
+        const Json* v = member(cmd, key);
+        if (!v) throw CommandError(std::string("missing \"") + key + "\"");
+        if (!v->is_number_integer() || v->get<int64_t>() < 1 || v->get<int64_t>() > 100000)
+            throw CommandError(std::string("\"") + key +
+                               "\" must be a whole number from 1 to 100000");
+        return static_cast<int>(v->get<int64_t>());
+    }
+
+    static Json resize(ControlDriver& d, const Json& cmd) {
+        int w = screenSide(cmd, "w"), h = screenSide(cmd, "h");
+        try {
+            d.runtime_.resize(w, h);
+        } catch (const std::invalid_argument& e) {
+            throw CommandError(e.what());
+        }
+        Rect v = d.runtime_.stage().visibleArea();
+        return {{"w", w}, {"h", h}, {"visible", {v.x, v.y, v.w, v.h}}};
+    }
+
     static Json down(ControlDriver& d, const Json& cmd) {
         d.runtime_.pointerDown(point(cmd));
         return Json::object();
@@ -399,7 +420,7 @@ struct ControlDriver::Impl {
         {"log", log},         {"sounds", sounds},
         {"browser", browser}, {"requests", requests},
         {"network", network}, {"screenshot", screenshot},
-        {"alert", alert},
+        {"alert", alert},     {"resize", resize},
     };
 
     static Handler handlerOf(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -28,6 +29,8 @@ namespace rt {
 namespace {
 
 constexpr int64_t MAX_SURFACE_PIXELS = 16LL * 1024 * 1024;
+// The longest side of a screen in times its other side, as the program's --device allows.
+constexpr int64_t MAX_SIDE_RATIO = 4;
 
 void loadAssets(const RuntimeOptions& o, ImageLibrary& images, DesignLibrary& design, Log& log) {
     std::string imagesDir = (std::filesystem::path(o.assetDir) / "images").string();
@@ -267,6 +270,29 @@ void OffscreenRuntime::pointerUp(Point p) {
 }
 void OffscreenRuntime::pointerLeave() {
     impl_->stage->pointerLeave();
+}
+
+void OffscreenRuntime::resize(int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0)
+        throw std::invalid_argument("a screen size must be positive");
+    const int64_t w = screenWidth, h = screenHeight;
+    if (std::max(w, h) > MAX_SIDE_RATIO * std::min(w, h))
+        throw std::invalid_argument(
+            "no screen is shaped like that; one side may be at most 4 "
+            "times the other");
+    Impl& i = *impl_;
+    i.options.device.screenWidth = screenWidth;
+    i.options.device.screenHeight = screenHeight;
+    i.stage->setViewport(screenWidth, screenHeight);
+    // The old picture's size is the old visible area's: a new target of the new one.
+    i.renderer.reset();
+    if (i.sdlRenderer) SDL_DestroyRenderer(i.sdlRenderer);
+    if (i.surface) SDL_FreeSurface(i.surface);
+    i.sdlRenderer = nullptr;
+    i.surface = nullptr;
+    i.makeSurface();
+    i.alert.fitVisibleArea();
+    i.lifecycle.emit(Lifecycle::Kind::ScreenChanged);
 }
 
 bool OffscreenRuntime::screenshot(const std::string& pngPath) {

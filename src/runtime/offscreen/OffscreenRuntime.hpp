@@ -68,6 +68,11 @@ public:
     void pointerUp(Point p);
     void pointerLeave();
 
+    // The device's screen takes another size, as a resized window does: the stage is fitted
+    // to it, the picture takes the new visible area, and the game hears ScreenChanged.
+    // Throws std::invalid_argument for a size that is not positive or a shape past 4:1.
+    void resize(int screenWidth, int screenHeight);
+
     // Renders the visible area now and writes it as PNG.
     bool screenshot(const std::string& pngPath);
     Renderer& renderer();

@@ -93,6 +93,9 @@ struct SdlRuntime::Impl {
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window)
             throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        // A launched window smaller than that (a small desktop) may stay as small.
+        SDL_SetWindowMinimumSize(window, std::min(SdlRenderer::MIN_WINDOW_WIDTH, win.width),
+                                 std::min(SdlRenderer::MIN_WINDOW_HEIGHT, win.height));
         sdlRenderer = createWindowRenderer(window, options.renderer, log);
         if (!sdlRenderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
         useCanvasIfSoftware();
@@ -216,6 +219,22 @@ struct SdlRuntime::Impl {
         PixelSize out = outputSize();
         stage->setViewport(out.width, out.height);
         alert.fitVisibleArea();
+    }
+
+    // The window is the device's screen: a new size is a new screen, which the game lays out
+    // again as if launched at that shape.
+    void resized() {
+        updateViewport();
+        PixelSize out = outputSize();
+        if (out.width <= 0 || out.height <= 0) return;
+        // An emulated device's window is its screen scaled down: the same shape to a pixel
+        // keeps the device's own size.
+        const double sameShapeWidth =
+            double(out.height) * device.screenWidth / std::max(1, device.screenHeight);
+        if (std::abs(sameShapeWidth - out.width) <= 1) return;
+        device.screenWidth = out.width;
+        device.screenHeight = out.height;
+        lifecycle.emit(Lifecycle::Kind::ScreenChanged);
     }
 
     // Window coordinates to output pixels (they differ on high-density displays).
@@ -350,7 +369,7 @@ struct SdlRuntime::Impl {
     void handleWindow(const SDL_WindowEvent& w) {
         switch (w.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                updateViewport();
+                resized();
                 break;
             // The window lost its pixels: an unchanged picture is presented again.
             case SDL_WINDOWEVENT_EXPOSED:

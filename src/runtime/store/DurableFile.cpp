@@ -33,8 +33,10 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // rename() that refuses to replace an existing file.
 int renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
     // The file system cannot do it in one step; one process owns the folder, so check first.
     struct stat st;
     if (::lstat(to.c_str(), &st) == 0) {

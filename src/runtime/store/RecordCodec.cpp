@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "runtime/RealText.hpp"
 #include "runtime/store/BodyReader.hpp"
 
 namespace rt {
@@ -74,7 +75,7 @@ void appendReal(std::string& out, double value) {
         return;
     }
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = RealText::shortest(buffer, buffer + sizeof buffer, value);
     std::string_view text(buffer, static_cast<size_t>(end - buffer));
     out += text;
     // "1" would read back as an integer.
