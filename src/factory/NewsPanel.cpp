@@ -38,6 +38,12 @@ void NewsPanel::_set() {
         longest = std::max(longest, msg.size());
     }
     newsText_.reserveText(longest);
+    // Laying out costs glyph metrics: only headlines that may not fit are measured.
+    for (size_t i = 0; i < MsgPro::FLOOR_MSG_ARRAY.size(); ++i) {
+        newsText_.setText(MsgPro::FLOOR_MSG_ARRAY[i]);
+        double bound = fullWidthOverflow();
+        overflowArray_[i] = bound <= 0 ? bound : overflow();
+    }
     setRandomNews();
 }
 
@@ -83,8 +89,12 @@ void NewsPanel::glide() {
 double NewsPanel::overflow() const {
     if (rt::TextMetrics* metrics = parentMC.platform.stage.textMetrics())
         return metrics->measure(newsText_).width - newsText_.width;
-    // Nothing measures here: every character counted as wide as a full-width one at the
-    // smallest size, a bound that never cuts the headline short.
+    return fullWidthOverflow();
+}
+
+double NewsPanel::fullWidthOverflow() const {
+    // Every character counted as wide as a full-width one (a square of the font size): a bound
+    // that never cuts the headline short.
     const rt::TextStyle* style = newsText_.style();
     if (!style) return 0;
     double chars = 0;
@@ -129,6 +139,13 @@ void NewsPanel::setRandomNews() {
 
 void NewsPanel::setNews(std::string_view headline) {
     newsText_.setText(headline);
+    // A headline of the table is known by its place in it.
+    const auto& table = MsgPro::FLOOR_MSG_ARRAY;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].data() != headline.data() || table[i].size() != headline.size()) continue;
+        scroll_.restart(overflowArray_[i]);
+        return;
+    }
     scroll_.restart(overflow());
 }
 

@@ -4,9 +4,11 @@
 // folds or unfolds it, remembered in the save (newsOpenFlg). Nothing of it answers while a
 // fever runs (the screen's feverStat at 2 or more). A headline stays on one line: shrunk down to
 // a readable size, and past that glided through the panel while it is shown and unfolded.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "factory/MsgPro.hpp"
 #include "factory/TickerScroll.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/Events.hpp"
@@ -42,6 +44,8 @@ public:
     void setNews(std::string_view headline);
     // How far the headline runs past its box as drawn (0 or less: it fits).
     double overflow() const;
+    // The same without measuring: at most what the headline can need, never less.
+    double fullWidthOverflow() const;
 
     rt::Clip& news_btn;
     int32_t newsStartFlg = 0;
@@ -58,5 +62,8 @@ private:
     const int32_t& feverStat_;
     rt::TextField& newsText_;
     TickerScroll scroll_;
+    // How far each headline of the table runs past the box, measured once when the panel is
+    // set, so that a new headline measures (and allocates) nothing.
+    std::array<double, MsgPro::FLOOR_MSG_NUM * MsgPro::FLOOR_NUM> overflowArray_{};
     rt::ListenerToken token_;
 };

@@ -339,9 +339,8 @@ bool SdlRenderer::screenshot(const std::string& pngPath) {
 }
 
 TextMetrics::Extent SdlRenderer::measure(const TextField& field) {
-    TextLayout layout;
-    layout.update(field, painter_.atlas());
-    return {layout.widestLine(), layout.fontSize()};
+    measured_.measure(field, painter_.atlas());
+    return {measured_.widestLine(), measured_.fontSize()};
 }
 
 }  // namespace rt

@@ -49,6 +49,7 @@
 #include "runtime/gfx/Painter.hpp"
 #include "runtime/gfx/RegionPresenter.hpp"
 #include "runtime/gfx/RenderParts.hpp"
+#include "runtime/gfx/TextLayout.hpp"
 #include "runtime/gfx/WebViewLayer.hpp"
 
 namespace rt {
@@ -79,7 +80,8 @@ public:
     bool screenshot(const std::string& pngPath) override;
     void setQuality(RenderQuality quality) override;
     const RenderStats& stats() const override { return stats_; }
-    // Lays the field out as it would be drawn, in a layout of its own (the drawn one is kept).
+    // Sizes the field's text as it would be drawn, from the glyphs' metrics alone, in a layout
+    // of its own (the drawn one is kept), kept so that measuring again allocates nothing.
     Extent measure(const TextField& field) override;
 
     // Creates the textures of every image of the library now instead of on first draw.
@@ -118,6 +120,7 @@ private:
     RenderStats stats_;
     FrameState f_;
     Painter painter_;
+    TextLayout measured_;
     DamageScan scan_;
     WebViewLayer webLayer_;
     RegionPresenter presenter_;

@@ -24,6 +24,10 @@ class TextLayout {
 public:
     // Lays the field out when it changed since the last call; true when it did.
     bool update(const TextField& field, GlyphAtlas& atlas);
+    // Breaks the lines and chooses the size only, from the glyphs' metrics: widestLine(),
+    // fontSize() and fits() answer, but no glyph is placed or rendered. The next update lays
+    // the field out afresh.
+    void measure(const TextField& field, GlyphAtlas& atlas);
 
     // Drawn first: the outline glyphs (empty without an outline), then the fill glyphs.
     const std::vector<PlacedGlyph>& outline() const { return outline_; }
