@@ -1,6 +1,7 @@
 # Entry points. Each target installs the Debian packages it needs when they are missing.
 .PHONY: deps play portal check asan bench screenshot scene-shots format-check clean web web-build web-play
 
+# Builds use every core; JOBS=N uses N.
 JOBS ?= $(shell nproc)
 
 deps:
@@ -57,6 +58,15 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	./scripts/run-benchmarks.sh build/release
+
+# Every screenshot script's pictures (factory, look, fever, shop, records) into SHOTS.
+SHOTS ?= shots
+screenshot: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target morunda
+	for s in factory look fever shop records; do \
+		./scripts/$$s-screenshots.sh build/release $(SHOTS) || exit 1; \
+	done
 
 # Rewrites the committed pixel digests of the fixed scenes (tests/shell/scene_shots.sha256)
 # after a change of look made on purpose; SHOT_DIR=DIR keeps the pictures to look at.

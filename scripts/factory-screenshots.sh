@@ -2,8 +2,9 @@
 # Screenshots of the factory screen, taken through the offscreen driver:
 #   scripts/factory-screenshots.sh BUILD_DIR OUT_DIR
 # Writes factory-rest-640x960.png, factory-rest-640x1136.png, factory-deep-floors.png,
-# factory-popup-open.png and factory-popup-closed.png. The rest views start from a fresh save in
-# a temporary folder; the others from a prepared save of a game under way, buying by taps.
+# factory-popup-open.png and factory-popup-closed.png. Each rest view starts from a fresh save
+# in a temporary folder of its own; the others from a prepared save of a game under way, buying
+# by taps.
 set -euo pipefail
 
 source "$(dirname "$0")/lib/drive.sh" "$@"
@@ -58,6 +59,7 @@ PY
     echo '{"cmd":"exit"}'
 } | drive
 
+fresh_save
 {
     echo '{"cmd":"frames","n":30}'
     shot factory-rest-640x1136.png

@@ -74,7 +74,8 @@ void BM_GetSouchiPrice(benchmark::State& state) {
         benchmark::DoNotOptimize(GamePro::getSouchiPrice(floor, owned));
     }
 }
-BENCHMARK(BM_GetSouchiPrice)->Arg(10)->Arg(100)->Arg(10000);
+// The last: the most devices a save can claim, where the price has long been infinite.
+BENCHMARK(BM_GetSouchiPrice)->Arg(10)->Arg(100)->Arg(10000)->Arg(2147483647);
 
 // The information bar's two texts, written on every frame.
 void BM_InfoBarTexts(benchmark::State& state) {

@@ -29,10 +29,13 @@ FILE.MODE` (fever: FILE.fever.RUN, from a second before the pull); --heaptrack F
 heaptrack: `heaptrack_print -f FILE.MODE.zst`; --shots DIR writes PNGs of the window at some
 of the first fever's frames (each takes about a frame's time).
 """
-import argparse, json, os, shutil, signal, struct, subprocess, sys, tempfile, time, zlib
+import argparse, json, os, shutil, signal, struct, subprocess, sys, tempfile, threading, time, zlib
 
 from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import alloc_count  # noqa: E402
 
 FRAME_MS = 1000.0 / 24
 # Frames played before measuring, as a player's game reaches them: the frame-rate gate and the
@@ -59,6 +62,7 @@ FEVER_TAIL = 12
 FEVER_RUNS = 6
 FEVER_DUE_BEFORE_END_S = 10
 WARMUP_FRAMES["fever"] = WARMUP_FRAMES["busy"]
+WARMUP_FRAMES["memory"] = 60 * 24
 SWITCH = (585, 200)
 WALL_Y = 343
 WALL_X = (2, 638)
@@ -69,6 +73,11 @@ SETTLE_FRAMES = 48
 # Frames after the pull pictured by --shots: the board's 20 and 19 either side of its first
 # change, the wall sliding in and in play, the warning, the clock's end and just after.
 SHOT_STEPS = (2, 24, 25, 40, 60, 240, 470, 481, FEVER_FRAMES + FEVER_TAIL - 1)
+# After the fever: the result popup's close button tapped once it has counted up, and the
+# memory taken again a minute after the clock's end.
+CLOSE_BUTTON = (340, 535)
+CLOSE_AFTER_S = 25
+AFTER_S = 60
 
 
 def prepare_save(program, save_dir, extra=None):
@@ -102,6 +111,154 @@ def rss_kb(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     return 0
+
+
+def pss_kb(pid):
+    """Proportional set size of a process (KB), 0 when it is gone."""
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def descendants(pid):
+    """Every living process below `pid` (the web engine's processes and their helpers)."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(ppid, []).append(int(entry))
+    out, todo = [], [pid]
+    while todo:
+        for c in children.get(todo.pop(), []):
+            out.append(c)
+            todo.append(c)
+    return out
+
+
+def process_name(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except OSError:
+        return "?"
+
+
+def tree_cpu(pid):
+    """CPU seconds of the process and of each of its descendants, by pid."""
+    out = {}
+    for p in [pid] + descendants(pid):
+        try:
+            out[p] = proc_cpu_seconds(p)
+        except (OSError, IndexError):
+            pass
+    return out
+
+
+def tree_cpu_used(before, after, pid):
+    """(the process's own, its descendants') CPU seconds between two tree_cpu samples; a child
+    that ended meanwhile is missing from both sides' sum."""
+    own = after.get(pid, 0) - before.get(pid, 0)
+    kids = sum(c - before.get(p, 0) for p, c in after.items() if p != pid)
+    return own, kids
+
+
+def tree_pss(pid):
+    """PSS (KB) of the process, and of its descendants summed, with their count and names."""
+    kids = descendants(pid)
+    names = {}
+    for k in kids:
+        names[process_name(k)] = names.get(process_name(k), 0) + 1
+    return pss_kb(pid), sum(pss_kb(k) for k in kids), len(kids), names
+
+
+def report_cpu(label, own, kids, xserver, wall):
+    pct = lambda v: 100.0 * v / max(1e-9, wall)
+    print("  %s CPU %.2f %% of a core: the game %.2f %%, its child processes %.2f %%; the X "
+          "server beside it %.2f %% (over %.1f s)" %
+          (label, pct(own + kids), pct(own), pct(kids), pct(xserver), wall))
+
+
+def report_pss(label, pss):
+    own, kids, count, names = pss
+    print("  PSS %s: %.1f MB in all, the game %.1f MB, %d child processes %.1f MB (%s)" %
+          (label, (own + kids) / 1024.0, own / 1024.0, count, kids / 1024.0,
+           ", ".join("%s %d" % kv for kv in sorted(names.items())) or "none"))
+
+
+def save_tap_count(save_dir):
+    """The taps the game has saved so far (its periodic save lags by up to 25 frames)."""
+    try:
+        with open(os.path.join(save_dir, "morunda.sav"), "rb") as f:
+            return int(json.loads(f.read().split(b"\n", 1)[1]).get("tapCount", 0))
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+class Portal:
+    """morunda-portal on a free port, so that the ads load as they do for a player online."""
+
+    def __init__(self, build):
+        exe = os.path.join(build, "morunda-portal")
+        self.proc = subprocess.Popen([exe, "--port", "0"], stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        first = json.loads(self.proc.stdout.readline())
+        self.port = first["port"]
+        self.paths = {}
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            try:
+                path = json.loads(line).get("path", "")
+            except ValueError:
+                continue
+            self.paths[path] = self.paths.get(path, 0) + 1
+
+    def flags(self):
+        host = "127.0.0.1:%d" % self.port
+        return ["--domain", host, "--push-domain", host]
+
+    def ad_pages(self):
+        return sorted(p for p in self.paths if not p.startswith("/_portal"))
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+def alloc_env(build, work):
+    """The environment that preloads the allocation counter, and the counter (None when the
+    library was not built)."""
+    lib = alloc_count.library_path(build)
+    if not os.path.exists(lib):
+        print("  (no %s: allocations not counted)" % lib)
+        return {}, None
+    path = os.path.join(work, "alloc-counts")
+    counter = alloc_count.AllocCounts(path)
+    return {"LD_PRELOAD": lib, "MORUNDA_ALLOC_COUNTS": path}, counter
+
+
+def thread_names(pid):
+    names = {}
+    try:
+        for t in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/comm" % (pid, t)) as f:
+                names[int(t)] = f.read().strip()
+    except OSError:
+        pass
+    names[pid] = "game thread"
+    return names
 
 
 def mappings_kb(pid):
@@ -179,10 +336,16 @@ class Pointer:
         self.scale = min(w / 640.0, h / 960.0)
         self.ox = x + (w - 640 * self.scale) / 2
         self.oy = y + (h - 960 * self.scale) / 2
+        self.at = None
+        self.taps = 0
 
     def move(self, sx, sy):
-        xtest.fake_input(self.dpy, X.MotionNotify, x=int(self.ox + sx * self.scale),
-                         y=int(self.oy + sy * self.scale))
+        at = (int(self.ox + sx * self.scale), int(self.oy + sy * self.scale))
+        # A mouse that stays put sends no motion (XTest would send one all the same).
+        if at == self.at:
+            return
+        self.at = at
+        xtest.fake_input(self.dpy, X.MotionNotify, x=at[0], y=at[1])
 
     def button(self, down):
         xtest.fake_input(self.dpy, X.ButtonPress if down else X.ButtonRelease, 1)
@@ -200,6 +363,7 @@ class Pointer:
         self.move(sx, sy)
         self.button(True)
         self.button(False)
+        self.taps += 1
 
     def drag(self, a, b, steps=8):
         self.move(*a)
@@ -210,13 +374,48 @@ class Pointer:
         self.button(False)
 
 
-def play_busy(pointer, frame):
+# Busy: the first EXPLORE_FRAMES of the warm-up drag the list up, to its end (every floor's
+# art decoded), then it is dragged back to its top; from then on each second's drag pulls the
+# list down from its top, below the tap field, and it springs back: it moves as a drag moves
+# it, and the bar stays where the taps land.
+EXPLORE_FRAMES = 16 * 24
+PULL = ((320, 640), (320, 760))
+
+
+def play_busy(pointer, frame, explore=False):
     """The busy mode's input for one frame: a tap on the bar every two frames, a drag of the
     floor list every second."""
     if frame % 2 == 0:
         pointer.tap(*BAR)
     if frame % 24 == 12:
-        pointer.drag(*DRAG)
+        pointer.drag(*(DRAG if explore else PULL))
+
+
+def scroll_to_top(pointer, clock):
+    """Drags enough for the whole list, each ending at rest (no glide); past the top the list
+    springs back."""
+    for _ in range(SCROLL_DRAGS):
+        a, b = SCROLL_BACK
+        pointer.move(*a)
+        pointer.button(True)
+        for i in range(1, SCROLL_STEPS + 1):
+            clock.step()
+            pointer.move(a[0], a[1] + (b[1] - a[1]) * i / SCROLL_STEPS)
+            pointer.dpy.sync()
+        pointer.button(False)
+        clock.step()
+    for _ in range(SETTLE_FRAMES):
+        clock.step()
+
+
+def play_warmup(pointer, clock, frames, mode):
+    """The warm-up before measuring, as a player's game reaches its steady state."""
+    for frame in range(frames):
+        if mode == "busy":
+            play_busy(pointer, frame, explore=frame < EXPLORE_FRAMES)
+            if frame == EXPLORE_FRAMES - 1:
+                scroll_to_top(pointer, clock)
+        clock.step()
 
 
 def read_frame_stats(path):
@@ -233,7 +432,8 @@ def percentile(sorted_values, p):
     return sorted_values[i]
 
 
-def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_file):
+def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_file, portal_on,
+        count_allocs, trace_frames):
     program = os.path.join(build, "morunda")
     work = tempfile.mkdtemp(prefix="morunda-window-bench-")
     save_dir = os.path.join(work, "save")
@@ -241,43 +441,69 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_fil
     stats_file = os.path.join(work, "frames.txt")
     prepare_save(program, save_dir)
     xvfb, display_no = start_xvfb(display_no)
-    game = None
+    game = portal = counter = None
     try:
+        portal = Portal(build) if portal_on else None
         env = dict(os.environ, DISPLAY=":%d" % display_no, SDL_AUDIODRIVER="dummy")
+        if count_allocs:
+            more, counter = alloc_env(build, work)
+            env.update(more)
         log = open(os.path.join(work, "log.txt"), "w")
-        game = subprocess.Popen([program, "--save-dir", save_dir, "--frame-stats", stats_file] + extra,
+        game = subprocess.Popen([program, "--save-dir", save_dir, "--frame-stats", stats_file] +
+                                (portal.flags() if portal else []) + extra,
                                 env=env, stdout=log, stderr=subprocess.STDOUT)
         dpy = xdisplay.Display(":%d" % display_no)
         pointer = Pointer(dpy, find_window(dpy, game.pid))
-        start = time.monotonic()
+        clock = FrameClock()
+        play_warmup(pointer, clock, warmup, mode)
         perf = heaptrack = None
+        if perf_file:
+            perf = subprocess.Popen(["perf", "record", "-q", "-g", "-e", "cpu-clock", "-F",
+                                     "2000", "-o", "%s.%s" % (perf_file, mode), "-p",
+                                     str(game.pid)], stdout=subprocess.DEVNULL)
+        if heaptrack_file:
+            # Attached after the warm-up: what is still held at exit was taken while
+            # measured (it takes a few seconds to attach).
+            heaptrack = subprocess.Popen(["heaptrack", "-o", "%s.%s" % (heaptrack_file, mode),
+                                          "-p", str(game.pid)], stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
         samples = []
-        for frame in range(warmup + frames):
-            measured_frame = frame - warmup
-            if measured_frame == 0:
-                if perf_file:
-                    perf = subprocess.Popen(["perf", "record", "-q", "-g", "-e", "cpu-clock", "-F",
-                                             "2000", "-o", "%s.%s" % (perf_file, mode), "-p",
-                                             str(game.pid)], stdout=subprocess.DEVNULL)
-                if heaptrack_file:
-                    # Attached after the warm-up: what is still held at exit was taken while
-                    # measured (it takes a few seconds to attach).
-                    heaptrack = subprocess.Popen(["heaptrack", "-o", "%s.%s" % (heaptrack_file, mode),
-                                                  "-p", str(game.pid)], stdout=subprocess.DEVNULL,
-                                                 stderr=subprocess.DEVNULL)
-                maps0 = mappings_kb(game.pid)
-                cpu0, rss0, t0 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
-            if measured_frame >= 0 and measured_frame % max(1, frames // SAMPLES) == 0:
+        maps0 = mappings_kb(game.pid)
+        taps0, sent0 = save_tap_count(save_dir), pointer.taps
+        if counter:
+            allocs0 = counter.snapshot()
+        load0 = os.getloadavg()
+        tree0, x0 = tree_cpu(game.pid), proc_cpu_seconds(xvfb.pid)
+        rss0, t0 = rss_kb(game.pid), time.monotonic()
+        for frame in range(frames):
+            if frame % max(1, frames // SAMPLES) == 0:
                 samples.append(rss_kb(game.pid))
-            # The warm-up plays as the measured frames do.
             if mode == "busy":
-                play_busy(pointer, frame)
-            # Hold the input to the frame clock: one frame's worth of wall time a step.
-            delay = start + (frame + 1) * FRAME_MS / 1000 - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
-        cpu1, rss1, t1 = proc_cpu_seconds(game.pid), rss_kb(game.pid), time.monotonic()
+                play_busy(pointer, warmup + frame)
+            clock.step()
+        tree1, x1 = tree_cpu(game.pid), proc_cpu_seconds(xvfb.pid)
+        rss1, t1 = rss_kb(game.pid), time.monotonic()
+        if counter:
+            # Then the allocations' callers, over frames of their own: walking each one's stack
+            # costs time the frames above must not pay.
+            allocs1 = counter.snapshot()
+            counter.trace(True)
+            t2 = time.monotonic()
+            for frame in range(trace_frames):
+                if mode == "busy":
+                    play_busy(pointer, warmup + frames + frame)
+                clock.step()
+            allocs2 = counter.snapshot()
+            counter.trace(False)
+            t3 = time.monotonic()
+            names = thread_names(game.pid)
+        load1 = os.getloadavg()
         maps1 = mappings_kb(game.pid)
+        pss = tree_pss(game.pid)
+        # The last taps reach the save within 25 frames.
+        for _ in range(30):
+            clock.step()
+        taps1, sent1 = save_tap_count(save_dir), pointer.taps
         if perf:
             perf.send_signal(signal.SIGINT)
             perf.wait(timeout=60)
@@ -286,25 +512,84 @@ def run(build, mode, frames, extra, display_no, warmup, perf_file, heaptrack_fil
         if heaptrack:
             heaptrack.wait(timeout=120)
         log.close()
-        cpu = [c for c, _ in read_frame_stats(stats_file)]
+        stats = read_frame_stats(stats_file)
         with open(os.path.join(work, "log.txt")) as f:
             chosen = [l.strip() for l in f if "render:" in l]
-        measured = sorted(cpu[warmup:warmup + frames])
+        measured = sorted(c for c, start in stats if t0 <= start < t1)
         median, p99 = percentile(measured, 0.5), percentile(measured, 0.99)
         print("%s: %d frames measured, renderer: %s" % (mode, len(measured), chosen[0] if chosen else "?"))
+        print("  load average %.2f at the start, %.2f at the end (1 min; %d cores)" %
+              (load0[0], load1[0], os.cpu_count()))
         print("  frame CPU median %.2f ms = %.3f of the frame, p99 %.2f ms = %.3f" %
               (median, median / FRAME_MS, p99, p99 / FRAME_MS))
-        print("  process CPU %.3f s per second (%.1f %% of a core) over %.1f s" %
-              ((cpu1 - cpu0) / (t1 - t0), 100 * (cpu1 - cpu0) / (t1 - t0), t1 - t0))
+        if mode == "busy" and taps0 is not None and taps1 is not None:
+            print("  taps on the bar: %d sent, %d counted by the game" % (sent1 - sent0, taps1 - taps0))
+        own, kids = tree_cpu_used(tree0, tree1, game.pid)
+        report_cpu("process", own, kids, x1 - x0, t1 - t0)
+        report_pss("at the end", pss)
+        if portal:
+            print("  portal pages asked for: %s" % ", ".join(portal.ad_pages()))
+        if counter:
+            traced = sum(1 for _, start in stats if t2 <= start < t3)
+            alloc_count.report(allocs1.minus(allocs0), len(measured), names,
+                               allocs2.minus(allocs1), traced)
         print("  RSS %d KB at start, %d KB at end: growth %+d KB" % (rss0, rss1, rss1 - rss0))
         print("  RSS through the run (KB): " + " ".join(str(k) for k in samples + [rss1]))
         report_mappings(maps0, maps1)
     finally:
         if game and game.poll() is None:
             game.kill()
+        if portal:
+            portal.stop()
+        if counter:
+            counter.close()
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
+
+
+def run_memory(build, extra, display_no, warmup, portal_on):
+    """PSS of the game and its child processes: without the web engine (what the game takes
+    before the engine starts, at its steady state), and with it and its views loaded."""
+    program = os.path.join(build, "morunda")
+    for label, engine in (("before the engine (the game without it)", False),
+                          ("with the web engine and its views", True)):
+        work = tempfile.mkdtemp(prefix="morunda-window-bench-")
+        save_dir = os.path.join(work, "save")
+        os.makedirs(save_dir)
+        prepare_save(program, save_dir)
+        xvfb, number = start_xvfb(display_no)
+        game = portal = None
+        try:
+            portal = Portal(build) if portal_on and engine else None
+            env = dict(os.environ, DISPLAY=":%d" % number, SDL_AUDIODRIVER="dummy")
+            if not engine:
+                env["MORUNDA_WEB_MODULE"] = os.path.join(work, "no-engine.so")
+            log = open(os.path.join(work, "log.txt"), "w")
+            game = subprocess.Popen([program, "--save-dir", save_dir] +
+                                    (portal.flags() if portal else []) + extra,
+                                    env=env, stdout=log, stderr=subprocess.STDOUT)
+            dpy = xdisplay.Display(":%d" % number)
+            pointer = Pointer(dpy, find_window(dpy, game.pid))
+            clock = FrameClock()
+            play_warmup(pointer, clock, warmup, "busy")
+            pss = tree_pss(game.pid)
+            print("memory, %s, after %d busy frames (load average %.2f):" %
+                  (label, warmup, os.getloadavg()[0]))
+            report_pss("", pss)
+            if portal:
+                print("  portal pages asked for: %s" % ", ".join(portal.ad_pages()))
+            game.send_signal(signal.SIGTERM)
+            game.wait(timeout=30)
+            log.close()
+        finally:
+            if game and game.poll() is None:
+                game.kill()
+            if portal:
+                portal.stop()
+            xvfb.terminate()
+            xvfb.wait()
+            shutil.rmtree(work, ignore_errors=True)
 
 
 class FrameClock:
@@ -362,28 +647,15 @@ def fever_run(program, run_no, dpy, display_no, extra, warmup, perf_file, heaptr
         pointer = Pointer(dpy, win)
         clock = FrameClock()
         due_at = clock.start + (due_wall_ms / 1000 - time.time())
-        for frame in range(warmup):
-            play_busy(pointer, frame)
-            clock.step()
+        play_warmup(pointer, clock, warmup, "busy")
         if heaptrack_file:
             heaptrack = subprocess.Popen(["heaptrack", "-o", "%s.%s" % (heaptrack_file, suffix),
                                           "-p", str(game.pid)], stdout=subprocess.DEVNULL,
                                          stderr=subprocess.DEVNULL)
-        # Back to the top of the list, where the switch hangs in the tap field: drags enough
-        # for the whole list, each ending at rest (no glide); past the top the list springs
-        # back before the player reaches for the switch.
-        for _ in range(SCROLL_DRAGS):
-            a, b = SCROLL_BACK
-            pointer.move(*a)
-            pointer.button(True)
-            for i in range(1, SCROLL_STEPS + 1):
-                clock.step()
-                pointer.move(a[0], a[1] + (b[1] - a[1]) * i / SCROLL_STEPS)
-                dpy.sync()
-            pointer.button(False)
-            clock.step()
-        settle_until = max(time.monotonic() + SETTLE_FRAMES * FRAME_MS / 1000, due_at + 1.0)
-        while time.monotonic() < settle_until:
+        # Back to the top of the list, where the switch hangs in the tap field, before the
+        # player reaches for the switch.
+        scroll_to_top(pointer, clock)
+        while time.monotonic() < due_at + 1.0:
             clock.step()
         if perf_file:
             # Attached a second before the pull: perf takes a moment to start.
@@ -427,6 +699,19 @@ def fever_run(program, run_no, dpy, display_no, extra, warmup, perf_file, heaptr
                     perf.send_signal(signal.SIGINT)
             if k >= FEVER_FRAMES + FEVER_TAIL:
                 break
+        # The player closes the result popup once it has counted up, and plays on at rest:
+        # the memory is taken again a minute after the clock's end.
+        close_at = end_at + CLOSE_AFTER_S
+        while time.monotonic() < close_at:
+            clock.step()
+        pointer.tap(*CLOSE_BUTTON)
+        if shots:
+            for _ in range(12):
+                clock.step()
+            screenshot(dpy, win, os.path.join(shots, "fever-%d-closed.png" % run_no))
+        while time.monotonic() < end_at + AFTER_S:
+            clock.step()
+        rss2, maps2 = rss_kb(game.pid), mappings_kb(game.pid)
         pointer.quit_keys()
         try:
             game.wait(timeout=30)
@@ -454,7 +739,8 @@ def fever_run(program, run_no, dpy, display_no, extra, warmup, perf_file, heaptr
                   "may be off by one" % run_no)
         cpu = [c for c, _ in stats]
         return {"frames": cpu[first:first + FEVER_FRAMES], "cpu": cpu1 - cpu0, "wall": t1 - t_pull,
-                "rss0": rss0, "rss1": rss1, "maps0": maps0, "maps1": maps1,
+                "rss0": rss0, "rss1": rss1, "maps0": maps0, "maps1": maps1, "rss2": rss2,
+                "maps2": maps2,
                 "renderer": chosen[0] if chosen else "?"}
     finally:
         if perf and perf.poll() is None:
@@ -465,12 +751,14 @@ def fever_run(program, run_no, dpy, display_no, extra, warmup, perf_file, heaptr
         shutil.rmtree(work, ignore_errors=True)
 
 
-def run_fever(build, runs, extra, display_no, warmup, perf_file, heaptrack_file, shots):
+def run_fever(build, runs, extra, display_no, warmup, perf_file, heaptrack_file, shots, portal_on):
     program = os.path.join(build, "morunda")
     if shots:
         os.makedirs(shots, exist_ok=True)
     xvfb, display_no = start_xvfb(display_no)
     results = []
+    portal = Portal(build) if portal_on else None
+    extra = extra + (portal.flags() if portal else [])
     try:
         dpy = xdisplay.Display(":%d" % display_no)
         for run_no in range(1, runs + 1):
@@ -478,10 +766,14 @@ def run_fever(build, runs, extra, display_no, warmup, perf_file, heaptrack_file,
                           heaptrack_file, shots if run_no == 1 else None)
             results.append(r)
             frames = sorted(r["frames"])
-            print("  run %d: %d frames, median %.2f ms, p99 %.2f ms, RSS %d -> %d KB (%+d)" %
+            print("  run %d: %d frames, median %.2f ms, p99 %.2f ms, RSS %d KB at the pull, %d at "
+                  "the clock's end (%+d), %d %d s after it (%+d; load average %.2f)" %
                   (run_no, len(frames), percentile(frames, 0.5), percentile(frames, 0.99),
-                   r["rss0"], r["rss1"], r["rss1"] - r["rss0"]), flush=True)
+                   r["rss0"], r["rss1"], r["rss1"] - r["rss0"], r["rss2"], AFTER_S,
+                   r["rss2"] - r["rss0"], os.getloadavg()[0]), flush=True)
     finally:
+        if portal:
+            portal.stop()
         xvfb.terminate()
         xvfb.wait()
     measured = sorted(f for r in results for f in r["frames"])
@@ -499,9 +791,14 @@ def run_fever(build, runs, extra, display_no, warmup, perf_file, heaptrack_file,
     print("  RSS at the pull %d..%d KB, at the clock's end %d..%d KB over the fevers" %
           (min(r["rss0"] for r in results), max(r["rss0"] for r in results),
            min(r["rss1"] for r in results), max(r["rss1"] for r in results)))
+    after = sorted(r["rss2"] - r["rss0"] for r in results)
+    print("  RSS %d s after the clock's end against the pull (KB): median %+d, largest %+d "
+          "(goal: within 4 MB)" % (AFTER_S, percentile(after, 0.5), after[-1]))
     worst = max(results, key=lambda r: r["rss1"] - r["rss0"])
-    print("  the fever that grew most:")
+    print("  the fever that grew most, from the pull to the clock's end:")
     report_mappings(worst["maps0"], worst["maps1"])
+    print("  and from the pull to %d s after the end:" % AFTER_S)
+    report_mappings(worst["maps0"], worst["maps2"])
 
 
 def main():
@@ -509,8 +806,9 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--frames", type=int, default=10000,
                         help="busy, rest: frames measured (default %(default)d)")
-    parser.add_argument("--mode", choices=["busy", "rest", "fever", "both", "all"], default="both",
-                        help="both: busy and rest; all: busy, rest and fever (default both)")
+    parser.add_argument("--mode", choices=["busy", "rest", "fever", "memory", "both", "all"],
+                        default="both",
+                        help="both: busy and rest; all: busy, rest, memory and fever (default both)")
     parser.add_argument("--runs", type=int, default=FEVER_RUNS,
                         help="fever: fevers played, each in a fresh program (default %(default)d)")
     parser.add_argument("--shots", metavar="DIR",
@@ -522,15 +820,26 @@ def main():
     parser.add_argument("--perf", metavar="FILE", help="perf record the measured frames into FILE.MODE")
     parser.add_argument("--heaptrack", metavar="FILE",
                         help="heaptrack the measured frames into FILE.MODE.zst (attached after the warm-up)")
+    parser.add_argument("--no-portal", action="store_true",
+                        help="no morunda-portal: the ads fail to load (as offline)")
+    parser.add_argument("--no-alloc-count", action="store_true",
+                        help="busy, rest: do not preload the allocation counter")
+    parser.add_argument("--trace-frames", type=int, default=2400,
+                        help="busy, rest: frames played after the measured ones with each "
+                        "allocation charged to its caller (default %(default)d)")
     a, extra = parser.parse_known_args()
     a.extra = [x for x in extra if x != "--"]
-    modes = {"both": ["busy", "rest"], "all": ["busy", "rest", "fever"]}.get(a.mode, [a.mode])
+    modes = {"both": ["busy", "rest"], "all": ["busy", "rest", "memory", "fever"]}.get(a.mode, [a.mode])
     for mode in modes:
         warmup = WARMUP_FRAMES[mode] if a.warmup is None else a.warmup
         if mode == "fever":
-            run_fever(a.build, a.runs, a.extra, a.display, warmup, a.perf, a.heaptrack, a.shots)
+            run_fever(a.build, a.runs, a.extra, a.display, warmup, a.perf, a.heaptrack, a.shots,
+                      not a.no_portal)
+        elif mode == "memory":
+            run_memory(a.build, a.extra, a.display, warmup, not a.no_portal)
         else:
-            run(a.build, mode, a.frames, a.extra, a.display, warmup, a.perf, a.heaptrack)
+            run(a.build, mode, a.frames, a.extra, a.display, warmup, a.perf, a.heaptrack,
+                not a.no_portal, not a.no_alloc_count, a.trace_frames)
 
 
 if __name__ == "__main__":

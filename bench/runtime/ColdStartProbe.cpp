@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include "app/Main.hpp"
+#include "runtime/Log.hpp"
+#include "runtime/sdl/RendererChoice.hpp"
 #include "runtime/sdl/SdlRuntime.hpp"
 
 namespace {
@@ -22,11 +24,14 @@ long long nowNs() {
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
+// On the renderer the game would choose here (where OpenGL is a software rasteriser, SDL's
+// software renderer), so that "bare" pays for what the game pays for.
 int bare() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* w = SDL_CreateWindow("runtime", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
                                      960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
+    rt::Log log(rt::LogLevel::Warn);
+    SDL_Renderer* r = w ? rt::createWindowRenderer(w, rt::RendererChoice::Auto, log) : nullptr;
     if (!r) return 1;
     SDL_SetRenderDrawColor(r, 40, 20, 10, 255);
     SDL_RenderClear(r);
@@ -59,7 +64,8 @@ int runtime() {
 
 int game() {
     rt::SdlRuntime rt(options());
-    auto main = std::make_shared<Main>(rt.platform(), AppConfig{"portal.example", "push.example", 7});
+    auto main =
+        std::make_shared<Main>(rt.platform(), AppConfig{"portal.example", "push.example", 7});
     rt.platform().stage.addChild(main);
     rt.runOneFrame();
     std::printf("%lld\n", nowNs());

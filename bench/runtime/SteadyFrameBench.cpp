@@ -39,7 +39,8 @@ struct Scene {
             row->y = i * 40.0;
             for (int j = 0; j < 9; ++j) {
                 auto bmp = std::make_shared<rt::Bitmap>(
-                    images.size() ? &images.at(static_cast<size_t>(i + j) % images.size()) : nullptr);
+                    images.size() ? &images.at(static_cast<size_t>(i + j) % images.size())
+                                  : nullptr);
                 bmp->x = j * 70.0;
                 bmp->colorMul = (j % 3 == 0) ? rt::Color{0.6f, 0.6f, 0.6f, 1} : rt::Color{};
                 row->addChild(std::move(bmp));

@@ -29,3 +29,9 @@ drive() {
 }
 
 shot() { echo "{\"cmd\":\"screenshot\",\"file\":\"$out_dir/$1\"}"; }
+
+# The next drive starts on a new, empty save folder: a first start of the game.
+fresh_save() {
+    rm -rf "$save_dir"
+    save_dir=$(mktemp -d)
+}

@@ -33,7 +33,7 @@ void addPicture(rt::Clip& clip, const rt::ImageLibrary& images, std::string_view
 Appjisha::Appjisha(AdOwner& oyaIn, AdEnv& env, const rt::DesignLibrary& design,
                    const rt::ImageLibrary& images, const std::string& domain, int32_t appId,
                    std::string_view vNo, int32_t modeIn, const Pictures& pictures)
-    : FullScreenPanel(oyaIn, adZengamen),
+    : FullScreenPanel(oyaIn),
       haikei(rt::requireChild<rt::Clip>(layout(*this, design), "haikei")),
       close_btn(rt::requireChild<rt::Clip>(*this, "close_btn")),
       moji(rt::requireChild<rt::Clip>(*this, "moji")),

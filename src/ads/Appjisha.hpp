@@ -52,4 +52,5 @@ public:
 private:
     void adaptToDisplay(const rt::DeviceInfo& device);
     void tellClosed(int32_t flg) override { oya.call_appJisha_stop(flg); }
+    AdPanelPart& webPart() override { return adZengamen; }
 };

@@ -19,7 +19,7 @@ void FullScreenPanel::moveAway() {
 
 void FullScreenPanel::closeWith(int32_t flg) {
     moveAway();
-    part_._stop();
+    webPart()._stop();
     tellClosed(flg);
 }
 

@@ -21,7 +21,7 @@ public:
     Stat stat = WAITING;
 
 protected:
-    FullScreenPanel(AdOwner& owner, AdPanelPart& part) : oya(owner), part_(part) {}
+    explicit FullScreenPanel(AdOwner& owner) : oya(owner) {}
 
     // Raised over everything; false while its page has failed.
     bool bringIn();
@@ -30,9 +30,10 @@ protected:
     void closeWith(int32_t flg);
     void listenClose(rt::DisplayObject& button);
     virtual void tellClosed(int32_t flg) = 0;
+    // The panel's web view part (built after this base, so asked for when needed).
+    virtual AdPanelPart& webPart() = 0;
 
 private:
-    AdPanelPart& part_;
     rt::DisplayObject* closeButton_ = nullptr;
     rt::ListenerToken closeToken_;
 };

@@ -19,7 +19,7 @@ std::string Zengamen::pageUrl(const std::string& domain, int32_t appId, std::str
 
 Zengamen::Zengamen(AdOwner& oyaIn, AdEnv& env, const rt::DesignLibrary& design,
                    const std::string& domain, int32_t appId, std::string_view vNo)
-    : FullScreenPanel(oyaIn, adZengamen),
+    : FullScreenPanel(oyaIn),
       haikei(part(*this, design, "haikei")),
       loading(part(*this, design, "loading")),
       adZengamen(oyaIn, *this, env, pageUrl(domain, appId, vNo)),

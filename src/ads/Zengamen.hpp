@@ -39,6 +39,7 @@ public:
 
 private:
     void tellClosed(int32_t flg) override { oya.call_zengamen_stop(flg); }
+    AdPanelPart& webPart() override { return adZengamen; }
     void cancelTimeout();
     void onTimeout();
 

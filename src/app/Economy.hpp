@@ -11,7 +11,7 @@
 #include "runtime/Store.hpp"
 
 class Economy {
-  public:
+public:
     // The largest finite double: grains and their totals stop there.
     static constexpr double MONEY_LIMIT = 1.7976931348623157e308;
     static constexpr double MAIN_MPS = 0.6;

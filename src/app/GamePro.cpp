@@ -1,5 +1,7 @@
 #include "app/GamePro.hpp"
 
+#include <cmath>
+
 namespace {
 
 constexpr int FLOORS = GamePro::FLOOR_NUM_MAX;
@@ -115,7 +117,10 @@ std::string_view GamePro::getFloorNameShort(int floor) {
 double GamePro::getSouchiPrice(int floor, int owned) {
     if (!isFloor(floor)) return 0;
     double price = souchiBasePriceArray[floor];
-    for (int i = 0; i < owned; ++i) price *= SOUCHI_PRICE_RATE;
+    // Stepwise, as the price has always been rounded. Past the largest double (near 5,000
+    // devices) every further step stays infinite, so the loop stops there with the same
+    // result instead of running once per device a crafted save claims.
+    for (int i = 0; i < owned && std::isfinite(price); ++i) price *= SOUCHI_PRICE_RATE;
     return price;
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 class GamePro {
-  public:
+public:
     static constexpr int32_t FLOOR_NUM_MAX = 13;
     static constexpr int32_t FLOOR_ITEM_MAX = 3;
     static constexpr int32_t MAIN_ITEM_MAX = 4;

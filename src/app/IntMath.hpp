@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class IntMath {
-  public:
+public:
     // The real stored into a 32-bit count.
     static int32_t fromReal(double value);
     static int32_t add(int32_t a, int32_t b) {

@@ -8,7 +8,7 @@
 #include "runtime/Store.hpp"
 
 class SaveArray {
-  public:
+public:
     // A new array of `n` integer zeros, and one of `rows` rows of `cols` zeros.
     static rt::ArrayRef zeros(size_t n);
     static rt::ArrayRef zeroGrid(size_t rows, size_t cols);
@@ -20,7 +20,7 @@ class SaveArray {
     static void set(const rt::ArrayRef& array, int i, int32_t value);
     static void set(const rt::ArrayRef& array, int i, int j, int32_t value);
 
-  private:
+private:
     static const rt::Value* at(const rt::ArrayRef& array, int i);
     static rt::Value* slot(const rt::ArrayRef& array, int i);
 };

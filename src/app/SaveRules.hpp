@@ -13,7 +13,7 @@
 #include "runtime/Store.hpp"
 
 class SaveRules {
-  public:
+public:
     explicit SaveRules(const rt::Record& record) : record_(record) {}
 
     // The key's number; nothing when it is missing or damaged.
@@ -33,7 +33,7 @@ class SaveRules {
     // One warning naming every damaged key, if there was any.
     void logDamaged(rt::Log& log, std::string_view reader) const;
 
-  private:
+private:
     const rt::Record& record_;
     std::vector<std::string> damaged_;
 };

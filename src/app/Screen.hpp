@@ -4,12 +4,14 @@
 // before it is dropped, and asked to open its idle popup. Every screen keeps its owner and a
 // copy of the screen's shape as Main works it out, at start and when the device's screen
 // changes (a resized window).
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "app/MainServices.hpp"
 #include "factory/HouchiPopHost.hpp"
 #include "runtime/Clip.hpp"
+#include "runtime/DesignLibrary.hpp"
 #include "runtime/FieldSink.hpp"
 
 // Screens answer their idle popup alike: what differs is the slots they pause for it.
@@ -25,6 +27,21 @@ public:
     // Detaches handlers and closes what the screen opened.
     virtual void _remove() = 0;
     virtual void openHouchiPop() = 0;
+    // A popup at the screen's origin and shown; parked off the stage and hidden.
+    static void showAtOrigin(rt::DisplayObject& popup) {
+        popup.x = 0;
+        popup.y = 0;
+        popup.visible = true;
+    }
+    static void park(rt::DisplayObject& popup) {
+        popup.x = CLOSED_X;
+        popup.visible = false;
+    }
+    // The screen's popups that start parked, by instance name.
+    void parkAll(std::span<const std::string_view> instances) {
+        for (std::string_view instance : instances) park(rt::requireChildObject(*this, instance));
+    }
+
     // Where the frames around the ad slots stand: the screen and its popups that show slots.
     virtual std::vector<rt::Container*> adFramePlaces() {
         return {this, find<rt::Container>("houchi_pop")};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -191,10 +192,22 @@ void Ad::onLocationChanging(rt::LocationChange& change) {
     bool home = !m.bannerHome.empty() &&
                 (has(next, "https://" + m.bannerHome) || has(next, "http://" + m.bannerHome));
     if (network && !home) return;
-    if (leavesItsPage(next)) {
-        change.cancel();
-        env_.util.webOpen(next);
+    if (leavesItsPage(next))
+        leaveForBrowser(change, env_, untouchedLeaveLogged_, "ad " + std::to_string(AdNo));
+}
+
+// Only the player's touch opens the browser; a page leaving by itself (a timer, a refresh, a
+// form or click of its own) stays where it was, the ad in place.
+void Ad::leaveForBrowser(rt::LocationChange& change, AdEnv& env, bool& logged,
+                         const std::string& who) {
+    change.cancel();
+    if (change.userGesture) {
+        env.util.webOpen(change.location);
+        return;
     }
+    if (logged) return;
+    logged = true;
+    env.log.info(who + ": its page went for the browser without a touch: kept in place");
 }
 
 void Ad::_setDisplayFotter(int32_t reloadSec) {

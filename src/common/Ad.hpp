@@ -2,7 +2,8 @@
 // One banner ad slot: a web view over the stage showing one ad page of the portal. It loads
 // ahead of time, shows only a page that loaded well while its owner wants it and nothing has
 // paused it, reloads on its period and retries 10 seconds after a failure, and sends a link
-// touched on a loaded page to the system browser instead of following it in the small view.
+// touched on a loaded page to the system browser instead of following it in the small view
+// (a page leaving without the player's touch stays put instead).
 // Every change between shown and hidden goes to the owner by the slot's number.
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,10 @@ public:
     static rt::Rect markerRect(const rt::DisplayObject& marker, const rt::DisplayObject& root);
     // Whether a page of this title is an error page.
     static bool isErrorTitle(const std::string& title);
+    // A loaded ad's page leaving for `change`: cancelled, and opened in the browser when the
+    // player's touch did it; otherwise logged once (`logged`) as `who`'s.
+    static void leaveForBrowser(rt::LocationChange& change, AdEnv& env, bool& logged,
+                                const std::string& who);
 
     AdOwner& oya;
     const int32_t AdNo;
@@ -67,4 +72,5 @@ private:
     void onLocationChanging(rt::LocationChange& change);
 
     AdEnv& env_;
+    bool untouchedLeaveLogged_ = false;
 };

@@ -94,10 +94,8 @@ void AdPanelPart::onError() {
 void AdPanelPart::onLocationChanging(rt::LocationChange& change) {
     const std::string& next = change.location;
     if (has(next, env_.markers.panelMarker)) return;
-    if (leavesItsPage(next)) {
-        change.cancel();
-        env_.util.webOpen(next);
-    }
+    if (leavesItsPage(next))
+        Ad::leaveForBrowser(change, env_, untouchedLeaveLogged_, "full-screen panel");
 }
 
 void AdZengamen::_set(double x, double y) {

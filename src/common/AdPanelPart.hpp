@@ -46,6 +46,8 @@ private:
     void onComplete();
     void onError();
     void onLocationChanging(rt::LocationChange& change);
+
+    bool untouchedLeaveLogged_ = false;
 };
 
 class AdZengamen : public AdPanelPart {

@@ -10,7 +10,7 @@
 #include "runtime/Browser.hpp"
 
 class MyUtil {
-  public:
+public:
     MyUtil(rt::Browser& browser, uint64_t seed) : browser_(browser), random_(seed) {}
 
     void seed(uint64_t value) { random_.seed(value); }
@@ -21,7 +21,7 @@ class MyUtil {
     // Opens the URL; whatever goes wrong is left to the browser's log line.
     void webOpen(std::string_view url);
 
-  private:
+private:
     rt::Browser& browser_;
     std::mt19937_64 random_;
 };

@@ -12,7 +12,7 @@
 #include <string_view>
 
 class NumberFormat {
-  public:
+public:
     static constexpr std::string_view UNIT_TSUBU = "粒";
     static constexpr std::string_view UNIT_TSUBU_PER_SEC = "粒/秒";
     static constexpr std::string_view UNIT_MAI = "枚";
@@ -43,7 +43,7 @@ class NumberFormat {
     static std::string group(std::string_view text);
     static void appendGrouped(std::string& out, std::string_view text);
 
-  private:
+private:
     static void appendRounded(std::string& out, double value, int places);
     template <class Fn, class T>
     static std::string made(Fn fn, T value) {

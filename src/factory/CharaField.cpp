@@ -4,9 +4,8 @@
 #include <charconv>
 #include <string>
 
-#include "app/IntMath.hpp"
 #include "app/MainServices.hpp"
-#include "factory/GameScene.hpp"
+#include "factory/CharaFieldHost.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/ImageLibrary.hpp"
 #include "runtime/TextField.hpp"
@@ -109,8 +108,9 @@ void CharaField::addFrameScripts() {
     tapIn_->addFrameScript(ANIME_LOOP_END, [anime] { anime->gotoAndPlay(ANIME_FIRST); });
 }
 
-void CharaField::_start(GameScene& owner) {
+void CharaField::_start(CharaFieldHost& owner, MainServices& services) {
     parentMC = &owner;
+    services_ = &services;
     createFeverTsubu();
     const rt::ImageInfo* grain = images_.find("IMG_Tsubu");
     for (int32_t i = 0; i < TSUBU_EFF_MAX; ++i) {
@@ -162,13 +162,13 @@ void CharaField::unlistenFever() {
 }
 
 void CharaField::onTapDown(rt::TouchEvent& event) {
-    MainServices& main = parentMC->parentMC;
-    main.sound.play(main.sound.chocoTapSound, *main.sound.soundTransform100);
+    const SoundSystem& sound = services_->sound;
+    sound.play(sound.chocoTapSound, *sound.soundTransform100);
     rt::Point local = mc_.globalToLocal({event.stageX, event.stageY});
     double px = static_cast<int32_t>(local.x);
     double py = static_cast<int32_t>(local.y);
     setTsubuEffect(px, py);
-    setNumEffect(px, py, parentMC->tapMoney);
+    setNumEffect(px, py, parentMC->tapGrains());
     parentMC->mainTap();
     tapFlg = 1;
     tap_mc_->scaleX = TAP_SCALE;
@@ -229,7 +229,7 @@ void CharaField::addAutoTsubu() {
 
 void CharaField::playChocoKachiSound() {
     if (!parentMC) return;
-    const SoundSystem& sound = parentMC->parentMC.sound;
+    const SoundSystem& sound = services_->sound;
     sound.play(sound.chocoKachiSound1, *sound.soundTransform30);
     sound.play(sound.chocoKachiSound2, *sound.soundTransform30);
 }
@@ -292,15 +292,15 @@ void CharaField::dispFeverYokokuTime(std::string_view text) {
 
 void CharaField::addFeverTsubuNum(int32_t count) {
     if (!parentMC) return;
-    const SoundSystem& sound = parentMC->parentMC.sound;
+    const SoundSystem& sound = services_->sound;
     sound.play(sound.chocoTapSound, *sound.soundTransform100);
-    parentMC->feverTsubuCnt = IntMath::add(parentMC->feverTsubuCnt, count);
+    parentMC->addFeverTsubuCnt(count);
     dispFeverTsubuNum();
 }
 
 void CharaField::dispFeverTsubuNum() {
     if (!parentMC) return;
-    setDigits(numberScratch_, parentMC->feverTsubuCnt);
+    setDigits(numberScratch_, parentMC->feverTsubuTotal());
     count_text.setText(numberScratch_);
     count_text.visible = true;
 }

@@ -18,7 +18,8 @@
 #include "runtime/Clip.hpp"
 #include "runtime/Events.hpp"
 
-class GameScene;
+class CharaFieldHost;
+class MainServices;
 namespace rt {
 class DesignLibrary;
 class ImageLibrary;
@@ -52,7 +53,7 @@ public:
     CharaField(const CharaField&) = delete;
     CharaField& operator=(const CharaField&) = delete;
 
-    void _start(GameScene& owner);
+    void _start(CharaFieldHost& owner, MainServices& services);
     void _remove();
     void play_loop();
     void playTapMC();
@@ -88,7 +89,8 @@ public:
     rt::Clip& limitBoard() const { return limit_board; }
     const rt::TextField& countText() const { return count_text; }
 
-    GameScene* parentMC = nullptr;
+    CharaFieldHost* parentMC = nullptr;
+    MainServices* services_ = nullptr;
     int32_t tapFlg = 0;
 
 private:

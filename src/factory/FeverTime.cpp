@@ -1,6 +1,8 @@
 #include "factory/FeverTime.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/MainServices.hpp"
 #include "common/NumberFormat.hpp"
@@ -85,7 +87,12 @@ void FeverTime::showAlert() {
 void FeverTime::dispFeverYokokuTime() {
     const Economy& e = main_.economy;
     double left = e.lastFeverTime + Economy::FEVER_KANKAKU_TIME - e.nowTime;
-    int64_t ms = left <= 0 ? -1 : static_cast<int64_t>(left);
+    // The text drops the hours, so only the time within the hour counts: taken exactly from
+    // the double, however far the clocks lie apart (a fever a thousand years away shows the
+    // minutes and seconds all the same).
+    constexpr double HOUR_MS = 3600000;
+    if (left > 0) left = std::fmod(std::min(left, std::numeric_limits<double>::max()), HOUR_MS);
+    int64_t ms = left > 0 ? static_cast<int64_t>(left) : -1;
     // The text shows minutes and seconds, both taken from the whole seconds.
     int64_t seconds = ms < 0 ? -1 : ms / 1000;
     if (seconds == shownSeconds_) return;
@@ -190,7 +197,7 @@ void FeverTime::openResultPop() {
         updateFlg = 1;
         saveFeverTsubuCnt();
     }
-    s.openPopup(s.result_pop);
+    s.showAtOrigin(s.result_pop);
     s.resultPop._open(s.feverTsubuCnt, main_.economy.mps, s.feverBonusMoney, s.feverTotalMoney,
                       updateFlg);
 }
@@ -204,7 +211,7 @@ void FeverTime::saveFeverTsubuCnt() {
 
 void FeverTime::closeResultPop() {
     GameScene& s = scene_;
-    s.closePopup(s.result_pop);
+    s.park(s.result_pop);
     s.resultPop._close();
     main_.setMainSound(MUSIC_FACTORY);
     s.feverStat = CLOSED;

@@ -7,7 +7,7 @@
 #include "app/SaveArray.hpp"
 #include "common/Ad.hpp"
 #include "common/NumberFormat.hpp"
-#include "factory/GameScene.hpp"
+#include "factory/FloorPopHost.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
 
@@ -47,12 +47,12 @@ FloorPop::Placement FloorPop::closedIconPlacement() const {
             scale};
 }
 
-void FloorPop::_set(GameScene& owner) {
+void FloorPop::_set(FloorPopHost& owner, MainServices& services) {
     parentMC = &owner;
-    Economy& economy = owner.parentMC.economy;
+    Economy& economy = services.economy;
     souchiNumArray = economy.souchiNumArray;
     floorOpenFlgArray = economy.floorOpenFlgArray;
-    setUp(owner.parentMC, false);
+    setUp(services, false);
 }
 
 void FloorPop::_open(int32_t floor) {
@@ -71,7 +71,7 @@ void FloorPop::_reload() {
     souchiPrice = GamePro::getSouchiPrice(floorNo, count);
     price_text.setText(NumberFormat::grains(souchiPrice));
     if (count > 0) {
-        const Economy& economy = parentMC->parentMC.economy;
+        const Economy& economy = services().economy;
         double perDevice = economy.floorMpsArray[static_cast<size_t>(floorNo)] / count;
         seisan_text.setText(NumberFormat::perSecond(perDevice));
     }

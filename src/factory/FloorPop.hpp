@@ -12,7 +12,8 @@
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
 
-class GameScene;
+class FloorPopHost;
+class MainServices;
 namespace rt {
 class TextField;
 }
@@ -26,11 +27,11 @@ public:
     explicit FloorPop(rt::Clip& mc);
 
     // Icon slot 1 over the popup's marker: placed (and loaded) here, shown while open.
-    void _set(GameScene& owner);
+    void _set(FloorPopHost& owner, MainServices& services);
     void _open(int32_t floor);
     void _reload();
 
-    GameScene* parentMC = nullptr;
+    FloorPopHost* parentMC = nullptr;
     int32_t floorNo = 0;
     double souchiPrice = 0;
     std::string floorName;

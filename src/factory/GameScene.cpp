@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/IntMath.hpp"
 #include "app/MainServices.hpp"
 #include "app/SaveArray.hpp"
 #include "app/SaveRules.hpp"
@@ -95,11 +96,11 @@ GameScene::GameScene(int32_t sceneNoIn, MainServices& owner)
     objList.push_back(&tuto_mc2);
     yScroll = std::make_unique<YScroll>(std::move(objList), *this, MAX_Y, MIN_Y);
     setTapMoney();
-    floor_pop._set(*this);
+    floor_pop._set(*this, parentMC);
     tutorial._set();
     houchiPop._set(*this);
     resultPop._set(*this);
-    chara_field._start(*this);
+    chara_field._start(*this, parentMC);
     setChocoSeaY();
     openSavedFloors();
     reloadMps();
@@ -125,11 +126,7 @@ void GameScene::loadSaved() {
 void GameScene::shiftForScreen() {
     for (std::string_view instance : TOP_BAND) rt::requireChildObject(*this, instance).y += stdY;
     menu_bar.y -= stdY;
-    for (std::string_view instance : CLOSED_POPUPS) {
-        auto& popup = rt::requireChildObject(*this, instance);
-        popup.x = CLOSED_X;
-        popup.visible = false;
-    }
+    parkAll(CLOSED_POPUPS);
     info_bar.stop();
     info_bar.mouseEnabled = false;
     rt::requireChildObject(info_bar, "_in").mouseEnabled = false;
@@ -310,7 +307,7 @@ void GameScene::_remove() {
     unlistenControls();
     stopAd();
     floor_pop._remove();
-    closePopup(result_pop);
+    park(result_pop);
     resultPop._remove();
     tutorial._remove();
     houchiPop._remove();
@@ -366,6 +363,10 @@ void GameScene::reloadMps() {
     ScreenParts::showMps(parentMC, mpsText_, numberScratch_);
 }
 
+void GameScene::addFeverTsubuCnt(int32_t count) {
+    feverTsubuCnt = IntMath::add(feverTsubuCnt, count);
+}
+
 void GameScene::mainTap() {
     parentMC.saveData.tapBar(tapMoney);
     tutorial.tapped();
@@ -386,12 +387,12 @@ void GameScene::setChocoSeaY() {
 }
 
 void GameScene::openFloorPop(int32_t floor) {
-    openPopup(floor_pop_mc);
+    showAtOrigin(floor_pop_mc);
     floor_pop._open(floor);
 }
 
 void GameScene::closeFloorPop() {
-    closePopup(floor_pop_mc);
+    park(floor_pop_mc);
     floor_pop._close();
 }
 
@@ -428,17 +429,6 @@ void GameScene::playOpenSound() {
 }
 
 // Opened at the screen's origin; each popup's own _open and _close come after.
-void GameScene::openPopup(rt::Clip& popup) {
-    popup.x = 0;
-    popup.y = 0;
-    popup.visible = true;
-}
-
-void GameScene::closePopup(rt::Clip& popup) {
-    popup.x = CLOSED_X;
-    popup.visible = false;
-}
-
 void GameScene::_tw(std::string_view message) {
     parentMC._tw(message);
 }

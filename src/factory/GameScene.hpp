@@ -13,9 +13,11 @@
 #include "app/Screen.hpp"
 #include "common/AdSlots.hpp"
 #include "factory/CharaField.hpp"
+#include "factory/CharaFieldHost.hpp"
 #include "factory/FeverTime.hpp"
 #include "factory/FloorHost.hpp"
 #include "factory/FloorPop.hpp"
+#include "factory/FloorPopHost.hpp"
 #include "factory/HouchiPop.hpp"
 #include "factory/NewsPanel.hpp"
 #include "factory/ResultPop.hpp"
@@ -32,7 +34,11 @@ namespace rt {
 class TextField;
 }
 
-class GameScene : public Screen, public FloorHost, public ResultPopHost {
+class GameScene : public Screen,
+                  public FloorHost,
+                  public FloorPopHost,
+                  public ResultPopHost,
+                  public CharaFieldHost {
 public:
     static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
     static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
@@ -67,20 +73,25 @@ public:
 
     void reloadMoney();
     void reloadMps();
-    void mainTap();
+    // CharaFieldHost.
+    int32_t tapGrains() const override { return tapMoney; }
+    void mainTap() override;
+    void addFeverTsubuCnt(int32_t count) override;
+    int32_t feverTsubuTotal() const override { return feverTsubuCnt; }
     void setChocoSeaY();
 
     void openFloorPop(int32_t floor);
-    void closeFloorPop();
+    // FloorPopHost.
+    void closeFloorPop() override;
     // A device bought for the floor (false when refused), then shown.
-    bool lvUpFloor(int32_t floor);
+    bool lvUpFloor(int32_t floor) override;
     // The floor row's show of its opening, and of its device count.
     void openNewFloor(int32_t floor);
     void addFloorLv(int32_t floor);
 
     // The fever, run by FeverTime on the fields below.
     void setFeverTime() { fever_.setFeverTime(); }
-    void startFeverTime() { fever_.startFeverTime(); }
+    void startFeverTime() override { fever_.startFeverTime(); }
     void endFeverTime() { fever_.endFeverTime(); }
     void dispFeverYokokuTime() { fever_.dispFeverYokokuTime(); }
     void addFeverResult() { fever_.addFeverResult(); }
@@ -181,8 +192,6 @@ private:
     void playFloors();
     void checkShopInfo();
     void setVisibility();
-    void openPopup(rt::Clip& popup);
-    void closePopup(rt::Clip& popup);
     int32_t totalSouchiNum() const;
 
     rt::TextField& moneyText_;

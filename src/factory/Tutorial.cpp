@@ -77,23 +77,17 @@ void Tutorial::nextTuto() {
 
 void Tutorial::dropTuto() {
     // Kept in the tree (the scroller moves the pointers) but out of sight and reach.
-    for (rt::Clip* clip : {&parts_.tuto_mc1, &parts_.tuto_mc2, &parts_.tuto_pop}) {
-        clip->visible = false;
-        clip->x = Screen::CLOSED_X;
-    }
+    for (rt::Clip* clip : {&parts_.tuto_mc1, &parts_.tuto_mc2, &parts_.tuto_pop})
+        Screen::park(*clip);
 }
 
 void Tutorial::openTutoPop(int32_t at) {
-    rt::Clip& popup = parts_.tuto_pop;
-    popup.x = 0;
-    popup.y = 0;
-    popup.visible = true;
+    Screen::showAtOrigin(parts_.tuto_pop);
     tutoPop._open(at);
 }
 
 void Tutorial::closeTutoPop() {
-    parts_.tuto_pop.x = Screen::CLOSED_X;
-    parts_.tuto_pop.visible = false;
+    Screen::park(parts_.tuto_pop);
     tutoPop._close();
     nextTuto();
 }

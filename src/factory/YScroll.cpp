@@ -4,13 +4,15 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/IntMath.hpp"
 #include "runtime/Stage.hpp"
 
 namespace {
 
-// Whole-number magnitude: the fraction goes before the sign.
+// Whole-number magnitude: the fraction goes before the sign, and the result is stored as
+// any real into a count is, so a finger reported at any distance is a number.
 int32_t wholeMagnitude(double value) {
-    return static_cast<int32_t>(std::fabs(std::trunc(value)));
+    return IntMath::fromReal(std::fabs(std::trunc(value)));
 }
 
 }  // namespace

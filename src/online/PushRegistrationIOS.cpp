@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -105,7 +106,10 @@ void PushRegistrationIOS::_regist() {
     double now = std::floor(platform_.clock.wallMs() / 1000);
     double since = now - regDate;
     if (since < REGIST_GUARD_SEC) {
-        trace("_reggistZUMI" + std::to_string(static_cast<int64_t>(since)));
+        // Whole seconds as the double holds them: a clock set far back is a number too.
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.0f", since);
+        trace(std::string("_reggistZUMI") + seconds);
         return;
     }
     trace("_regist");

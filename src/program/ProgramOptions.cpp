@@ -29,6 +29,21 @@ std::string checkHost(const std::string& host) {
                : "\"" + host + "\" is not a host name (letters, digits, '.', '-', optional :port)";
 }
 
+// The help's last part: what the options do not say.
+constexpr const char* FOOTER =
+    "In the window: F11 or Alt+Enter switches fullscreen, Ctrl+Q quits (saving first, as closing\n"
+    "the window does), the mouse wheel or two fingers on a touchpad scroll the floor list.\n"
+    "\n"
+    "Progress is saved in $XDG_DATA_HOME/morunda/ (~/.local/share/morunda/ when that is unset)\n"
+    "unless --save-dir says elsewhere. Your own settings, such as \"pause_music_unfocused\":\n"
+    "\"on\", go in $XDG_CONFIG_HOME/morunda/settings.json (~/.config/morunda/settings.json).\n";
+
+// A check whose text stays out of the help: the option's own description says its values.
+CLI::Validator plain(CLI::Validator check) {
+    check.description("");
+    return check;
+}
+
 // No phone or window is longer than this many times its width (or wider than its height): a
 // shape past it would make the visible area, and all that is sized by it, run away.
 constexpr int MAX_SIDE_RATIO = 4;
@@ -81,6 +96,8 @@ std::string checkCombination(const ProgramOptions& o, bool framesGiven) {
     if (o.network && !o.offscreen) return "--network needs --offscreen or --control";
     if (o.notifications && !o.offscreen) return "--notifications needs --offscreen or --control";
     if (o.firstFrameTime && o.offscreen) return "--first-frame-time needs the window";
+    if (o.factoryTime && o.offscreen) return "--factory-time needs the window";
+    if (o.factoryTime && o.firstFrameTime) return "--factory-time prints the first frame too";
     return {};
 }
 
@@ -94,6 +111,7 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     double wallMs = 0;
 
     CLI::App app{"モルンダ: a chocolate factory of thirteen floors", "morunda"};
+    app.footer(FOOTER);
     app.set_version_flag("--version", std::string("morunda ") + MORUNDA_VERSION);
     app.add_option("--save-dir", o.saveDir,
                    "folder of the save record (a run without a window and without this flag "
@@ -113,36 +131,45 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
                         ->type_name("HOST")
                         ->check(checkHost);
     app.add_flag("--offscreen", o.offscreen, "run without a window");
-    auto* framesOpt = app.add_option("--frames", o.frames, "frames to run offscreen, then exit")
-                          ->check(CLI::Range(0, 100000000));
+    auto* framesOpt =
+        app.add_option("--frames", o.frames, "frames to run offscreen (0 to 100000000), then exit")
+            ->type_name("N")
+            ->check(plain(CLI::Range(0, 100000000)));
     app.add_option("--screenshot", o.screenshot, "write the visible area as PNG after the frames")
         ->type_name("FILE");
     app.add_flag("--web-engine", o.webEngine,
                  "offscreen: load the ads in the real web engine (needs an X display)");
     app.add_flag("--control", o.control, "read JSON commands on stdin (implies --offscreen)");
     auto* wallOpt =
-        app.add_option("--wall-ms", wallMs, "offscreen wall clock at start (ms since 1970)");
+        app.add_option("--wall-ms", wallMs, "offscreen wall clock at start (ms since 1970)")
+            ->type_name("MS");
     app.add_flag("--network", o.network,
                  "offscreen: send HTTP requests for real (off: recorded, never answered)");
     auto* notifyOpt =
         app.add_option("--notifications", notifications,
                        "offscreen: the player's answer when asked for notifications (default "
                        "deny; ask: the system's alert asks, and the driver answers it)")
-            ->check(CLI::IsMember(NOTIFICATION_ANSWERS))
+            ->check(plain(CLI::IsMember(NOTIFICATION_ANSWERS)))
             ->type_name("allow|deny|unsupported|ask");
-    app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
-        ->check(CLI::IsMember(LOG_LEVELS));
+    app.add_option("--log-level", logLevel,
+                   "what stderr shows: debug, info (the default), warn, error or off")
+        ->type_name("LEVEL")
+        ->check(plain(CLI::IsMember(LOG_LEVELS)));
     app.add_flag("--pause-music-unfocused", o.pauseMusicUnfocused,
                  "pause the music while the window has lost focus");
     app.add_option("--renderer", renderer,
                    "auto (a GPU renderer, or software where OpenGL is a software rasteriser), "
                    "software or gpu")
-        ->check(CLI::IsMember(RENDERERS));
+        ->type_name("auto|software|gpu")
+        ->check(plain(CLI::IsMember(RENDERERS)));
     app.add_option("--frame-stats", o.frameStats, "window: write each frame's CPU time here")
         ->type_name("FILE");
     app.add_flag("--first-frame-time", o.firstFrameTime,
                  "window: print the monotonic clock (ns) once the first frame is shown, then end "
                  "(for start-up measurements)");
+    app.add_flag("--factory-time", o.factoryTime,
+                 "window: print the monotonic clock (ns) once the first frame is shown, then "
+                 "once the factory screen has started (past the frame-rate gate), then end");
 
     try {
         app.parse(argc, argv);
@@ -151,7 +178,8 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     } catch (const CLI::CallForVersion& e) {
         return {std::nullopt, app.exit(e)};
     } catch (const CLI::ParseError& e) {
-        std::cerr << "morunda: " << e.what() << "\n(morunda --help lists the options)\n";
+        std::cerr << "morunda: " << rt::escapeForLog(e.what())
+                  << "\n(morunda --help lists the options)\n";
         return {std::nullopt, 2};
     }
 
@@ -166,7 +194,7 @@ ParsedOptions ProgramOptions::parse(int argc, const char* const* argv) {
     // The automation driver and a screenshot run only make sense without a window.
     if (o.control || framesOpt->count() > 0 || !o.screenshot.empty()) o.offscreen = true;
     if (std::string err = checkCombination(o, framesOpt->count() > 0); !err.empty()) {
-        std::cerr << "morunda: " << err << "\n";
+        std::cerr << "morunda: " << rt::escapeForLog(err) << "\n";
         return {std::nullopt, 2};
     }
     return {std::move(o), 0};

@@ -41,6 +41,7 @@ public:
     rt::RendererChoice renderer = rt::RendererChoice::Auto;
     std::string frameStats;
     bool firstFrameTime = false;
+    bool factoryTime = false;
 
     // The hosts from the settings, each replaced by its flag when given; nothing (and `error`
     // set) when one is missing or not a plain host name.

@@ -3,6 +3,8 @@
 
 #include <time.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "app/Main.hpp"
 #include "program/InstallLayout.hpp"
@@ -17,6 +20,7 @@
 #include "program/ProgramOptions.hpp"
 #include "program/SaveFolder.hpp"
 #include "runtime/Settings.hpp"
+#include "runtime/StopSignals.hpp"
 #include "runtime/offscreen/ControlDriver.hpp"
 #include "runtime/offscreen/OffscreenRuntime.hpp"
 #include "runtime/sdl/SdlRuntime.hpp"
@@ -25,6 +29,12 @@
 namespace {
 
 constexpr const char* TITLE = "モルンダ";
+
+// Messages before the log exists: what they echo (paths, settings, flags) is escaped as the
+// log's own lines are.
+void say(const std::string& message) {
+    std::cerr << "morunda: " << rt::escapeForLog(message) << "\n";
+}
 
 bool envSet(const char* name) {
     const char* value = std::getenv(name);
@@ -59,8 +69,7 @@ rt::Settings playerSettings() {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return {};
     rt::Settings settings = rt::Settings::load(file.string());
-    if (!settings.ok())
-        std::cerr << "morunda: " << file.string() << ": " << settings.error() << "\n";
+    if (!settings.ok()) say(file.string() + ": " + settings.error());
     return settings;
 }
 
@@ -69,7 +78,7 @@ std::optional<AppConfig> makeConfig(const ProgramOptions& o, const rt::Settings&
     std::string error;
     auto hosts = o.hosts(settings, error);
     if (!hosts) {
-        std::cerr << "morunda: " << error << "\n";
+        say(error);
         return std::nullopt;
     }
     AppConfig config;
@@ -88,7 +97,7 @@ rt::RuntimeOptions runtimeOptions(const ProgramOptions& o, const rt::Settings& s
     rt::RuntimeOptions r = o.runtimeOptions(TITLE);
     std::string warning;
     r.pauseMusicUnfocused = o.musicPausesUnfocused(shipped, playerSettings(), warning);
-    if (!warning.empty()) std::cerr << "morunda: " << warning << "\n";
+    if (!warning.empty()) say(warning);
     if (installedData() && !envSet("MORUNDA_ASSET_DIR")) r.assetDir = installedData()->string();
     if (installedData() && !envSet("MORUNDA_DESIGN_DIR"))
         r.designDir = (*installedData() / "design").string();
@@ -128,10 +137,21 @@ std::unique_ptr<rt::WebViews> webEngine(rt::Log& log) {
     return std::make_unique<rt::WebEngineViews>(log, module);
 }
 
+constexpr std::chrono::seconds TEARDOWN_BOUND{5};
+
 // A disk that never answers must not keep the program from ending: past the bound, the last
 // save is given up (said on stderr) and the program ends without waiting for it.
 int endWithin(rt::Store& store, int code) {
-    if (store.waitIdleFor(rt::LAST_SAVE_BOUND)) return code;
+    if (store.waitIdleFor(rt::LAST_SAVE_BOUND)) {
+        // Saved: what is left (the web engine, the network, the sound) must not keep a game
+        // that was asked to end from ending.
+        std::thread([code] {
+            std::this_thread::sleep_for(TEARDOWN_BOUND);
+            std::fputs("morunda: the teardown did not finish in time; ending without it\n", stderr);
+            std::_Exit(code);
+        }).detach();
+        return code;
+    }
     std::cerr << "morunda: the last save did not finish within " << rt::LAST_SAVE_BOUND.count()
               << " s; ending without it\n";
     std::_Exit(1);
@@ -150,9 +170,12 @@ int runOffscreen(rt::RuntimeOptions options, const ProgramOptions& o, const AppC
         return endWithin(runtime.store(), driver.run(std::cin, std::cout));
     }
     runtime.runFrames(o.frames);
+    const int signal = rt::StopSignals::pending();
+    runtime.log().info(signal ? std::string("exiting: signal ") + rt::StopSignals::name(signal)
+                              : "exiting: " + std::to_string(o.frames) + " frames run");
     int code = 0;
     if (!o.screenshot.empty() && !runtime.screenshot(o.screenshot)) {
-        std::cerr << "morunda: cannot write the screenshot " << o.screenshot << "\n";
+        say("cannot write the screenshot " + o.screenshot);
         code = 1;
     }
     // End as a closed window does, so the game saves.
@@ -178,9 +201,20 @@ int runDesktop(rt::RuntimeOptions options, const ProgramOptions& o, const AppCon
         runtime.setRaiseRequests([owner] { return owner->takeRaiseRequests(); });
     }
     MainOnStage game(runtime.platform().stage, std::make_shared<Main>(runtime.platform(), config));
-    if (!o.firstFrameTime) return endWithin(runtime.platform().store, runtime.run());
+    if (!o.firstFrameTime && !o.factoryTime)
+        return endWithin(runtime.platform().store, runtime.run());
     runtime.runOneFrame();
     printNowNs();
+    // The frame in which the gate passes starts the screen and shows it without its cover.
+    if (o.factoryTime) {
+        constexpr int MOST_FRAMES = 24 * 60;
+        for (int i = 0; i < MOST_FRAMES && !game.main->fpsOkFlg; ++i) runtime.runOneFrame();
+        if (!game.main->fpsOkFlg) return endWithin(runtime.platform().store, 1);
+        printNowNs();
+        runtime.platform().log.info("exiting: the factory screen is shown (--factory-time)");
+    } else {
+        runtime.platform().log.info("exiting: the first frame is shown (--first-frame-time)");
+    }
     // End as a closed window does, so the game saves.
     runtime.platform().lifecycle.emit(rt::Lifecycle::Kind::Exiting);
     return endWithin(runtime.platform().store, 0);
@@ -189,23 +223,29 @@ int runDesktop(rt::RuntimeOptions options, const ProgramOptions& o, const AppCon
 }  // namespace
 
 int main(int argc, char** argv) {
+    // However the program ends, it says why: a signal ends it as a closed window does, and a
+    // fault that ends it at once is named before it does.
+    rt::StopSignals::install();
+    std::set_terminate([] {
+        std::fputs("morunda: exiting on a fatal fault (std::terminate)\n", stderr);
+        std::abort();
+    });
     auto parsed = ProgramOptions::parse(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     ProgramOptions& o = *parsed.options;
     rt::Settings settings = rt::Settings::load(settingsPath());
     if (!settings.ok()) {
         // Both hosts on the command line make the shipped file unnecessary.
-        if (!o.domain || !o.pushDomain)
-            std::cerr << "morunda: settings: " << settings.error() << "\n";
+        if (!o.domain || !o.pushDomain) say("settings: " + settings.error());
         settings = {};
     }
-    for (const auto& w : settings.warnings()) std::cerr << "morunda: " << w << "\n";
+    for (const auto& w : settings.warnings()) say(w);
     auto config = makeConfig(o, settings);
     if (!config) return 2;
     // Outlives the runtime, so that a temporary folder goes only once the last save is done.
     SaveFolder saves;
     if (std::string error = saves.prepare(o.saveDir, o.offscreen); !error.empty()) {
-        std::cerr << "morunda: " << error << "\n";
+        say(error);
         return 2;
     }
     std::string claim;
@@ -216,14 +256,13 @@ int main(int argc, char** argv) {
     if (!claim.empty()) std::cerr << "morunda: " << claim << "\n";
     o.saveDir = saves.path();
     if (saves.temporary() && o.logLevel <= rt::LogLevel::Info)
-        std::cerr << "morunda: no --save-dir: this run saves in " << saves.path()
-                  << ", removed at the end\n";
+        say("no --save-dir: this run saves in " + saves.path() + ", removed at the end");
     try {
         const rt::RuntimeOptions options = runtimeOptions(o, settings);
         return o.offscreen ? runOffscreen(options, o, *config)
                            : runDesktop(options, o, *config, saves.owner());
     } catch (const std::exception& e) {
-        std::cerr << "morunda: " << e.what() << "\n";
+        say(e.what());
         return 1;
     }
 }

@@ -14,7 +14,9 @@ int64_t steadyNs() {
 
 SystemClock::SystemClock() : startNs_(steadyNs()) {}
 
-double SystemClock::monotonicMs() const { return static_cast<double>(steadyNs() - startNs_) / 1e6; }
+double SystemClock::monotonicMs() const {
+    return static_cast<double>(steadyNs() - startNs_) / 1e6;
+}
 
 double SystemClock::wallMs() const {
     return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(

@@ -28,7 +28,8 @@ bool DisplayObject::visibleInTree() const {
 
 Affine DisplayObject::globalMatrix() const {
     Affine m = localMatrix();
-    for (const DisplayObject* node = parent_; node; node = node->parent_) m = node->localMatrix() * m;
+    for (const DisplayObject* node = parent_; node; node = node->parent_)
+        m = node->localMatrix() * m;
     return m;
 }
 

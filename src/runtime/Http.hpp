@@ -23,7 +23,8 @@ public:
     virtual ~Http() = default;
     // Starts a GET; `done` runs exactly once, from poll(), unless the request is cancelled.
     // A callback may start and cancel requests; one it starts completes at a later poll().
-    virtual HttpRequestId get(const std::string& url, std::function<void(const HttpResult&)> done) = 0;
+    virtual HttpRequestId get(const std::string& url,
+                              std::function<void(const HttpResult&)> done) = 0;
     virtual void cancel(HttpRequestId id) = 0;
     virtual void poll() = 0;
 };

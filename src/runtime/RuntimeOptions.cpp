@@ -15,7 +15,8 @@ std::string fromEnvOr(const char* var, const char* fallback) {
 }  // namespace
 
 RuntimeOptions withDefaultPaths(RuntimeOptions options) {
-    if (options.assetDir.empty()) options.assetDir = fromEnvOr("MORUNDA_ASSET_DIR", RT_BUILD_ASSETS);
+    if (options.assetDir.empty())
+        options.assetDir = fromEnvOr("MORUNDA_ASSET_DIR", RT_BUILD_ASSETS);
     if (options.designDir.empty())
         options.designDir = fromEnvOr("MORUNDA_DESIGN_DIR", RT_SOURCE_ASSETS "/design");
     if (options.fontFamily.empty()) options.fontFamily = RT_FONT_FAMILY;

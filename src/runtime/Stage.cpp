@@ -140,9 +140,11 @@ void Stage::dispatchTouch(TouchType type, Point p, double wheelY) {
         lastPointer_ = p;
         updateHover(p, target);
     }
-    // A nested dispatch (a handler injecting input) must not clobber the outer path.
-    std::vector<DisplayPtr> nested;
-    std::vector<DisplayPtr>& path = busy_ > 1 ? nested : path_;
+    // A nested dispatch (a handler injecting input) must not clobber the outer path. Real
+    // input arrives inside a tick, so the depth is counted by dispatches, not by ticks.
+    const auto depth = static_cast<size_t>(dispatching_++);
+    if (depth > nestedPaths_.size()) nestedPaths_.emplace_back();
+    std::vector<DisplayPtr>& path = depth == 0 ? path_ : nestedPaths_[depth - 1];
     buildPath(target, path);
     TouchEvent event;
     event.type = type;
@@ -158,6 +160,7 @@ void Stage::dispatchTouch(TouchType type, Point p, double wheelY) {
     }
     if (!event.stopped) dispatchHere(event);
     path.clear();
+    --dispatching_;
     endTick();
 }
 

@@ -6,6 +6,7 @@
 // stage to the area its layout fills, so nothing beyond it shows on a window of another
 // shape, and touches there reach only the stage.
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -91,11 +92,15 @@ private:
     double offsetY_ = 0;
     Rect visible_;
     int busy_ = 0;
+    int dispatching_ = 0;  // touch dispatches under way, nested ones included
     bool pointerInside_ = false;
     Point lastPointer_;
     DisplayPtr overlay_;
     std::vector<DisplayPtr> graveyard_;
     std::vector<DisplayPtr> path_;
+    // One path a nesting level (a handler injecting input), kept with its capacity; a deque,
+    // so that a deeper level added keeps the outer paths in place.
+    std::deque<std::vector<DisplayPtr>> nestedPaths_;
     std::vector<std::weak_ptr<DisplayObject>> hover_;
     std::vector<DisplayPtr> hoverNew_;
     std::shared_ptr<ClipSchedule> clips_ = std::make_shared<ClipSchedule>();

@@ -63,15 +63,23 @@ void Ticker::clearTimer(TimerId id) {
 }
 
 bool Ticker::timerActive(TimerId id) const {
-    return id && std::any_of(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
+    return id &&
+           std::any_of(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
 }
 
 void Ticker::setPhase(Phase phase, std::function<void()> fn) {
     switch (phase) {
-        case Phase::Input: input_ = std::move(fn); break;
-        case Phase::Network: network_ = std::move(fn); break;
-        case Phase::Render: render_ = std::move(fn); break;
-        default: break;  // the ticker's own phases cannot be replaced
+        case Phase::Input:
+            input_ = std::move(fn);
+            break;
+        case Phase::Network:
+            network_ = std::move(fn);
+            break;
+        case Phase::Render:
+            render_ = std::move(fn);
+            break;
+        default:
+            break;  // the ticker's own phases cannot be replaced
     }
 }
 
@@ -81,12 +89,18 @@ void Ticker::run(Phase phase) {
         case Phase::Input:
             if (input_) input_();
             break;
-        case Phase::Timers: runTimers(); break;
+        case Phase::Timers:
+            runTimers();
+            break;
         case Phase::Network:
             if (network_) network_();
             break;
-        case Phase::EnterFrame: runEnterFrame(); break;
-        case Phase::Timelines: stage_.advanceTimelines(); break;
+        case Phase::EnterFrame:
+            runEnterFrame();
+            break;
+        case Phase::Timelines:
+            stage_.advanceTimelines();
+            break;
         case Phase::Render:
             if (render_) render_();
             break;

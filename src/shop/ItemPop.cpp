@@ -1,6 +1,6 @@
 #include "shop/ItemPop.hpp"
 
-#include "shop/ShopScene.hpp"
+#include "shop/ItemPopHost.hpp"
 
 void ItemPop::_open(int32_t floor, int32_t item, int32_t unlock, int32_t bought) {
     if (!parentMC || !GamePro::isFloor(floor) || !GamePro::isFloorItem(item)) return;

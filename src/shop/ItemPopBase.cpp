@@ -4,7 +4,7 @@
 #include "common/NumberFormat.hpp"
 #include "runtime/DesignLibrary.hpp"
 #include "runtime/TextField.hpp"
-#include "shop/ShopScene.hpp"
+#include "shop/ItemPopHost.hpp"
 
 ItemPopBase::ItemPopBase(rt::Clip& mc)
     : BuyPop(mc),
@@ -17,9 +17,9 @@ ItemPopBase::ItemPopBase(rt::Clip& mc)
     lock_mark.visible = false;
 }
 
-void ItemPopBase::_set(ShopScene& owner) {
+void ItemPopBase::_set(ItemPopHost& owner, MainServices& services) {
     parentMC = &owner;
-    setUp(owner.parentMC, true);
+    setUp(services, true);
 }
 
 void ItemPopBase::openWith(int32_t item, int32_t unlock, int32_t bought, double price,

@@ -13,7 +13,8 @@
 #include "runtime/Events.hpp"
 #include "shop/ItemIcon.hpp"
 
-class ShopScene;
+class ItemPopHost;
+class MainServices;
 namespace rt {
 class TextField;
 }
@@ -25,9 +26,9 @@ public:
 
     // Icon slot 1 at this popup's icon1 marker: placed (and loaded) here with a 40 s reload,
     // placed there again without loading and started while open, stopped at closing.
-    void _set(ShopScene& owner);
+    void _set(ItemPopHost& owner, MainServices& services);
 
-    ShopScene* parentMC = nullptr;
+    ItemPopHost* parentMC = nullptr;
     int32_t itemNo = 0;
     int32_t unlockFlg = 0;
     int32_t buyFlg = 0;

@@ -1,7 +1,7 @@
 #include "shop/MainItemPop.hpp"
 
 #include "common/NumberFormat.hpp"
-#include "shop/ShopScene.hpp"
+#include "shop/ItemPopHost.hpp"
 
 void MainItemPop::_open(int32_t item, int32_t unlock, int32_t bought) {
     if (!parentMC || !GamePro::isMainItem(item)) return;

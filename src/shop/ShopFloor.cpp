@@ -21,10 +21,8 @@ std::shared_ptr<rt::Clip> ShopFloor::buildRow(const rt::DesignLibrary& design, i
     return row;
 }
 
-ShopFloor::ShopFloor(ShopScene& owner, const rt::DesignLibrary& design, int32_t number,
-                     int32_t releaseFlg)
-    : parentMC(owner),
-      myNumber(number),
+ShopFloor::ShopFloor(const rt::DesignLibrary& design, int32_t number, int32_t releaseFlg)
+    : myNumber(number),
       mc_(buildRow(design, number)),
       fuka_mark(rt::requireChildObject(*mc_, "fuka_mark")),
       num_text(rt::requireChild<rt::TextField>(*mc_, "num_text")),

@@ -9,7 +9,6 @@
 #include "runtime/Clip.hpp"
 #include "shop/ItemIcon.hpp"
 
-class ShopScene;
 namespace rt {
 class DesignLibrary;
 class TextField;
@@ -19,13 +18,11 @@ class ShopFloor {
 public:
     // Builds the row's clip, named floorArray[myNumber]. Throws std::runtime_error when the
     // design lacks the row or one of its children.
-    ShopFloor(ShopScene& parentMC, const rt::DesignLibrary& design, int32_t myNumber,
-              int32_t releaseFlg);
+    ShopFloor(const rt::DesignLibrary& design, int32_t myNumber, int32_t releaseFlg);
 
     ItemIcon& icon(int32_t item) { return icons_[static_cast<size_t>(item)]; }
     const std::shared_ptr<rt::Clip>& clip() const { return mc_; }
 
-    ShopScene& parentMC;
     const int32_t myNumber;
 
 private:

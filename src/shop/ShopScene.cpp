@@ -62,8 +62,8 @@ ShopScene::ShopScene(int32_t sceneNoIn, MainServices& owner)
     std::vector<rt::DisplayObject*> objList{&chara_field_mc};
     for (auto& floor : floorArray) objList.push_back(floor->clip().get());
     yScroll = std::make_unique<YScroll>(std::move(objList), *this, MAX_Y, MIN_Y);
-    item_pop._set(*this);
-    mainItem_pop._set(*this);
+    item_pop._set(*this, parentMC);
+    mainItem_pop._set(*this, parentMC);
     houchiPop._set(*this);
     checkNewItems();
     reloadMps();
@@ -79,11 +79,7 @@ void ShopScene::shiftForScreen() {
     info_bar.y += stdY;
     chara_field_mc.y += stdY;
     menu_bar.y -= stdY;
-    for (std::string_view instance : CLOSED_POPUPS) {
-        auto& popup = rt::requireChildObject(*this, instance);
-        popup.x = CLOSED_X;
-        popup.visible = false;
-    }
+    parkAll(CLOSED_POPUPS);
     // The bar rests on its first frame; the fever look is the factory screen's.
     info_bar.stop();
     gameInfoMark_.visible = false;
@@ -110,7 +106,7 @@ void ShopScene::culcMinY() {
 void ShopScene::createFloors() {
     floorArray.reserve(FLOOR_NUM_MAX);
     for (int32_t i = 0; i < FLOOR_NUM_MAX; ++i) {
-        auto floor = std::make_unique<ShopFloor>(*this, parentMC.platform.design, i,
+        auto floor = std::make_unique<ShopFloor>(parentMC.platform.design, i,
                                                  SaveArray::get(floorOpenFlgArray, i));
         rt::Clip& row = *floor->clip();
         row.x = 0;

@@ -17,6 +17,7 @@
 #include "runtime/Events.hpp"
 #include "runtime/Store.hpp"
 #include "shop/ItemPop.hpp"
+#include "shop/ItemPopHost.hpp"
 #include "shop/MainItemPop.hpp"
 #include "shop/ShopFloor.hpp"
 #include "shop/ShopMain.hpp"
@@ -28,7 +29,7 @@ namespace rt {
 class TextField;
 }
 
-class ShopScene : public Screen {
+class ShopScene : public Screen, public ItemPopHost {
 public:
     static constexpr int32_t CHARA_FIELD_HEIGHT = GamePro::CHARA_FIELD_HEIGHT;
     static constexpr int32_t FLOOR_NUM_MAX = GamePro::FLOOR_NUM_MAX;
@@ -61,14 +62,14 @@ public:
     // HouchiPopHost.
     void closeHouchiPop() override;
 
-    // The purchases the item popups ask for; true when bought.
-    bool buyFloorItem(int32_t floorNo, int32_t itemNo, double itemPrice);
-    bool buyMainItem(int32_t itemNo, double itemPrice);
-    void reloadItemIcon();
+    // ItemPopHost: the purchases the item popups ask for (true when bought), their closing.
+    bool buyFloorItem(int32_t floorNo, int32_t itemNo, double itemPrice) override;
+    bool buyMainItem(int32_t itemNo, double itemPrice) override;
+    void reloadItemIcon() override;
+    void closeItemPop() override;
+    void closeMainItemPop() override;
     void openItemPop(int32_t floorNo, int32_t itemNo, int32_t unlockFlg, int32_t buyFlg);
     void openMainItemPop(int32_t itemNo, int32_t unlockFlg, int32_t buyFlg);
-    void closeItemPop();
-    void closeMainItemPop();
     bool isUnlockItem(int32_t floorNo, int32_t itemNo) const;
     void reloadMps();
     void reloadMoney();

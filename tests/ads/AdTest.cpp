@@ -168,6 +168,21 @@ TEST_F(AdTest, LinksOfALoadedPageOpenInTheBrowserWhileTheNetworkStaysInside) {
     }
 }
 
+// A page leaving by itself (a timer, a refresh, a form or click of its own) opens nothing,
+// however often it tries, and the ad stays; the network's own pages still follow inside.
+TEST_F(AdTest, ALoadedPageLeavingWithoutATouchStaysInPlace) {
+    auto ad = loadedAd(true);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(view->navigate("http://shop.example/choco", false));
+    EXPECT_FALSE(view->navigate("http://user:pw@shop.example/", false));
+    EXPECT_TRUE(browser.takeUrls().empty());
+    EXPECT_TRUE(shown(*ad));
+    EXPECT_TRUE(owner.take().empty());
+    // A touch after all that still opens its link.
+    EXPECT_FALSE(view->navigate("http://shop.example/choco", true));
+    EXPECT_EQ(browser.takeUrls(), Calls{"http://shop.example/choco"});
+    EXPECT_TRUE(view->navigate("https://adnet.test/click?id=3", false));
+}
+
 TEST_F(AdTest, NavigationWhileAReloadRunsStaysInsideTheView) {
     auto ad = loadedAd(true);
     seconds(40);

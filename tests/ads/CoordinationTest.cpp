@@ -122,6 +122,19 @@ TEST_F(CoordTest, OwnAppsPanelOpensFromTheIconAndShowsAtOnceTheSecondTime) {
     EXPECT_TRUE(ownApps().takeLoads().empty());
 }
 
+// As in a banner slot, only a touch sends a panel's page to the browser.
+TEST_F(CoordTest, APanelsPageOpensTheBrowserOnlyForATouch) {
+    startFactory();
+    tapObject(rt::requireChildObject(scene().info_bar, "_in.jisha_icon"));
+    ownApps().complete("アプリ");
+    ASSERT_EQ(main->ad_appJisha->stat, 2);
+    EXPECT_FALSE(ownApps().navigate("http://shop.example/app", false));
+    EXPECT_TRUE(runtime->browser().takeUrls().empty());
+    EXPECT_FALSE(ownApps().navigate("http://shop.example/app", true));
+    EXPECT_EQ(runtime->browser().takeUrls(), std::vector<std::string>{"http://shop.example/app"});
+    EXPECT_TRUE(shows(ownApps()));
+}
+
 TEST_F(CoordTest, OwnAppsPageOfATallScreenIsTallerAndItsCloseButtonInTheCorner) {
     startFactory(false, {640, 1136, "iOS", "iOS", "ja"});
     Appjisha& panel = *main->ad_appJisha;

@@ -10,7 +10,7 @@
 namespace {
 
 class FakeBrowser : public rt::Browser {
-  public:
+public:
     bool open(std::string_view url) override {
         opened.emplace_back(url);
         if (fail) throw std::runtime_error("no browser");

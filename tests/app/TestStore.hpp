@@ -26,7 +26,7 @@ inline rt::ArrayRef list(std::initializer_list<rt::Value> values) {
 }
 
 class TestStore : public rt::Store {
-  public:
+public:
     rt::Record& open(const std::string& name) override {
         auto& slot = records_[name];
         if (!slot) slot = std::make_unique<rt::Record>(*this, name);
@@ -46,14 +46,14 @@ class TestStore : public rt::Store {
         return next;
     }
 
-  protected:
+protected:
     void flushRecord(const rt::Record& record) override {
         ++flushes;
         flushed.clear();
         for (const auto& [key, value] : record.entries()) flushed.emplace(key, deepCopy(value));
     }
 
-  private:
+private:
     std::map<std::string, std::unique_ptr<rt::Record>> records_;
 };
 

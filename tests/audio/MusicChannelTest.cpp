@@ -9,7 +9,7 @@ namespace {
 
 // A mono track whose samples count 1..10, so the output shows where playback is.
 class MusicChannelTest : public ::testing::Test {
-  protected:
+protected:
     MusicChannelTest() : samples(10) { std::iota(samples.begin(), samples.end(), 1); }
 
     rt::MusicChannel::Track track() const { return {samples.data(), samples.size()}; }

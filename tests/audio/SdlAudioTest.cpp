@@ -20,7 +20,7 @@ const fs::path SOUNDS = MORUNDA_SOUNDS_DIR;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         setenv(name, value, 1);
@@ -32,7 +32,7 @@ class ScopedEnv {
             unsetenv(name_);
     }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -46,7 +46,7 @@ long linesWith(const rt::Log& log, const std::string& fragment) {
 
 // Runs on SDL's dummy driver (set by CTest, and here for direct runs).
 class SdlAudioTest : public ::testing::Test {
-  protected:
+protected:
     ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
     rt::Log log{rt::LogLevel::Off};
 };

@@ -9,7 +9,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SoundFolderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("sound-folder-" +

@@ -47,7 +47,6 @@ protected:
     void move(double x, double y) { program->send({{"cmd", "move"}, {"x", x}, {"y", y}}); }
     void up(double x, double y) { program->send({{"cmd", "up"}, {"x", x}, {"y", y}}); }
     std::string textOf(const std::string& path) { return program->find(path)["text"]; }
-
 };
 
 }  // namespace

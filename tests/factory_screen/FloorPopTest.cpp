@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "FactoryFixture.hpp"
+#include "common/NumberFormat.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/store/FileStore.hpp"
 
@@ -93,6 +97,31 @@ TEST_F(FloorPopTest, AffordableRoundedUpPriceLightsTheButtonAndBuys) {
     EXPECT_EQ(devices(0), 3);
     runtime->runFrames(1);
     EXPECT_FLOAT_EQ(button.colorMul.r, 0.6f);
+}
+
+TEST_F(FloorPopTest, AnyDeviceCountShowsThePriceOfTheStepwiseLoop) {
+    // The price multiplied once per device owned, up to where it stays infinite for good: the
+    // loop gives that same value for every count from there on.
+    std::vector<double> stepwise{GamePro::souchiBasePriceArray[0]};
+    while (std::isfinite(stepwise.back()))
+        stepwise.push_back(stepwise.back() * GamePro::SOUCHI_PRICE_RATE);
+    const auto last = static_cast<int32_t>(stepwise.size() - 1);
+    ASSERT_EQ(stepwise.back() * GamePro::SOUCHI_PRICE_RATE, stepwise.back());
+    SaveArray::set(main->economy.floorOpenFlgArray, 0, 1);
+    for (int32_t owned : {1, 100, last - 1, last, last + 1, INT32_MAX}) {
+        SCOPED_TRACE(owned);
+        SaveArray::set(main->economy.souchiNumArray, 0, owned);
+        scene().openFloorPop(0);
+        const double expected = stepwise[static_cast<size_t>(std::min(owned, last))];
+        EXPECT_EQ(scene().floor_pop.souchiPrice, expected);
+        EXPECT_EQ(text("price_text"), NumberFormat::grains(expected));
+        scene().closeFloorPop();
+    }
+    // Nothing buys the next one at that count.
+    main->economy.money = std::numeric_limits<double>::max();
+    scene().openFloorPop(0);
+    buy();
+    EXPECT_EQ(devices(0), INT32_MAX);
 }
 
 TEST_F(FloorPopTest, RefusedPurchaseShakesTheRedPriceForTwelveUpdates) {

@@ -21,7 +21,7 @@ using nettest::runFrames;
 
 // Prints what the frame loops saw, so a run of this suite doubles as a measurement.
 class PollReport : public ::testing::Environment {
-  public:
+public:
     void TearDown() override {
         std::printf("[ measure  ] slowest poll() %lld us\n",
                     static_cast<long long>(nettest::slowestPoll().count()));
@@ -30,7 +30,7 @@ class PollReport : public ::testing::Environment {
 const auto* const pollReport = ::testing::AddGlobalTestEnvironment(new PollReport);
 
 class CurlHttpTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         // A proxy from the environment must not stand between us and 127.0.0.1.
         setenv("NO_PROXY", "127.0.0.1", 1);

@@ -17,7 +17,7 @@ constexpr size_t BIG_BODY_BYTES = 2 << 20;
 constexpr int TRICKLE_PIECES = 10;
 
 class PageServer {
-  public:
+public:
     PageServer();
     ~PageServer();
     PageServer(const PageServer&) = delete;
@@ -26,7 +26,7 @@ class PageServer {
     std::string url(const std::string& path) const;
     int hits(const std::string& path) const;
 
-  private:
+private:
     void addPages();
 
     std::unique_ptr<httplib::Server> server_;
@@ -38,7 +38,7 @@ class PageServer {
 
 // Listens but never accepts: the kernel completes the handshake, then nothing ever comes.
 class SilentServer {
-  public:
+public:
     SilentServer();
     ~SilentServer();
     SilentServer(const SilentServer&) = delete;
@@ -46,7 +46,7 @@ class SilentServer {
 
     std::string url() const;
 
-  private:
+private:
     int socket_ = -1;
     int port_ = 0;
 };

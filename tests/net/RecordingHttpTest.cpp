@@ -11,7 +11,7 @@ constexpr const char* BEACON = "http://portal.test/install/x_install.php?ram=5&o
 constexpr const char* PUSH = "http://push.test/APN/regist.php?registration_id=abc";
 
 class RecordingHttpTest : public ::testing::Test {
-  protected:
+protected:
     // Each request's outcomes, in the order its callback ran.
     rt::HttpRequestId track(const std::string& url) {
         return http.get(url, [this, url](const rt::HttpResult& result) {

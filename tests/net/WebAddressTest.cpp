@@ -63,4 +63,31 @@ TEST(WebAddressTest, LoggedFormHidesTheQueryAndEscapesControls) {
     EXPECT_EQ(shown.substr(200), "...");
 }
 
+// What the system browser is given: the page without a login before its host, also where a
+// host is dressed up as another ("trusted.test@other.test").
+TEST(WebAddressTest, TheBrowserGetsNoUserNameOrPassword) {
+    struct Case {
+        const char* url;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"http://user:pass@portal.test/x?y=1#z", "http://portal.test/x?y=1#z"},
+        {"https://a@b:c@portal.test:8080/", "https://portal.test:8080/"},
+        {"http://trusted.test@other.test", "http://other.test"},
+        {"http://trusted.test\\@other.test/", "http://trusted.test\\@other.test/"},
+        {"http://portal.test/mail@home/?to=a@b", "http://portal.test/mail@home/?to=a@b"},
+        {"http://portal.test/", "http://portal.test/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rt::withoutUserInfo(c.url), c.opened) << c.url;
+
+    rt::Log log(rt::LogLevel::Warn);
+    EXPECT_EQ(rt::browserAddress("http://admin:hunter2@portal.test/a", log),
+              "http://portal.test/a");
+    EXPECT_FALSE(rt::browserAddress("sftp://admin:hunter2@portal.test/a", log));
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+    }
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
 }  // namespace

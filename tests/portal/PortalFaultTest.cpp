@@ -4,6 +4,7 @@
 #include <chrono>
 #include <regex>
 
+#include "FaultTable.hpp"
 #include "PortalProcess.hpp"
 
 namespace {
@@ -124,3 +125,28 @@ TEST_F(PortalFaultTest, CommandLineFaultsAndBadControlCalls) {
 }
 
 }  // namespace
+
+TEST(PortalFaultTable, AFullTableRefusesNewPlacesClearlyAndStillChangesKnownOnes) {
+    PortalProcess portal;
+    httplib::Client client = portal.client();
+    auto setAt = [&](const std::string& where, const char* mode) {
+        auto res = client.Get("/_portal/fault?path=" + where + "&mode=" + mode);
+        return res ? res->status : -1;
+    };
+    for (size_t i = 0; i < portal::FaultTable::MAX_RULES; ++i)
+        ASSERT_EQ(setAt("/p" + std::to_string(i), "500"), 200) << i;
+    auto refused = client.Get("/_portal/fault?path=/one-more&mode=500");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 507);
+    EXPECT_NE(refused->body.find("the fault table is full"), std::string::npos) << refused->body;
+    auto page = client.Get("/one-more");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 404);
+    // A place already there changes, and one cleared makes room.
+    EXPECT_EQ(setAt("/p0", "404"), 200);
+    EXPECT_EQ(setAt("/p1", "none"), 200);
+    EXPECT_EQ(setAt("/one-more", "500"), 200);
+    auto now = client.Get("/one-more");
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->status, 500);
+}

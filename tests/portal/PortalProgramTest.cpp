@@ -78,6 +78,8 @@ TEST(PortalProgramTest, BadCommandLinesEndAtOnce) {
         {{"--fault", "/install/morunda_install.php=teapot"}, 2},
         {{"--fault", "no-slash=500"}, 2},
         {{"--fault", "/x=500*0"}, 2},
+        {{"--page", "/ad=/nonexistent/page.html"}, 2},
+        {{"--page", "no-slash=/dev/null"}, 2},
         {{"--port", "70000"}, 105},  // CLI11's code for a value out of range
         {{"--port", std::to_string(taken.port())}, 1},
     };
@@ -88,6 +90,25 @@ TEST(PortalProgramTest, BadCommandLinesEndAtOnce) {
             EXPECT_EQ(code, c.code) << c.args[0] << " " << c.args[1];
         }
     }
+}
+
+// A test page takes the place of an ad's, whatever the query, and faults still apply to it.
+TEST(PortalProgramTest, AGivenPageStandsInForTheAddress) {
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("portal_page_" + std::to_string(::getpid()) + ".html");
+    std::ofstream(file) << "<title>given</title>";
+    PortalProcess portal({"--page", "/ad/morunda/morunda_fotter.php=" + file.string()});
+    std::filesystem::remove(file);
+    ASSERT_GT(portal.port(), 0);
+    auto page = portal.client().Get("/ad/morunda/morunda_fotter.php?app_id=60&xram=5");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->body, "<title>given</title>");
+    auto other = portal.client().Get("/ad/morunda/morunda_icon.php?app_id=60&icon_no=1");
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->body.find("<title>モルンダ広告"), std::string::npos);
+    ASSERT_TRUE(portal.setFault("/ad/morunda/morunda_fotter.php", "500"));
+    EXPECT_EQ(portal.client().Get("/ad/morunda/morunda_fotter.php?app_id=60")->status, 500);
 }
 
 }  // namespace

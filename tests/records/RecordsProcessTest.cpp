@@ -50,7 +50,6 @@ protected:
 
     Json browserUrls() { return program->send({{"cmd", "browser"}})["urls"]; }
     Json record() { return program->send({{"cmd", "record"}})["record"]; }
-
 };
 
 TEST_F(RecordsProcess, ALineShareAfterAFeverGrantsOneFeverThatAQuitLoses) {

@@ -23,7 +23,11 @@ TEST(StageMapping, ShowAllScalesUniformlyCentresAndMapsTouchesBack) {
         {320, 480, {0, 0, 640, 960}, {10, 20}, {20, 40}},
         // Taller: a band above and below the stage.
         {640, 1136, {0, -88, 640, 1136}, {0, 0}, {0, -88}},
-        {1080, 1920, {0, -(1920.0 * 640 / 1080 - 960) / 2, 640, 1920.0 * 640 / 1080}, {540, 960}, {320, 480}},
+        {1080,
+         1920,
+         {0, -(1920.0 * 640 / 1080 - 960) / 2, 640, 1920.0 * 640 / 1080},
+         {540, 960},
+         {320, 480}},
         // Wider: bands left and right.
         {1536, 2048, {-40, 0, 720, 960}, {0, 1024}, {-40, 480}},
         {1280, 720, {-533.3333333333334, 0, 1706.6666666666667, 960}, {640, 360}, {320, 480}},
@@ -57,12 +61,18 @@ protected:
 
 const char* phaseName(Ticker::Phase p) {
     switch (p) {
-        case Ticker::Phase::Input: return "input";
-        case Ticker::Phase::Timers: return "timers";
-        case Ticker::Phase::Network: return "network";
-        case Ticker::Phase::EnterFrame: return "enter";
-        case Ticker::Phase::Timelines: return "timelines";
-        case Ticker::Phase::Render: return "render";
+        case Ticker::Phase::Input:
+            return "input";
+        case Ticker::Phase::Timers:
+            return "timers";
+        case Ticker::Phase::Network:
+            return "network";
+        case Ticker::Phase::EnterFrame:
+            return "enter";
+        case Ticker::Phase::Timelines:
+            return "timelines";
+        case Ticker::Phase::Render:
+            return "render";
     }
     return "?";
 }
@@ -81,8 +91,8 @@ TEST_F(TickerTest, OneTickRunsItsPhasesInTheFixedOrder) {
 
     ticker.tick();
     EXPECT_EQ(log, (std::vector<std::string>{"input", "*input", "timers", "*timer", "network",
-                                             "*network", "enter", "*enter", "timelines", "*timeline",
-                                             "render", "*render"}));
+                                             "*network", "enter", "*enter", "timelines",
+                                             "*timeline", "render", "*render"}));
     log.clear();
     ticker.idle();
     EXPECT_EQ(log, (std::vector<std::string>{"input", "*input", "timers", "network", "*network"}));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocCounter.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/Stage.hpp"
 
@@ -10,7 +11,8 @@ using namespace rt;
 
 namespace {
 
-std::shared_ptr<RectShape> box(const char* name, double x, double y, double w = 100, double h = 100) {
+std::shared_ptr<RectShape> box(const char* name, double x, double y, double w = 100,
+                               double h = 100) {
     auto r = std::make_shared<RectShape>(w, h, Color{});
     r->name = name;
     r->x = x;
@@ -160,13 +162,14 @@ TEST_F(TouchDispatch, ListenerRemovedDuringDispatchIsNotCalled) {
         child->off(second);
         parent->off(onParent);
     });
-    second = child->on(TouchType::Down, [&](TouchEvent&) { ADD_FAILURE() << "removed listener ran"; });
-    onParent = parent->on(TouchType::Down, [&](TouchEvent&) { ADD_FAILURE() << "removed listener ran"; });
+    second =
+        child->on(TouchType::Down, [&](TouchEvent&) { ADD_FAILURE() << "removed listener ran"; });
+    onParent =
+        parent->on(TouchType::Down, [&](TouchEvent&) { ADD_FAILURE() << "removed listener ran"; });
     // A listener added during the dispatch waits for the next event.
     int late = 0;
-    child->on(TouchType::Down, [&](TouchEvent&) {
-        child->on(TouchType::Down, [&](TouchEvent&) { ++late; });
-    });
+    child->on(TouchType::Down,
+              [&](TouchEvent&) { child->on(TouchType::Down, [&](TouchEvent&) { ++late; }); });
     stage->pointerDown({10, 10});
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(late, 0);
@@ -277,4 +280,37 @@ TEST_F(TouchDispatch, StageClipLeavesTouchesOutsideItToTheStage) {
     stage->pointerDown({-50, 500});
     EXPECT_EQ(rec.seen,
               (std::vector<std::string>{"down:stage<stage", "down:wide<wide", "down:stage<wide"}));
+}
+
+// Real input arrives inside a tick (the event pump runs in it), and a handler may inject more
+// input: each level keeps its own path, and none of it allocates once the paths have grown.
+TEST_F(TouchDispatch, InputInsideATickAndNestedInputKeepTheirPathsWithoutAllocating) {
+    auto outer = stage->addChild(group("outer"));
+    auto button = outer->addChild(box("button", 0, 0));
+    auto other = stage->addChild(group("other", 300, 0));
+    auto inner = other->addChild(box("inner", 0, 0));
+    int outerDowns = 0, innerMoves = 0, otherMoves = 0;
+    button->on(TouchType::Down, [&](TouchEvent&) { stage->pointerMove({310, 10}); });
+    outer->on(TouchType::Down, [&](TouchEvent& e) {
+        // Still bubbling the outer event through its own path after the nested one.
+        EXPECT_EQ(e.target, button);
+        ++outerDowns;
+    });
+    inner->on(TouchType::Move, [&](TouchEvent&) { ++innerMoves; });
+    other->on(TouchType::Move, [&](TouchEvent&) { ++otherMoves; });
+    auto round = [&] {
+        stage->pointerDown({10, 10});
+        stage->pointerMove({20, 20});
+        stage->pointerUp({20, 20});
+    };
+    stage->beginTick();
+    round();
+    const uint64_t before = testsupport::threadAllocationCount();
+    for (int i = 0; i < 10; ++i) round();
+    const uint64_t allocations = testsupport::threadAllocationCount() - before;
+    stage->endTick();
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(outerDowns, 11);
+    EXPECT_EQ(innerMoves, 11);
+    EXPECT_EQ(otherMoves, 11);
 }

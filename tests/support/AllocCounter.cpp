@@ -27,8 +27,12 @@ void count() {
 }  // namespace
 
 namespace testsupport {
-uint64_t allocationCount() { return allocations.load(std::memory_order_relaxed); }
-uint64_t threadAllocationCount() { return threadAllocations; }
+uint64_t allocationCount() {
+    return allocations.load(std::memory_order_relaxed);
+}
+uint64_t threadAllocationCount() {
+    return threadAllocations;
+}
 bool countsCAllocations() {
 #ifdef MORUNDA_COUNT_AT_NEW
     return false;
@@ -48,12 +52,24 @@ void* counted(std::size_t size) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return counted(size); }
-void* operator new[](std::size_t size) { return counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return counted(size);
+}
+void* operator new[](std::size_t size) {
+    return counted(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 #else
 

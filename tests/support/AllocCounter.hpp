@@ -13,4 +13,4 @@ uint64_t allocationCount();
 uint64_t threadAllocationCount();
 // Whether the C allocator is counted (false under a sanitizer).
 bool countsCAllocations();
-}
+}  // namespace testsupport

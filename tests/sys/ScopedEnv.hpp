@@ -10,7 +10,7 @@
 namespace systest {
 
 class ScopedEnv {
-  public:
+public:
     ScopedEnv() = default;
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -25,7 +25,7 @@ class ScopedEnv {
         apply(name, value);
     }
 
-  private:
+private:
     static void apply(const std::string& name, const std::optional<std::string>& value) {
         if (value) {
             setenv(name.c_str(), value->c_str(), 1);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,12 +27,27 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The hostile pages of tests/web_ads/hostile, and a plain ad beside them.
+// `path`, when given, answers hostile page `page` and counts its requests; /never is answered
+// never (held until the server stops).
 class PageServer {
 public:
-    PageServer() {
+    explicit PageServer(std::string path = {}, const std::string& page = {}) : path_(path) {
+        if (!page.empty()) {
+            std::ifstream file(std::string(MORUNDA_HOSTILE_PAGES "/") + page);
+            hostile_.assign(std::istreambuf_iterator<char>(file), {});
+        }
         server_.set_keep_alive_max_count(1);
         server_.set_mount_point("/hostile", MORUNDA_HOSTILE_PAGES);
-        server_.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
+        server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            if (req.path == "/never") {
+                while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return;
+            }
+            if (!path_.empty() && req.path == path_) {
+                ++hits_;
+                res.set_content(hostile_, "text/html; charset=utf-8");
+                return;
+            }
             std::string page = req.path.rfind("/hostile", 0) == 0
                                    ? ""
                                    : "<!DOCTYPE html><html><head><title>plain ad</title></head>"
@@ -42,13 +59,19 @@ public:
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~PageServer() {
+        stopping_ = true;
         server_.stop();
         thread_.join();
     }
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
     std::string url(const std::string& path) const { return "http://" + host() + path; }
+    int hits() const { return hits_; }
 
 private:
+    std::string path_;
+    std::string hostile_;
+    std::atomic<int> hits_{0};
+    std::atomic<bool> stopping_{false};
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
@@ -62,7 +85,7 @@ struct Outcome {
 class WebProcessBudget : public ::testing::Test {
 protected:
     // Smaller than the game's, so the tests take seconds.
-    static constexpr rt::WebProcessBudget BUDGET{0.8, 2.0, 400};
+    static constexpr rt::WebProcessBudget BUDGET{0.8, 2.0, 400, 4.0};
 
     void SetUp() override {
         web = std::make_unique<rt::WebEngineViews>(log, std::string(), BUDGET);
@@ -153,6 +176,52 @@ INSTANTIATE_TEST_SUITE_P(Pages, HostilePage,
                              return name.substr(0, name.find('.'));
                          });
 
+// A shared process that ends (here killed from outside, as a crash would) takes every page;
+// the views, all asked again at once, load in one new process, not one each.
+TEST_F(WebProcessBudget, AfterTheSharedProcessEndsTheViewsLoadAgainInOneNewProcess) {
+    std::vector<Outcome> outs(5);
+    std::vector<std::shared_ptr<rt::WebView>> all;
+    for (size_t i = 0; i < outs.size(); ++i)
+        all.push_back(view(outs[i], {0, 100.0 * static_cast<double>(i), 100, 100}));
+    auto each = [&](int completed, size_t errors) {
+        return [&, completed, errors] {
+            for (const Outcome& o : outs)
+                if (o.completed < completed || o.errors.size() < errors) return false;
+            return true;
+        };
+    };
+    for (auto& v : all) ASSERT_TRUE(v->loadURL(server.url("/plain")));
+    ASSERT_TRUE(pumpUntil(each(1, 0), 20));
+    std::vector<pid_t> before = webProcesses();
+    ASSERT_EQ(before.size(), 1u);
+    kill(before[0], SIGKILL);
+    ASSERT_TRUE(pumpUntil(each(1, 1), 10));
+
+    for (auto& v : all) ASSERT_TRUE(v->loadURL(server.url("/plain")));
+    ASSERT_TRUE(pumpUntil(each(2, 1), 20));
+    for (const Outcome& o : outs) EXPECT_EQ(o.errors.size(), 1u);
+    std::vector<pid_t> after = webProcesses();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], before[0]);
+}
+
+// A page whose server takes the request and never answers would hold its view for good: the
+// load fails once its time is up, and the view loads the next page asked of it.
+TEST_F(WebProcessBudget, ALoadThatNeitherFinishesNorFailsFailsWhenItsTimeIsUp) {
+    Outcome out;
+    auto held = view(out);
+    ASSERT_TRUE(held->loadURL(server.url("/never")));
+    auto began = Clock::now();
+    ASSERT_TRUE(pumpUntil([&] { return !out.errors.empty(); }, 20));
+    EXPECT_GE(Clock::now() - began, std::chrono::duration<double>(BUDGET.loadS));
+    EXPECT_EQ(out.completed, 0);
+    EXPECT_TRUE(logged("web view: no page within 4 s: " + server.url("/never")));
+    ASSERT_TRUE(held->loadURL(server.url("/plain")));
+    ASSERT_TRUE(pumpUntil([&] { return out.completed == 1; }, 20));
+    EXPECT_EQ(held->title(), "plain ad");
+    EXPECT_EQ(out.errors.size(), 1u);
+}
+
 TEST_F(WebProcessBudget, AtTheEndNoProcessOfTheEngineOutlivesItEvenOneSpinning) {
     Outcome spinning;
     auto bad = view(spinning);
@@ -168,34 +237,19 @@ TEST_F(WebProcessBudget, AtTheEndNoProcessOfTheEngineOutlivesItEvenOneSpinning) 
     EXPECT_TRUE(rt::engineProcessesOf(getpid()).empty());
 }
 
-// The game's own rules for a failed ad hold: the footer slot of a factory screen whose every
-// page spins fails, hides, and asks again ten seconds later.
+// The game's own rules for a failed ad hold: the footer slot of a factory screen whose footer
+// page spins once shown fails, hides, and asks again ten seconds later. Only the footer's page
+// spins: with every page spinning, one that began first would hold the shared process before the
+// footer's page had loaded.
 TEST_F(EngineTest, AnAdSlotWhosePageSpinsFailsAndAsksAgainLater) {
-    // Every address of this server is the spinning page.
-    httplib::Server spin;
-    std::ifstream file(MORUNDA_HOSTILE_PAGES "/endless_loop.html");
-    std::string page((std::istreambuf_iterator<char>(file)), {});
-    ASSERT_FALSE(page.empty());
-    std::atomic<int> footerHits{0};
-    spin.set_keep_alive_max_count(1);
-    spin.Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {
-        if (req.path == "/ad/morunda/morunda_fotter.php") ++footerHits;
-        res.set_content(page, "text/html; charset=utf-8");
-    });
-    int port = spin.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { spin.listen_after_bind(); });
-    while (!spin.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    startFactory({}, false, {}, "127.0.0.1:" + std::to_string(port));
+    PageServer server("/ad/morunda/morunda_fotter.php", "endless_loop.html");
+    startFactory({}, false, {}, server.host());
     Ad& slot = *main->ad_fotter;
     ASSERT_TRUE(runUntil([&] { return slot.compFlg == 1; }));
     ASSERT_TRUE(runUntil([&] { return slot.ngFlg == 1; }, 24 * 15));
     EXPECT_FALSE(shows(*slot.webView));
-    int hits = footerHits;
-    ASSERT_TRUE(runUntil([&] { return footerHits > hits; }, 24 * 12));
-    main.reset();
-    runtime.reset();
-    spin.stop();
-    serving.join();
+    int hits = server.hits();
+    ASSERT_TRUE(runUntil([&] { return server.hits() > hits; }, 24 * 12));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocCounter.hpp"
 #include "runtime/web/WebProcessWatch.hpp"
 
 namespace {
@@ -145,3 +146,16 @@ TEST_F(WebProcessWatchTest, TheEndWaitsForProcessesThatEndAndKillsTheOnesThatDoN
 }
 
 }  // namespace
+
+// The watch samples once a second on the game thread: once its lists have their room, a
+// sample allocates nothing.
+TEST_F(WebProcessWatchTest, ASampleAllocatesNothingOnceWarm) {
+    start("WebKitWebProces", Does::Idle);
+    start("WebKitNetworkPr", Does::Idle);
+    rt::WebProcessWatch watch;
+    for (int i = 0; i < 2; ++i) watch.sample(nowS());
+    const uint64_t before = testsupport::threadAllocationCount();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(watch.sample(nowS()).empty());
+    EXPECT_EQ(testsupport::threadAllocationCount() - before, 0u);
+    EXPECT_EQ(watch.last().size(), 2u);
+}

@@ -86,11 +86,12 @@ bool FaultTable::addRule(std::string_view rule, std::string& error) {
         error = "unknown fault \"" + std::string(mode) + "\" (one of " + faultNames() + ")";
         return false;
     }
-    set(rule.substr(0, eq), *fault, times);
-    return true;
+    if (set(rule.substr(0, eq), *fault, times)) return true;
+    error = "too many rules (at most " + std::to_string(MAX_RULES) + ")";
+    return false;
 }
 
-void FaultTable::set(std::string_view where, Fault fault, int times) {
+bool FaultTable::set(std::string_view where, Fault fault, int times) {
     size_t q = where.find('?');
     Rule rule;
     rule.path = std::string(where.substr(0, q));
@@ -98,9 +99,12 @@ void FaultTable::set(std::string_view where, Fault fault, int times) {
     rule.fault = fault;
     rule.left = std::max(times, 0);
     std::lock_guard lock(mutex_);
-    std::erase_if(rules_,
-                  [&](const Rule& r) { return r.path == rule.path && r.match == rule.match; });
-    if (fault != Fault::None) rules_.push_back(std::move(rule));
+    const size_t removed = std::erase_if(
+        rules_, [&](const Rule& r) { return r.path == rule.path && r.match == rule.match; });
+    if (fault == Fault::None) return true;
+    if (removed == 0 && rules_.size() >= MAX_RULES) return false;
+    rules_.push_back(std::move(rule));
+    return true;
 }
 
 void FaultTable::clear() {

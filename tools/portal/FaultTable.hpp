@@ -33,12 +33,17 @@ using Query = std::multimap<std::string, std::string>;
 
 class FaultTable {
 public:
+    // Far more places than the game has addresses; a table past it would only grow and slow
+    // every request down.
+    static constexpr size_t MAX_RULES = 256;
+
     // "PATH=MODE" or "PATH=MODE*N" as the command line gives it; false (with `error`) when
-    // it is not one.
+    // it is not one, or the table is full.
     bool addRule(std::string_view rule, std::string& error);
     // `where` is a path with an optional "?k=v&..." part; times 0 means for good. Fault::None
-    // removes the rules of that place.
-    void set(std::string_view where, Fault fault, int times = 0);
+    // removes the rules of that place. False, and nothing changed, when a new place would take
+    // the table past MAX_RULES (a place already there may always be changed).
+    bool set(std::string_view where, Fault fault, int times = 0);
     void clear();
 
     // The fault for one request; a counted rule is used up by it. The most specific rule

@@ -122,6 +122,10 @@ void PortalServer::handle(const httplib::Request& req, httplib::Response& res) {
     } else {
         entry.fault = faults_.take(req.path, entry.query);
         std::optional<Page> normal = pageFor(req.path, entry.query);
+        if (auto given = options_.pages.find(req.path); given != options_.pages.end()) {
+            normal = Page{};
+            normal->body = given->second;
+        }
         page = faultPage(entry.fault, normal ? *normal : notFoundPage());
     }
     if (entry.fault != Fault::Silent) entry.status = page.status;
@@ -198,7 +202,12 @@ void PortalServer::control(const httplib::Request& req, httplib::Response& res) 
                            " and optionally times=N\"}");
             return;
         }
-        faults_.set(where, *fault, times);
+        if (!faults_.set(where, *fault, times)) {
+            reply(507, "{\"ok\":false,\"error\":\"the fault table is full (" +
+                           std::to_string(FaultTable::MAX_RULES) +
+                           " places): clear one with mode=none, or all with /_portal/clear\"}");
+            return;
+        }
         reply(200, "{\"ok\":true}");
     } else if (what == "clear") {
         faults_.clear();

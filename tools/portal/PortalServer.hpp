@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +32,9 @@ struct PortalOptions {
     std::chrono::milliseconds slowDelay{4000};
     std::chrono::milliseconds silentHold{30000};
     std::filesystem::path webApp;  // the browser build to serve at /play/; empty: none
+    // Pages served in place of the portal's own at these paths, whatever the query (test
+    // pages standing in for an ad network's): path to HTML.
+    std::map<std::string, std::string> pages;
 };
 
 class PortalServer {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "FaultTable.hpp"
 #include "PortalServer.hpp"
@@ -31,7 +32,9 @@ const char* const DESCRIPTION =
     "runs with GET /_portal/fault?path=PATH&mode=MODE[&times=N]. GET /_portal/log returns the "
     "requests so far; GET /_portal/clear forgets faults and the kept log.\n\n"
     "With --web DIR (make web builds build/web) it also serves the browser build of the game "
-    "at /play/, beside the ad pages, so that both come from one origin.";
+    "at /play/, beside the ad pages, so that both come from one origin.\n\n"
+    "--page PATH=FILE serves the HTML of FILE at PATH instead of the portal's own page (any "
+    "query), for test pages in an ad's place.";
 
 }  // namespace
 
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
     int slowMs = 4000;
     int silentMs = 30000;
     std::vector<std::string> faultRules;
+    std::vector<std::string> pageRules;
     std::string portFile;
     std::string logFile;
     std::string webApp;
@@ -51,6 +55,8 @@ int main(int argc, char** argv) {
         ->type_name("FILE");
     app.add_option("--fault", faultRules, "PATH=MODE or PATH=MODE*N; may be repeated")
         ->type_name("PATH=MODE");
+    app.add_option("--page", pageRules, "PATH=FILE: serve FILE's HTML at PATH; may be repeated")
+        ->type_name("PATH=FILE");
     app.add_option("--slow-ms", slowMs,
                    "delay of a slow answer (default 4000, past the game's 3 s)")
         ->check(CLI::Range(0, 600000));
@@ -78,6 +84,19 @@ int main(int argc, char** argv) {
     options.port = port;
     options.slowDelay = std::chrono::milliseconds(slowMs);
     options.silentHold = std::chrono::milliseconds(silentMs);
+    for (const std::string& rule : pageRules) {
+        size_t eq = rule.find('=');
+        std::ifstream in(eq == std::string::npos ? std::string() : rule.substr(eq + 1),
+                         std::ios::binary);
+        if (eq == std::string::npos || rule[0] != '/' || !in) {
+            std::cerr << "morunda-portal: --page wants /PATH=FILE of a readable file: " << rule
+                      << "\n";
+            return 2;
+        }
+        std::ostringstream html;
+        html << in.rdbuf();
+        options.pages[rule.substr(0, eq)] = html.str();
+    }
     options.webApp = webApp;
     portal::PortalServer server(options, log);
     for (const std::string& rule : faultRules) {

@@ -15,7 +15,7 @@
 namespace rt {
 
 class MusicChannel {
-  public:
+public:
     // Interleaved 16-bit samples in the device's layout; the owner keeps them alive while
     // they may play.
     struct Track {
@@ -37,7 +37,7 @@ class MusicChannel {
     // Adds the next stretch of music into `out` (interleaved frames).
     void mix(std::span<int16_t> out);
 
-  private:
+private:
     // Mixes at most `frames` frames of the current pass; returns how many it took.
     size_t mixSome(std::span<int16_t> out, size_t frames, double gainFrom, double gainTo);
 

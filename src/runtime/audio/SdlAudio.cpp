@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/audio/AlsaMessages.hpp"
 #include "runtime/audio/MixerLibrary.hpp"
 #include "runtime/audio/MusicChannel.hpp"
 #include "runtime/audio/SampleGain.hpp"
@@ -94,6 +95,7 @@ namespace {
 // Opens the device in the one layout our gain stage mixes; false with the reason logged.
 bool openDevice(const MixerLibrary& mix, Log& log, int& frequency, int& channels) {
     const char* what = "audio: no sound device (";
+    AlsaMessages::routeTo(log);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.warn(std::string(what) + SDL_GetError() + "), playing silently");
         return false;
@@ -133,6 +135,8 @@ SdlAudio::SdlAudio(const std::filesystem::path& soundsDir, Log& log, std::shared
 
 SdlAudio::~SdlAudio() {
     if (opener_.joinable()) opener_.join();
+    impl_.reset();
+    AlsaMessages::stop();
 }
 
 void SdlAudio::open(const std::filesystem::path& soundsDir, const std::shared_future<void>& gate) {

@@ -17,7 +17,7 @@ struct SoundFile {
 };
 
 class SoundFolder {
-  public:
+public:
     // Every sound file of `dir`, sorted by name. A missing folder or two files of one name
     // get a log line; of two files the first in extension order is kept.
     static std::vector<SoundFile> list(const std::filesystem::path& dir, Log& log);

@@ -11,11 +11,11 @@
 namespace rt {
 
 class UnknownSoundLog {
-  public:
+public:
     explicit UnknownSoundLog(Log& log) : log_(log) {}
     void report(std::string_view name);
 
-  private:
+private:
     Log& log_;
     std::set<std::string, std::less<>> reported_;
 };

@@ -97,6 +97,8 @@ Painter::~Painter() {
 }
 
 void Painter::prepareAhead(const Stage& stage) {
+    scaledGlyphs_.setFrame(f_.frame);
+    batch_.turned().setFrame(f_.frame);
     for (const DrawAhead::Text& t : stage.drawAhead().takeTexts())
         atlas_.prepare(t.size, t.outline, t.text);
     for (const ImageInfo* image : stage.drawAhead().takeImages()) images_.prepare(*image);
@@ -116,6 +118,8 @@ void Painter::setSurface(SDL_Surface* inPlace) {
 void Painter::sweep() {
     sweepLayouts();
     variants_.sweep(f_.frame, LAYOUT_KEEP_FRAMES);
+    scaledGlyphs_.sweep(f_.frame, LAYOUT_KEEP_FRAMES);
+    batch_.turned().sweep(f_.frame, LAYOUT_KEEP_FRAMES);
 }
 
 TextLayout* Painter::findLayout(const TextField& field) {

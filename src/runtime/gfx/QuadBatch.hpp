@@ -70,6 +70,9 @@ public:
         canvas_ = canvas;
         turned_.setCanvas(canvas);
     }
+    // The turned quads' prepared pixels (TurnedQuads.hpp), for the renderer's frame count and
+    // its sweep.
+    TurnedQuads& turned() { return turned_; }
     // The cut in force (null: none).
     const SDL_Rect* clipRect() const { return clipped_ ? &clip_ : nullptr; }
     // Batches drawn since the last reset.

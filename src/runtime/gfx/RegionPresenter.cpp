@@ -33,9 +33,15 @@ RegionPresenter::~RegionPresenter() {
     if (view_) SDL_FreeSurface(view_);
 }
 
+WindowOutput& RegionPresenter::output() {
+    if (output_) return *output_;
+    if (!sdlOutput_) sdlOutput_.emplace(window_);
+    return *sdlOutput_;
+}
+
 bool RegionPresenter::presentSmooth(int frameW, int frameH, double scale) {
     if (!window_ || !canvas_ || scale <= 0) return false;
-    SDL_Surface* out = SDL_GetWindowSurface(window_);
+    SDL_Surface* out = output().surface();
     if (!out || !surfaceFits(out)) return false;
     // Both formats keep the colour in the same bytes; the window's ignores the alpha byte.
     if (!view_ || view_->w != frameW || view_->h != frameH ||
@@ -52,7 +58,8 @@ bool RegionPresenter::presentSmooth(int frameW, int frameH, double scale) {
     SDL_Rect right{dst.w, 0, out->w - dst.w, out->h}, below{0, dst.h, dst.w, out->h - dst.h};
     if (right.w > 0) SDL_FillRect(out, &right, 0);
     if (below.h > 0) SDL_FillRect(out, &below, 0);
-    if (SDL_SoftStretchLinear(view_, &src, out, &dst) != 0 || SDL_UpdateWindowSurface(window_) != 0)
+    SDL_Rect all{0, 0, out->w, out->h};
+    if (SDL_SoftStretchLinear(view_, &src, out, &dst) != 0 || !output().show(&all, 1))
         log_.error(std::string("render: cannot show the frame: ") + SDL_GetError());
     pixelsShown_ += static_cast<uint64_t>(out->w) * static_cast<uint64_t>(out->h);
     return true;
@@ -61,6 +68,7 @@ bool RegionPresenter::presentSmooth(int frameW, int frameH, double scale) {
 void RegionPresenter::useCanvas(SDL_Window* window, SDL_Surface* canvas) {
     window_ = window;
     canvas_ = canvas;
+    sdlOutput_.reset();
 }
 
 bool RegionPresenter::surfaceFits(SDL_Surface* out) {
@@ -163,7 +171,7 @@ void RegionPresenter::blackOutside(SDL_Surface* surface) {
 bool RegionPresenter::present(SDL_Texture* target, int frameW, int frameH, double scale,
                               const std::vector<Rect>& regions, bool whole) {
     if (!window_ || scale <= 0) return false;
-    SDL_Surface* out = SDL_GetWindowSurface(window_);
+    SDL_Surface* out = output().surface();
     if (!out || !surfaceFits(out)) return false;
     shown_.clear();
     SDL_Rect all{0, 0, out->w, out->h};
@@ -229,10 +237,8 @@ bool RegionPresenter::present(SDL_Texture* target, int frameW, int frameH, doubl
     for (const SDL_Rect& r : shown_)
         pixelsShown_ += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
     if (shown_.empty()) return true;
-    if (SDL_UpdateWindowSurfaceRects(window_, shown_.data(), static_cast<int>(shown_.size())) !=
-        0) {
+    if (!output().show(shown_.data(), static_cast<int>(shown_.size())))
         log_.error(std::string("render: cannot show the frame: ") + SDL_GetError());
-    }
     return true;
 }
 

@@ -15,9 +15,11 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "runtime/Geometry.hpp"
+#include "runtime/gfx/WindowOutput.hpp"
 
 namespace rt {
 
@@ -33,6 +35,9 @@ public:
     // The renderer draws into `canvas` (a surface of its own, frames in its top-left corner),
     // shown in `window`.
     void useCanvas(SDL_Window* window, SDL_Surface* canvas);
+    // The window's pixels go through `output` (owned by the caller, living as long as this)
+    // instead of SDL's window surface; null: SDL's again.
+    void setOutput(WindowOutput* output) { output_ = output; }
 
     // Copies `regions` (frame pixels, whole numbers) of the frame onto the window scaled by
     // `scale` and shows them; `target` is the frame's texture, or null when the frame was
@@ -59,12 +64,15 @@ private:
     void copyScaled(const uint32_t* from, int pitch, const SDL_Rect& src, const SDL_Rect& out,
                     SDL_Surface* surface);
     void blackOutside(SDL_Surface* surface);
+    WindowOutput& output();
 
     SDL_Renderer* renderer_;
     Log& log_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvas_ = nullptr;
     SDL_Surface* view_ = nullptr;  // the canvas's frame seen in the window's format
+    WindowOutput* output_ = nullptr;
+    std::optional<SdlWindowOutput> sdlOutput_;
     bool warned_ = false;
     // Frame column and row of each window column and row (-1: beyond the frame, black).
     std::vector<int> cols_;

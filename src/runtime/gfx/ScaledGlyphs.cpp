@@ -82,6 +82,7 @@ SDL_Texture* ScaledGlyphs::get(int page, const SDL_Rect& src, int w, int h, int 
     Page& p = pages_[blitClass];
     uint64_t key = keyOf(page, src, w, h, blitClass);
     Slot& slot = slotFor(key);
+    p.lastUse = frame_;
     if (slot.key == key) {
         cell = slot.cell;
         return p.texture;
@@ -102,6 +103,28 @@ SDL_Texture* ScaledGlyphs::get(int page, const SDL_Rect& src, int w, int h, int 
     slot = {key, cell};
     ++used_;
     return p.texture;
+}
+
+bool ScaledGlyphs::sweep(uint64_t frame, uint64_t keepFrames) {
+    bool stale = false;
+    for (const Page& p : pages_) stale = stale || (p.texture && p.lastUse + keepFrames < frame);
+    if (!stale) return false;
+    for (Page& p : pages_) {
+        if (p.texture && p.lastUse + keepFrames < frame) {
+            SDL_DestroyTexture(p.texture);
+            p.texture = nullptr;
+        }
+        p.shelfY = p.shelfH = p.x = 0;
+        p.full = false;
+    }
+    std::fill(table_.begin(), table_.end(), Slot{});
+    used_ = 0;
+    return true;
+}
+
+int ScaledGlyphs::pageCount() const {
+    return static_cast<int>(std::count_if(std::begin(pages_), std::end(pages_),
+                                          [](const Page& p) { return p.texture != nullptr; }));
 }
 
 }  // namespace rt

@@ -9,6 +9,11 @@
 // is the same, so the pixels are too. A page per blit class keeps each page's mapping steady
 // (see BlitClass.hpp). The table of cells and the surfaces stretched from and into are made
 // once, so stretching a new cell allocates nothing either.
+//
+// A page is four megabytes. Scaled text that shows for a while and goes (a fever's numbers
+// zooming in) would keep its page for the run: the sweep drops a page no draw has used lately,
+// and starts the others afresh, since cells cannot leave the table one by one (the cells still
+// drawn are stretched again as they are asked for).
 
 #include <SDL2/SDL.h>
 
@@ -33,6 +38,12 @@ public:
     // The texture and cell holding the atlas cell `src` of `page` stretched to w x h, for
     // draws of `blitClass`; null when it cannot be made (the page is full).
     SDL_Texture* get(int page, const SDL_Rect& src, int w, int h, int blitClass, SDL_Rect& cell);
+    // The frame now, for the sweep's reckoning of the pages' last use.
+    void setFrame(uint64_t frame) { frame_ = frame; }
+    // Drops the pages not drawn from since `frame - keepFrames` (see above); whether any went.
+    bool sweep(uint64_t frame, uint64_t keepFrames);
+    // Pages holding a texture now.
+    int pageCount() const;
 
 private:
     struct Page {
@@ -41,6 +52,7 @@ private:
         int shelfH = 0;
         int x = 0;
         bool full = false;
+        uint64_t lastUse = 0;
     };
     // A slot of the table (open addressing, made once): key 0 is an empty slot.
     struct Slot {
@@ -58,6 +70,7 @@ private:
     Page pages_[4];
     std::vector<Slot> table_;
     size_t used_ = 0;
+    uint64_t frame_ = 0;
     // The atlas pages as surfaces over their pixels, and one surface stretched into, kept so
     // that a new cell allocates nothing.
     std::vector<SDL_Surface*> sources_;

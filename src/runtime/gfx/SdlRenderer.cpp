@@ -7,6 +7,7 @@
 
 #include "runtime/Bitmap.hpp"
 #include "runtime/Log.hpp"
+#include "runtime/OutputFile.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/gfx/SoftwareRenderer.hpp"
@@ -101,6 +102,7 @@ void SdlRenderer::endFrame(const Stage& stage, bool whole) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     stats_.drawCalls = painter_.batch().drawCalls();
     haveFrame_ = true;
+    ++framesDrawn_;
     // A canvas in a window is shown by the presenter alone.
     if (f_.canvas && f_.direct && presenter_.applies() && f_.quality == RenderQuality::High) {
         presenter_.presentSmooth(f_.frameW, f_.frameH, stage.pixelScale());
@@ -327,13 +329,19 @@ bool SdlRenderer::screenshot(const std::string& pngPath) {
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
                                    shot->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
-    // IMG_SavePNG forgets the close, where a full disk shows: close it here and look.
+    std::string error;
     if (ok) {
-        SDL_RWops* out = SDL_RWFromFile(pngPath.c_str(), "wb");
+        FilePtr file = openOutputFile(pngPath, error);
+        SDL_RWops* out = file ? SDL_RWFromFP(file.get(), SDL_TRUE) : nullptr;
+        if (out) file.release();
+        // IMG_SavePNG forgets the close, where a full disk shows: close it here and look.
         ok = out && IMG_SavePNG_RW(shot, out, 0) == 0;
         if (out && SDL_RWclose(out) != 0) ok = false;
+        if (!ok && error.empty()) error = SDL_GetError();
+    } else {
+        error = SDL_GetError();
     }
-    if (!ok) log_.error("render: cannot write " + pngPath + ": " + SDL_GetError());
+    if (!ok) log_.error("render: cannot write " + pngPath + ": " + error);
     SDL_FreeSurface(shot);
     return ok;
 }

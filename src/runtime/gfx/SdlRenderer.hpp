@@ -96,8 +96,16 @@ public:
     // its top-left corner while they fit, and blended in place. With a window, the changed
     // regions are copied from it to the window.
     void setCanvas(SDL_Surface* canvas, SDL_Window* window = nullptr);
+    // The window's pixels go through `output` rather than SDL's window surface.
+    void setWindowOutput(WindowOutput* output) { presenter_.setOutput(output); }
     // Whether the last frame was drawn straight into the output (no scaled copy).
     bool drewDirectly() const { return f_.direct; }
+    // For a backend that shows the canvas itself: frames drawn since start, and the last drawn
+    // frame's size and the regions of it drawn again (frame pixels).
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    int frameWidth() const { return f_.frameW; }
+    int frameHeight() const { return f_.frameH; }
+    const std::vector<Rect>& lastRegions() const { return scan_.dirty(); }
     // Reference drawing: every shortcut of the software path off (images scaled, tinted and
     // blended as they are drawn), for comparing its pixels with the fast path's.
     void setReference(bool on) { f_.reference = on; }
@@ -125,6 +133,7 @@ private:
     WebViewLayer webLayer_;
     RegionPresenter presenter_;
     bool haveFrame_ = false;
+    uint64_t framesDrawn_ = 0;
     bool scanning_ = false;
     bool mustDraw_ = true;
     // The walk's place: the next leaf and container, whether a region's walk passes by what

@@ -3,6 +3,7 @@
 #include "runtime/gfx/SoftBlend.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace rt {
@@ -80,7 +81,16 @@ TurnedQuads::Prepared* TurnedQuads::prepare(const Key& key, SDL_Texture* texture
     p->key = key;
     p->w = w;
     p->h = h;
-    p->texels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // A buffer grows at once to the largest quad of its kind seen yet (small ones to a power
+    // of two at least): a slot taken in turn by the sizes a turning gear or the wobbling bar
+    // goes through grows once, then never again.
+    const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const bool small = need <= SMALL_TEXELS;
+    size_t& largest = small ? largestSmall_ : largestLarge_;
+    largest = std::max(largest, need);
+    if (p->texels.capacity() < need)
+        p->texels.reserve(small ? std::max(std::bit_ceil(need), largest) : largest);
+    p->texels.resize(need);
     bool ok = SDL_RenderGeometry(renderer_, texture, moved, 4, INDICES, 6) == 0 &&
               SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_ARGB8888, p->texels.data(),
                                    w * 4) == 0;
@@ -130,6 +140,7 @@ bool TurnedQuads::draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect
     if (!p) p = prepare(key, texture, v, x0, y0, w, h, clip);
     if (!p) return false;
     p->lastUse = ++uses_;
+    p->lastFrame = frame_;
     if (!patch_.read(dst)) return false;
     for (int y = 0; y < dst.h; ++y) {
         const uint32_t* src = p->texels.data() +
@@ -138,6 +149,20 @@ bool TurnedQuads::draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect
         blendPremultipliedRow(patch_.row(y), src, dst.w);
     }
     return patch_.write();
+}
+
+void TurnedQuads::sweep(uint64_t frame, uint64_t keepFrames) {
+    for (Prepared& p : slots_) {
+        if (p.lastFrame + keepFrames >= frame || p.texels.capacity() <= SMALL_TEXELS) continue;
+        p.used = false;
+        std::vector<uint32_t>().swap(p.texels);
+    }
+}
+
+size_t TurnedQuads::texelsHeld() const {
+    size_t texels = 0;
+    for (const Prepared& p : slots_) texels += p.texels.capacity();
+    return texels;
 }
 
 }  // namespace rt

@@ -40,9 +40,20 @@ public:
     bool draw(SDL_Texture* texture, const SDL_Vertex* v, const SDL_Rect* clip);
 
     // Prepared quads are kept in SETS x WAYS slots, the least recently drawn of a set giving
-    // way; a slot's buffer is kept when it is reused, so once warm nothing is allocated.
+    // way; a slot's buffer is kept when it is reused, so once warm nothing is allocated. The
+    // sweep empties the slots past SMALL_TEXELS not drawn lately, letting go of their buffers:
+    // a large picture turned for a moment (the chocolate bar wobbling as a fever starts and
+    // ends) would hold a slot's worth of it, each angle, for the run. Small ones (the gears,
+    // turning through their angles) stay as they are.
     static constexpr size_t SETS = 128;
     static constexpr size_t WAYS = 4;
+    static constexpr size_t SMALL_TEXELS = 16384;
+    // The frame now, for the sweep's reckoning of the slots' last use.
+    void setFrame(uint64_t frame) { frame_ = frame; }
+    // Empties the large slots not drawn since `frame - keepFrames` (see above).
+    void sweep(uint64_t frame, uint64_t keepFrames);
+    // The texels the slots' buffers have room for.
+    size_t texelsHeld() const;
     // The surface the renderer draws into by default (see FramePatch), or null.
     void setCanvas(SDL_Surface* canvas) { patch_.setSurface(canvas); }
     // Quads prepared since start (misses of the table).
@@ -61,6 +72,7 @@ private:
         int w = 0, h = 0;
         std::vector<uint32_t> texels;  // tinted, premultiplied; alpha 0 where no triangle covers
         uint64_t lastUse = 0;
+        uint64_t lastFrame = 0;
     };
     static size_t hashOf(const Key& k);
     Prepared* prepare(const Key& key, SDL_Texture* texture, const SDL_Vertex* v, int x0, int y0,
@@ -69,6 +81,9 @@ private:
     SDL_Renderer* renderer_;
     std::vector<Prepared> slots_;  // SETS x WAYS
     uint64_t uses_ = 0;
+    uint64_t frame_ = 0;
+    size_t largestSmall_ = 0;  // texels of the largest small and large quads prepared
+    size_t largestLarge_ = 0;
     uint64_t prepares_ = 0;
     SDL_Texture* scratchTarget_ = nullptr;
     int targetW_ = 0, targetH_ = 0;

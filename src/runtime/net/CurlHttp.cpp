@@ -25,7 +25,7 @@ constexpr int ERROR_BACKOFF_MS = 10;
 }  // namespace
 
 class CurlHttp::Worker {
-  public:
+public:
     Worker(Log& log, const CurlHttpOptions& options);
     ~Worker();
     Worker(const Worker&) = delete;
@@ -35,7 +35,7 @@ class CurlHttp::Worker {
     void cancel(HttpRequestId id);
     Finished takeFinished();
 
-  private:
+private:
     struct Job {
         HttpRequestId id;
         std::string url;
@@ -219,7 +219,7 @@ bool CurlHttp::Worker::configure(Transfer& transfer) {
     curl_->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_->easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(options_.connectTimeout.count()));
+                      static_cast<long>(options_.connectTimeout.count()));
     curl_->easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count()));
     // Refuses a declared oversize body up front; onBody catches the undeclared ones.
     curl_->easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBody));

@@ -29,7 +29,7 @@ struct CurlHttpOptions {
 };
 
 class CurlHttp : public Http {
-  public:
+public:
     explicit CurlHttp(Log& log, CurlHttpOptions options = {});
     ~CurlHttp() override;
     CurlHttp(const CurlHttp&) = delete;
@@ -43,7 +43,7 @@ class CurlHttp : public Http {
     // Requests whose callback has not run yet and was not cancelled.
     size_t pendingCount() const { return pending_.pendingCount(); }
 
-  private:
+private:
     class Worker;
 
     Log& log_;

@@ -14,7 +14,7 @@
 namespace rt {
 
 class PendingRequests {
-  public:
+public:
     using Callback = std::function<void(const HttpResult&)>;
 
     HttpRequestId add(Callback done);
@@ -35,7 +35,7 @@ class PendingRequests {
 
     static HttpResult networkError(std::string text);
 
-  private:
+private:
     HttpRequestId nextId_ = 1;
     std::unordered_map<HttpRequestId, Callback> callbacks_;
     std::vector<std::pair<HttpRequestId, HttpResult>> finished_;

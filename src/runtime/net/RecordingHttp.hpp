@@ -17,7 +17,7 @@ struct RecordedRequest {
 };
 
 class RecordingHttp : public Http {
-  public:
+public:
     explicit RecordingHttp(Log& log) : log_(log) {}
 
     // Refuses what CurlHttp refuses, with the same network error.
@@ -38,7 +38,7 @@ class RecordingHttp : public Http {
     // Requests neither answered nor cancelled.
     size_t waitingCount() const { return waiting_.size(); }
 
-  private:
+private:
     bool answer(HttpRequestId id, HttpResult result);
     HttpRequestId oldestWaiting(const std::string& url) const;
     void forget(HttpRequestId id);

@@ -18,7 +18,15 @@ std::optional<std::string> webAddressProblem(std::string_view url);
 // unprintable bytes escaped, long ones cut.
 std::string addressForLog(std::string_view url);
 
+// The address without a "user:password@" before its host: what the system browser is given,
+// so that a page's link cannot hand a login to another program (or dress one host as another).
+std::string withoutUserInfo(std::string_view url);
+
 // webAddressProblem() that also logs "<who>: refused <address>: <why>" for a refused one.
 std::optional<std::string> refuseWebAddress(std::string_view url, Log& log, std::string_view who);
+
+// What the system browser is given for `url`, logged as "browser: ...": nothing when refused,
+// else the address without its user name and password.
+std::optional<std::string> browserAddress(std::string_view url, Log& log);
 
 }  // namespace rt

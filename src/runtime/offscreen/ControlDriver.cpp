@@ -1,25 +1,20 @@
 #include "runtime/offscreen/ControlDriver.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <istream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "runtime/Clip.hpp"
+#include "runtime/Lifecycle.hpp"
+#include "runtime/Log.hpp"
 #include "runtime/Stage.hpp"
+#include "runtime/StopSignals.hpp"
 #include "runtime/TextField.hpp"
-#include "runtime/audio/RecordingAudio.hpp"
-#include "runtime/net/RecordingHttp.hpp"
-#include "runtime/offscreen/OffscreenRuntime.hpp"
-#include "runtime/store/DurableFile.hpp"
-#include "runtime/store/FileStore.hpp"
-#include "runtime/store/RecordCodec.hpp"
-#include "runtime/sys/RecordingBrowser.hpp"
+#include "runtime/offscreen/ControlHost.hpp"
 
 namespace rt {
 
@@ -301,9 +296,11 @@ struct ControlDriver::Impl {
         bool set = member(cmd, "wall_ms") != nullptr;
         bool add = member(cmd, "add_ms") != nullptr;
         if (set == add) throw CommandError("give exactly one of \"wall_ms\" and \"add_ms\"");
-        ManualClock& c = d.runtime_.clock();
-        if (set) c.setWall(finiteNumber(cmd, "wall_ms"));
-        if (add) c.addWall(finiteNumber(cmd, "add_ms"));
+        ControlHost& c = d.runtime_;
+        double wall = set ? finiteNumber(cmd, "wall_ms") : c.wallMs() + finiteNumber(cmd, "add_ms");
+        // Two far moves could add up to an infinite time, which no clock shows.
+        if (!std::isfinite(wall)) throw CommandError("the wall clock must stay a finite number");
+        c.setWallMs(wall);
         return {{"wall_ms", c.wallMs()}};
     }
 
@@ -319,7 +316,7 @@ struct ControlDriver::Impl {
     static Json exit(ControlDriver& d, const Json&) {
         d.runtime_.lifecycle().emit(Lifecycle::Kind::Exiting);
         d.exitAnswered_ = true;
-        if (!d.runtime_.store().waitIdleFor(LAST_SAVE_BOUND))
+        if (!d.runtime_.waitForSaves())
             throw CommandError("the last save did not finish within " +
                                std::to_string(LAST_SAVE_BOUND.count()) + " s");
         return Json::object();
@@ -332,23 +329,7 @@ struct ControlDriver::Impl {
     }
 
     static Json record(ControlDriver& d, const Json&) {
-        Store& store = d.runtime_.store();
-        if (!store.waitIdleFor(LAST_SAVE_BOUND))
-            throw CommandError("the store is still writing after " +
-                               std::to_string(LAST_SAVE_BOUND.count()) + " s");
-        std::string name = d.target_.recordName();
-        auto* files = dynamic_cast<FileStore*>(&store);
-        // A store without a folder keeps its records in memory only.
-        if (!files || files->folder().empty())
-            return {{"record", entriesJson(store.open(name).entries())}};
-        if (!FileStore::isPlainName(name)) throw CommandError("bad record name: " + name);
-        auto read = DurableFile::read(files->pathsOf(name).main, RecordCodec::MAX_FILE_BYTES);
-        if (read.status == DurableFile::ReadStatus::Missing) return {{"record", Json::object()}};
-        if (read.status == DurableFile::ReadStatus::Failed)
-            throw CommandError("cannot read the record: " + read.error);
-        auto decoded = RecordCodec::decode(read.bytes);
-        if (!decoded.ok()) throw CommandError("the record on disk is damaged: " + decoded.error);
-        return {{"record", entriesJson(decoded.entries)}};
+        return {{"record", entriesJson(d.runtime_.savedRecord(d.target_.recordName()))}};
     }
 
     static Json log(ControlDriver& d, const Json&) {
@@ -371,12 +352,12 @@ struct ControlDriver::Impl {
 
     static Json sounds(ControlDriver& d, const Json&) {
         Json events = Json::array();
-        for (const AudioEvent& e : d.runtime_.audio().takeEvents()) events.push_back(soundEvent(e));
+        for (const AudioEvent& e : d.runtime_.takeSoundEvents()) events.push_back(soundEvent(e));
         return {{"events", std::move(events)}};
     }
 
     static Json browser(ControlDriver& d, const Json&) {
-        return {{"urls", d.runtime_.browser().takeUrls()}};
+        return {{"urls", d.runtime_.takeBrowserUrls()}};
     }
 
     static Json requests(ControlDriver& d, const Json&) {
@@ -392,14 +373,7 @@ struct ControlDriver::Impl {
         double waitMs = member(cmd, "timeout_ms") ? finiteNumber(cmd, "timeout_ms") : 5000;
         if (waitMs < 0 || waitMs > MAX_WAIT_MS)
             throw CommandError("\"timeout_ms\" must be 0 to 60000");
-        auto end =
-            std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(waitMs);
-        d.runtime_.pollNetwork();
-        while (d.runtime_.pendingRequests() > 0 && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            d.runtime_.pollNetwork();
-        }
-        return {{"pending", d.runtime_.pendingRequests()}};
+        return {{"pending", d.runtime_.settleNetwork(waitMs)}};
     }
 
     static Json screenshot(ControlDriver& d, const Json& cmd) {
@@ -430,8 +404,10 @@ struct ControlDriver::Impl {
     }
 };
 
-ControlDriver::ControlDriver(OffscreenRuntime& runtime, const ControlTarget& target)
-    : runtime_(runtime), target_(target) {}
+ControlDriver::ControlDriver(ControlHost& host, const ControlTarget& target)
+    : runtime_(host), target_(target) {}
+
+ControlDriver::~ControlDriver() = default;
 
 bool ControlDriver::finished() const {
     return exitAnswered_ || runtime_.lifecycle().exitRequested();
@@ -456,13 +432,22 @@ std::string ControlDriver::handleLine(std::string_view line) {
     }
 }
 
+std::string ControlDriver::endReason() const {
+    if (exitAnswered_) return "the driver's exit command";
+    if (int signal = StopSignals::pending())
+        return std::string("signal ") + StopSignals::name(signal);
+    if (runtime_.lifecycle().exitRequested()) return "the game asked to end";
+    return "the driver's input ended";
+}
+
 int ControlDriver::run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!finished() && std::getline(in, line)) {
+    while (!finished() && !StopSignals::pending() && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         out << handleLine(line) << '\n' << std::flush;
     }
-    // The controller went away without "exit": end as a closed window does.
+    runtime_.log().info("exiting: " + endReason());
+    // The controller went away without "exit", or a signal came: end as a closed window does.
     if (!finished()) runtime_.lifecycle().emit(Lifecycle::Kind::Exiting);
     // After "exit" the wait is over already.
     if (!exitAnswered_ && !runtime_.store().waitIdleFor(LAST_SAVE_BOUND))

@@ -1,12 +1,14 @@
 #pragma once
 // The automation driver: one JSON command a line in, exactly one JSON answer a line out,
-// played on the offscreen runtime. docs/automation.md lists the commands.
+// played on the offscreen runtime or any other ControlHost. docs/automation.md lists the
+// commands.
 //
 // The driver knows nothing of the program it drives; the program tells it, through
 // ControlTarget, where paths start and which objects list their fields.
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,7 @@
 
 namespace rt {
 
+class ControlHost;
 class OffscreenRuntime;
 
 class ControlTarget {
@@ -34,19 +37,25 @@ public:
 
 class ControlDriver {
 public:
+    ControlDriver(ControlHost& host, const ControlTarget& target);
+    // Plays on the offscreen runtime (defined with it, in rt_offscreen).
     ControlDriver(OffscreenRuntime& runtime, const ControlTarget& target);
+    ~ControlDriver();
 
     // One command in, one answer out (no newline). Never throws.
     std::string handleLine(std::string_view line);
     // True once "exit" was answered or the program asked to end.
     bool finished() const;
+    // Why run() ends, for the log.
+    std::string endReason() const;
     // Answers every line of `in` on `out` until the end of input or "exit"; returns the exit
     // code.
     int run(std::istream& in, std::ostream& out);
 
 private:
     struct Impl;
-    OffscreenRuntime& runtime_;
+    std::unique_ptr<ControlHost> ownHost_;
+    ControlHost& runtime_;
     const ControlTarget& target_;
     bool exitAnswered_ = false;
 };

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "runtime/StopSignals.hpp"
 #include "runtime/audio/RecordingAudio.hpp"
 #include "runtime/audio/SoundFolder.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
@@ -20,6 +21,7 @@
 #include "runtime/offscreen/ScriptedWebViews.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
+#include "runtime/sys/DisplayLoss.hpp"
 #include "runtime/sys/FixedSchemeProbe.hpp"
 #include "runtime/sys/FontLookup.hpp"
 #include "runtime/sys/RecordingBrowser.hpp"
@@ -77,6 +79,8 @@ struct OffscreenRuntime::Impl {
             gameHttp().poll();
             notifier.poll();
             web->pump();
+            // The real engine runs GTK on an X display, which may go away.
+            if (options.webViews) DisplayLoss::watch(log);
         });
         ticker.setPhase(Ticker::Phase::Render, [this] {
             if (options.renderEveryFrame) renderer->render(*stage);
@@ -247,6 +251,8 @@ uint64_t OffscreenRuntime::framesRun() const {
 
 void OffscreenRuntime::runFrames(int n, double ms) {
     for (int i = 0; i < n; ++i) {
+        // A signal to stop ends a long run of frames at once; the caller ends the program.
+        if (StopSignals::pending()) return;
         if (impl_->options.realTimePace) impl_->pace(ms);
         impl_->clock.advance(ms);
         if (impl_->ticker.frameRate() > 0)

@@ -2,9 +2,10 @@
 
 #include <time.h>
 
-#include <fstream>
+#include <cstdio>
 
 #include "runtime/Log.hpp"
+#include "runtime/OutputFile.hpp"
 
 namespace rt {
 
@@ -30,11 +31,14 @@ FrameStats::FrameStats(std::string file, Log& log) : file_(std::move(file)), log
 
 FrameStats::~FrameStats() {
     if (file_.empty()) return;
-    std::ofstream out(file_);
-    out.precision(15);
-    for (size_t i = 0; i < count_; ++i)
-        out << frames_[i].cpuMicros << ' ' << frames_[i].startMs << '\n';
-    if (!out) log_.error("frame stats: cannot write " + file_);
+    std::string error;
+    FilePtr out = openOutputFile(file_, error);
+    bool ok = out != nullptr;
+    for (size_t i = 0; ok && i < count_; ++i)
+        ok = std::fprintf(out.get(), "%.15g %.15g\n", static_cast<double>(frames_[i].cpuMicros),
+                          frames_[i].startMs) > 0;
+    if (out && std::fclose(out.release()) != 0) ok = false;
+    if (!ok) log_.error("frame stats: cannot write " + file_ + (error.empty() ? "" : ": " + error));
 }
 
 void FrameStats::frameStarted() {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL2/SDL_image.h>
+#include <malloc.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "runtime/StopSignals.hpp"
 #include "runtime/audio/SdlAudio.hpp"
 #include "runtime/gfx/SdlRenderer.hpp"
 #include "runtime/gfx/SoftwareRenderer.hpp"
@@ -21,10 +24,12 @@
 #include "runtime/notify/SystemAlert.hpp"
 #include "runtime/sdl/FrameStats.hpp"
 #include "runtime/sdl/RendererChoice.hpp"
+#include "runtime/sdl/X11Output.hpp"
 #include "runtime/store/FileStore.hpp"
 #include "runtime/store/SaveDir.hpp"
 #include "runtime/sys/DesktopDevice.hpp"
 #include "runtime/sys/DeviceFacts.hpp"
+#include "runtime/sys/DisplayLoss.hpp"
 #include "runtime/sys/FontLookup.hpp"
 #include "runtime/sys/GioSchemeProbe.hpp"
 #include "runtime/sys/SdlBrowser.hpp"
@@ -37,6 +42,12 @@ struct SdlSession {
     SdlSession() {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // SDL grabs the pointer on every button press (a round trip to the X server, with its
+        // allocations); the press's own implicit grab already keeps a drag leaving the window.
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+        // With no display SDL would try each video driver, and Wayland's would first complain
+        // on stderr of XDG_RUNTIME_DIR: the one line that says why is ours.
+        if (!SDL_getenv("SDL_VIDEODRIVER") && !hasDisplay()) throw std::runtime_error(NO_DISPLAY);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             std::string error = SDL_GetError();
             if (!hasDisplay()) throw std::runtime_error(NO_DISPLAY);
@@ -63,6 +74,19 @@ struct SdlSession {
         return driver == "offscreen" || driver == "dummy";
     }
     ~SdlSession() { SDL_Quit(); }
+};
+
+// Large blocks (textures, stretched art, glyph pages, decoded images) are mapped on their own
+// and go back to the system when freed. glibc would raise its threshold after the first such
+// block was freed and keep the later ones in its heap, resident for the rest of the run once
+// they are freed (a fever's pictures and numbers). Set before anything is allocated.
+struct LargeBlocksMapped {
+    static constexpr int THRESHOLD = 256 * 1024;
+    LargeBlocksMapped() {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, THRESHOLD);
+#endif
+    }
 };
 
 // The usable desktop in pixels, {0, 0} when SDL cannot tell.
@@ -117,6 +141,10 @@ struct SdlRuntime::Impl {
         descriptor = loadAppDescriptor(options.descriptorFile, log);
         renderer = std::make_unique<SdlRenderer>(sdlRenderer, log, options.fontFile);
         if (canvas) renderer->setCanvas(canvas, window);
+        if (canvas) windowOutput = X11Output::create(window, log);
+        if (windowOutput) renderer->setWindowOutput(windowOutput.get());
+        dropRawPointerEvents(window);
+        xConnection = x11ConnectionFd(window);
         renderer->setQuality(options.quality);
         web = options.webViews ? options.webViews(log) : std::make_unique<NoWebViews>();
         renderer->setWebViews(web.get());
@@ -140,6 +168,8 @@ struct SdlRuntime::Impl {
             renderer->render(*stage);
             if (!firstFrameShown) web->firstFrameShown();
             firstFrameShown = true;
+            // GTK puts its own handler of a lost display in place once the engine starts.
+            DisplayLoss::watch(log);
         });
     }
 
@@ -150,6 +180,7 @@ struct SdlRuntime::Impl {
         if (store) store->waitIdle();
         stage->setTextMetrics(nullptr);
         renderer.reset();
+        windowOutput.reset();
         web.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         if (canvas) SDL_FreeSurface(canvas);
@@ -269,8 +300,10 @@ struct SdlRuntime::Impl {
     void handle(const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT:
+                quitFor("the window was closed");
+                break;
             case SDL_APP_TERMINATING:
-                quit = true;
+                quitFor("the system ends the app");
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 setActive(false);
@@ -316,12 +349,17 @@ struct SdlRuntime::Impl {
         if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))
             toggleFullscreen();
         else if (ctrl && key == SDLK_q)
-            quit = true;
+            quitFor("Ctrl+Q");
         // A system alert's keys: Escape for its left button, Return for its default one.
         else if (key == SDLK_ESCAPE)
             alert.press(0);
         else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
             alert.press(1);
+    }
+
+    void quitFor(const char* reason) {
+        if (!quit) quitReason = reason;
+        quit = true;
     }
 
     void toggleFullscreen() {
@@ -416,12 +454,25 @@ struct SdlRuntime::Impl {
         double wait = std::min(ticker.msUntilNextFrame(now), ticker.msUntilNextTimer(now));
         if (webWorked || http->pendingCount() > 0 || ticker.frameRate() <= 0)
             wait = std::min(wait, BUSY_WAKE_MS);
-        if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
+        if (wait > 0) waitForInput(static_cast<int>(std::ceil(wait)));
         if (ticker.msUntilNextFrame(clock.monotonicMs()) > 0) {
             betweenFrames = true;
             ticker.idle();
             betweenFrames = false;
         }
+    }
+
+    // Sleeps until input comes or `ms` have passed (see x11ConnectionFd). A signal (SIGTERM)
+    // ends the wait too, and SDL's pump turns it into its quit event.
+    void waitForInput(int ms) {
+        if (xConnection < 0) {
+            SDL_WaitEventTimeout(nullptr, ms);
+            return;
+        }
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        pollfd input{xConnection, POLLIN, 0};
+        poll(&input, 1, ms);
     }
 
     // What the game's start reads from disk, read on a thread of its own while SDL starts and
@@ -461,6 +512,7 @@ struct SdlRuntime::Impl {
         return files;
     }
 
+    LargeBlocksMapped largeBlocks;
     RuntimeOptions options;
     Log log;
     ImageLibrary images;
@@ -495,10 +547,13 @@ struct SdlRuntime::Impl {
     // Waited for before the canvas goes.
     std::future<void> canvasWarm;
     std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<X11Output> windowOutput;  // null: SDL's window surface
     FrameStats frameStats{options.frameStatsFile, log};
+    int xConnection = -1;  // the X server's, where the window is on X11
     bool pressed = false;
     bool active = true;
     bool quit = false;
+    const char* quitReason = "";
     std::function<int()> raiseRequests;
 };
 
@@ -511,7 +566,13 @@ Platform& SdlRuntime::platform() {
 }
 
 int SdlRuntime::run() {
-    while (!impl_->quit && !impl_->lifecycle.exitRequested()) impl_->step();
+    while (!impl_->quit && !impl_->lifecycle.exitRequested() && !StopSignals::pending())
+        impl_->step();
+    if (int signal = StopSignals::pending(); signal && !impl_->quit)
+        impl_->log.info(std::string("exiting: signal ") + StopSignals::name(signal));
+    else
+        impl_->log.info(std::string("exiting: ") +
+                        (impl_->quit ? impl_->quitReason : "the game asked to end"));
     impl_->lifecycle.emit(Lifecycle::Kind::Exiting);
     if (!impl_->store->waitIdleFor(LAST_SAVE_BOUND))
         impl_->log.error("store: the last save did not finish in time");
@@ -524,7 +585,8 @@ void SdlRuntime::setRaiseRequests(std::function<int()> requests) {
 
 void SdlRuntime::runOneFrame() {
     uint64_t start = impl_->ticker.frameCount();
-    while (impl_->ticker.frameCount() == start && !impl_->quit) impl_->step();
+    while (impl_->ticker.frameCount() == start && !impl_->quit && !StopSignals::pending())
+        impl_->step();
 }
 
 }  // namespace rt

@@ -10,7 +10,7 @@
 namespace rt {
 
 class FixedSchemeProbe : public SchemeProbe {
-  public:
+public:
     FixedSchemeProbe() = default;
     // Takes the schemes in any form canOpen() takes; ones that are no scheme are dropped.
     FixedSchemeProbe(std::initializer_list<std::string_view> schemes);
@@ -18,7 +18,7 @@ class FixedSchemeProbe : public SchemeProbe {
 
     bool canOpen(std::string_view scheme) override;
 
-  private:
+private:
     std::set<std::string> schemes_;
 };
 

@@ -5,8 +5,9 @@
 namespace rt {
 
 bool RecordingBrowser::open(std::string_view url) {
-    if (refuseWebAddress(url, log_, "browser")) return false;
-    urls_.emplace_back(url);
+    std::optional<std::string> address = browserAddress(url, log_);
+    if (!address) return false;
+    urls_.push_back(std::move(*address));
     return true;
 }
 

@@ -11,14 +11,14 @@
 namespace rt {
 
 class RecordingBrowser : public Browser {
-  public:
+public:
     explicit RecordingBrowser(Log& log) : log_(log) {}
     bool open(std::string_view url) override;
 
     // Addresses opened since the last call, oldest first.
     std::vector<std::string> takeUrls();
 
-  private:
+private:
     Log& log_;
     std::vector<std::string> urls_;
 };

@@ -9,9 +9,9 @@
 namespace rt {
 
 bool SdlBrowser::open(std::string_view url) {
-    if (refuseWebAddress(url, log_, "browser")) return false;
-    std::string address(url);
-    if (SDL_OpenURL(address.c_str()) != 0) {
+    std::optional<std::string> address = browserAddress(url, log_);
+    if (!address) return false;
+    if (SDL_OpenURL(address->c_str()) != 0) {
         log_.warn("browser: could not open " + addressForLog(url) + ": " + SDL_GetError());
         return false;
     }

@@ -8,11 +8,11 @@
 namespace rt {
 
 class SdlBrowser : public Browser {
-  public:
+public:
     explicit SdlBrowser(Log& log) : log_(log) {}
     bool open(std::string_view url) override;
 
-  private:
+private:
     Log& log_;
 };
 

@@ -53,6 +53,62 @@ void GtkWebEngine::makeContext() {
     stage = Stage::Context;
 }
 
+void GtkWebEngine::makeAnchor() {
+    MainLoopPump::engineCalled();
+    anchor_ = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+    g_object_ref_sink(anchor_);
+    g_signal_connect(anchor_, "load-changed", G_CALLBACK(onAnchorLoad), this);
+    g_signal_connect(anchor_, "load-failed", G_CALLBACK(onAnchorFailed), this);
+    g_signal_connect(anchor_, "web-process-terminated", G_CALLBACK(onAnchorEnded), this);
+    anchorAt_ = std::chrono::steady_clock::now();
+    webkit_web_view_load_html(anchor_, "<!DOCTYPE html><title></title>", "about:blank");
+}
+
+WebKitWebView* GtkWebEngine::sharedProcessView() {
+    if (!anchor_) return nullptr;
+    if (anchorAnswered_) return anchor_;
+    if (std::chrono::steady_clock::now() - anchorAt_ < ANCHOR_WAIT) return nullptr;
+    anchorAnswered_ = true;
+    log_(LogLevel::Info, "web views: the engine's web process did not start within " +
+                             std::to_string(ANCHOR_WAIT.count()) + " s: the views go on");
+    return anchor_;
+}
+
+void GtkWebEngine::onAnchorLoad(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_FINISHED) static_cast<GtkWebEngine*>(data)->anchorAnswered_ = true;
+}
+
+gboolean GtkWebEngine::onAnchorFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
+                                      gpointer data) {
+    static_cast<GtkWebEngine*>(data)->anchorAnswered_ = true;
+    return TRUE;
+}
+
+void GtkWebEngine::onAnchorEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    auto* self = static_cast<GtkWebEngine*>(data);
+    self->anchorAnswered_ = true;
+    self->anchorLost_ = true;
+}
+
+bool GtkWebEngine::takeLostProcess() {
+    if (!anchorLost_) return false;
+    anchorLost_ = false;
+    dropAnchor();
+    log_(LogLevel::Info, "web views: the shared web process ended: the views join a new one");
+    return true;
+}
+
+void GtkWebEngine::dropAnchor() {
+    if (!anchor_) return;
+    MainLoopPump::engineCalled();
+    g_signal_handlers_disconnect_by_data(anchor_, this);
+    gtk_widget_destroy(GTK_WIDGET(anchor_));
+    g_object_unref(anchor_);
+    anchor_ = nullptr;
+    anchorAnswered_ = false;
+}
+
 void GtkWebEngine::watch() {
     using Steady = std::chrono::steady_clock;
     Steady::time_point now = Steady::now();
@@ -68,6 +124,7 @@ void GtkWebEngine::watch() {
 }
 
 void GtkWebEngine::shutDown() {
+    dropAnchor();
     if (settings) g_object_unref(settings);
     if (context) g_object_unref(context);
     settings = nullptr;

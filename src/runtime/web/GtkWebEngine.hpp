@@ -7,6 +7,14 @@
 // pressure handler gets a limit, so it drops its caches early and ends a process that goes
 // far past it, and the features no ad here needs (WebGL, media, audio, the back-forward
 // cache, databases) are off.
+//
+// The shared process is started by a blank page of the engine's own (the anchor) before any
+// ad view exists, and the views join it once it has shown that page. Views made while the
+// process still started could each start one of their own; the engine then ends one of them,
+// and the loads it had taken neither finish nor fail (on a loaded machine, one start in ten).
+// When the shared process ends (past its budget, or crashed), the views reloading at once meet
+// the same race, or each start a process of their own: they drop their engine objects and
+// join a new anchor's process as they joined the first.
 
 #include <webkit2/webkit2.h>
 
@@ -27,6 +35,10 @@ struct GtkEngineLimits {
     // How often each process looks at its own memory, in seconds.
     double pollS = 1;
 };
+
+// How long the ad views wait for the shared process to show the anchor before they are made
+// all the same (a process that cannot start is then met by each view's own load).
+inline constexpr std::chrono::seconds ANCHOR_WAIT{10};
 
 // A new ephemeral context (nothing written under the player's home), its web processes in
 // bubblewrap's sandbox and kept to one across sites. Needs GTK started.
@@ -50,6 +62,13 @@ struct GtkWebEngine {
     GtkWebEngine& operator=(const GtkWebEngine&) = delete;
 
     void makeContext();
+    // The anchor and its load, which starts the shared web process.
+    void makeAnchor();
+    bool hasAnchor() const { return anchor_ != nullptr; }
+    // Once after the shared process has ended: true, and the anchor is gone, to be made anew.
+    bool takeLostProcess();
+    // The view every ad view is related to, once its process is up; nothing before.
+    WebKitWebView* sharedProcessView();
     // At most once a second (earlier calls return at once): a web process past its budget is
     // killed, and the views it served learn it from the engine as of a crash.
     void watch();
@@ -59,7 +78,16 @@ struct GtkWebEngine {
     void shutDown();
 
 private:
+    static void onAnchorLoad(WebKitWebView*, WebKitLoadEvent event, gpointer data);
+    static gboolean onAnchorFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data);
+    static void onAnchorEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data);
+    void dropAnchor();
+
     const WebLogSink& log_;
+    WebKitWebView* anchor_ = nullptr;
+    bool anchorAnswered_ = false;
+    bool anchorLost_ = false;
+    std::chrono::steady_clock::time_point anchorAt_{};
     WebProcessWatch watch_;
     std::chrono::steady_clock::time_point watchedAt_{};
 };

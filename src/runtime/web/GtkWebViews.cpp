@@ -1,3 +1,8 @@
+// One WebKitGTK view per web view of the game: its window, loads, pixels, touches and the
+// engine's signal handlers. The file runs past 600 lines because every handler reaches the same
+// private state of the view (its load generation, pending events, the touch that may open the
+// browser); what stands apart lives beside it (GtkViewGuard: the dialogs and windows a page may
+// not open; GtkWebEngine: the context, the processes and their end).
 #include "runtime/web/GtkWebViews.hpp"
 
 #include <gtk/gtk.h>
@@ -5,10 +10,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "runtime/net/WebAddress.hpp"
+#include "runtime/web/GtkViewGuard.hpp"
 #include "runtime/web/GtkWebEngine.hpp"
 #include "runtime/web/MainLoopPump.hpp"
 
@@ -22,10 +30,9 @@ double msSince(Steady::time_point start) {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
-// An address as a log line shows it: no query, which may carry the player's data.
+// An address as a log line shows it: scheme, host and path, nothing that may carry a secret.
 std::string forLog(const char* uri) {
-    std::string s = uri ? uri : "";
-    return s.substr(0, s.find('?'));
+    return addressForLog(uri ? uri : "");
 }
 
 bool webScheme(const std::string& uri) {
@@ -42,7 +49,8 @@ constexpr const char* NO_SCROLLBARS = "::-webkit-scrollbar{display:none}";
 
 class GtkWebView : public WebView, public std::enable_shared_from_this<GtkWebView> {
 public:
-    explicit GtkWebView(const WebLogSink& log) : log_(log) {}
+    GtkWebView(const WebLogSink& log, double loadBoundS)
+        : log_(log), guard_(log_), loadBoundS_(loadBoundS) {}
     ~GtkWebView() override { destroyEngineView(); }
 
     void setViewport(std::optional<Rect> viewport) override {
@@ -89,18 +97,16 @@ public:
             sendMotion(window, p, type == TouchType::Move);
         if (type == TouchType::Down) sendButton(window, p, GDK_BUTTON_PRESS);
         if (type == TouchType::Up) sendButton(window, p, GDK_BUTTON_RELEASE);
+        guard_.touched(type);
     }
 
     // The engine side, driven by GtkWebViews.
 
     bool hasViewObject() const { return view_ != nullptr; }
-    WebKitWebView* viewObject() const { return view_; }
     bool hasWindow() const { return window_ != nullptr; }
 
-    // The view object: the costly part of the first one (the engine's own start).
-    // `related`: a view whose web process this one shares (none: the first one's).
-    void makeViewObject(WebKitWebContext* context, WebKitSettings* settings,
-                        WebKitWebView* related) {
+    // The view object; `related` is the engine's anchor, whose web process it shares.
+    void makeViewObject(WebKitSettings* settings, WebKitWebView* related) {
         MainLoopPump::engineCalled();
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         WebKitUserStyleSheet* sheet =
@@ -109,12 +115,11 @@ public:
         webkit_user_content_manager_add_style_sheet(content, sheet);
         webkit_user_style_sheet_unref(sheet);
         // A related view takes its context from the other one, and may not name it.
-        view_ = WEBKIT_WEB_VIEW(
-            related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                   settings, "user-content-manager", content, nullptr)
-                    : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                   settings, "user-content-manager", content, nullptr));
+        view_ =
+            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                         settings, "user-content-manager", content, nullptr));
         g_object_unref(content);
+        guard_.attach(view_);
     }
 
     // Its window and its load: the first one starts the engine's processes.
@@ -155,9 +160,25 @@ public:
     // The engine's objects go, before the engine itself.
     void releaseEngine() { destroyEngineView(); }
 
+    // The shared process has gone: the view is made anew, in the next one. A load under way
+    // (or asked for since) starts again with its window.
+    void leaveProcess() {
+        destroyEngineView();
+        mapped_ = false;
+        committed_ = false;
+        damaged_ = false;
+        width_ = 0;
+        height_ = 0;
+        pixels_ = {nullptr, 0, 0, 0, pixels_.version + 1};
+    }
+
     // Pixels after damage, then the notifications gathered during the pump. False when it
     // neither called into GTK nor told the owner anything.
     bool afterPump() {
+        // Timed from the load's start in the engine, which comes with the window.
+        if (loading_ && window_ && loadBoundS_ > 0 &&
+            std::chrono::duration<double>(Steady::now() - loadSince_).count() > loadBoundS_)
+            timeOut();
         // An unmapped window is never laid out at its size, so it could not be drawn: its
         // damage waits for it to be shown, which takes the pixels anew.
         bool drew = damaged_ && mapped_ && view_ && takePixels();
@@ -191,6 +212,7 @@ private:
 
     void startLoad() {
         MainLoopPump::engineCalled();
+        loadSince_ = Steady::now();
         ownLoad_ = wanted_;
         webkit_web_view_load_uri(view_, wanted_.c_str());
     }
@@ -213,8 +235,9 @@ private:
         damaged_ = true;
     }
 
+    // Kept until the window exists: a viewport may come between the view object and it.
     void applySize() {
-        if (!view_ || !viewport_) return;
+        if (!view_ || !window_ || !viewport_) return;
         int w = static_cast<int>(std::lround(viewport_->w));
         int h = static_cast<int>(std::lround(viewport_->h));
         // A hidden panel's empty viewport keeps the page laid out at its last size.
@@ -284,6 +307,7 @@ private:
 
     void destroyEngineView() {
         if (view_ || window_) MainLoopPump::engineCalled();
+        guard_.detach();
         if (view_) g_signal_handlers_disconnect_by_data(view_, this);
         if (window_) {
             g_signal_handlers_disconnect_by_data(window_, this);
@@ -312,6 +336,7 @@ private:
             // The page went somewhere itself (a followed link): its end is reported too.
             ++self->generation_;
             self->loading_ = true;
+            self->loadSince_ = Steady::now();
         }
         if (event != WEBKIT_LOAD_FINISHED) return;
         // A failed or stopped load is followed by a finished one, reported already; one that
@@ -392,6 +417,17 @@ private:
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer data) {
         auto* self = static_cast<GtkWebView*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            if (!self->guard_.refuseDownload(decision)) return FALSE;
+            // A page that is no page fails as a load does: the view would wait for it for ever.
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            if (self->loading_ &&
+                webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+                self->loading_ = false;
+                self->queue(Event::Error, "not a page that can be shown");
+            }
+            return TRUE;
+        }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
             type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return FALSE;
@@ -403,7 +439,7 @@ private:
         std::string target = uri ? uri : "";
         // A page may go to web addresses only (no files, no other programs' schemes).
         if (!webScheme(target)) {
-            self->log_(LogLevel::Info, "web view: refused a page's way to " + forLog(uri));
+            self->guard_.refusedOnce("scheme", "refused a page's way to " + forLog(uri));
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -413,14 +449,25 @@ private:
             self->ownLoad_.clear();
             return FALSE;
         }
-        LocationChange change{target, webkit_navigation_action_is_user_gesture(action) != 0};
-        std::shared_ptr<GtkWebView> keep = self->shared_from_this();
-        if (self->onLocationChanging) self->onLocationChanging(change);
-        if (change.cancelled) {
+        bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+        bool touch =
+            self->guard_.playersTouch(webkit_navigation_action_is_user_gesture(action) != 0);
+        // A window no touch asked for is a pop-up: it goes nowhere, not even into this view.
+        if (newWindow && !touch) {
+            self->guard_.refusedOnce("popup", "refused a new window that no touch opened");
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        LocationChange change{target, touch};
+        std::shared_ptr<GtkWebView> keep = self->shared_from_this();
+        if (self->onLocationChanging) self->onLocationChanging(change);
+        if (change.cancelled) {
+            // Taken from the view (to the browser, say): that was the touch's one doing.
+            if (touch) self->guard_.spendTouch();
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (newWindow) {
             // A small pane has no second window: the page follows in this one.
             webkit_policy_decision_ignore(decision);
             if (self->view_) webkit_web_view_load_uri(self->view_, target.c_str());
@@ -430,7 +477,27 @@ private:
         return TRUE;
     }
 
+    // A load that has neither finished nor failed by then (a server that never answers, a page
+    // whose process went without a word) fails, so that its owner's rules for a failed page
+    // apply; nothing else would ever end it.
+    void timeOut() {
+        loading_ = false;
+        shownPage_ = false;
+        // Whatever the load still sends is dropped.
+        ++generation_;
+        char line[64];
+        std::snprintf(line, sizeof line, "web view: no page within %.0f s: ", loadBoundS_);
+        const std::string& page = location_.empty() ? wanted_ : location_;
+        log_(LogLevel::Warn, line + forLog(page.c_str()));
+        MainLoopPump::engineCalled();
+        webkit_web_view_stop_loading(view_);
+        queue(Event::Error, "the page did not load in time");
+    }
+
     WebLogSink log_;
+    GtkViewGuard guard_;
+    double loadBoundS_;
+    Steady::time_point loadSince_{};
     std::optional<Rect> viewport_;
     std::string wanted_;
     std::string ownLoad_;
@@ -473,7 +540,7 @@ void GtkWebViews::shutDown() {
 }
 
 std::shared_ptr<WebView> GtkWebViews::create() {
-    auto view = std::make_shared<GtkWebView>(log_);
+    auto view = std::make_shared<GtkWebView>(log_, limits_.processes.loadS);
     if (visible_) view->setVisibleArea(*visible_);
     if (engine_->stage == GtkWebEngine::Stage::Failed) view->engineUnavailable();
     views_.push_back(view);
@@ -507,19 +574,20 @@ void GtkWebViews::startStep() {
         return;
     }
     if (e.stage != GtkWebEngine::Stage::Context) return;
-    // One piece of one view per pump. Every view shares the web process of a live one.
-    WebKitWebView* related = nullptr;
-    for (auto& weak : views_) {
-        auto view = weak.lock();
-        if (view && view->hasViewObject()) related = view->viewObject();
+    // The shared web process is started first, by the engine's own page.
+    WebKitWebView* related = e.sharedProcessView();
+    if (!related) {
+        if (!e.hasAnchor()) e.makeAnchor();
+        return;
     }
+    // Then one piece of one view per pump, each joining that process.
     for (auto& weak : views_) {
         auto view = weak.lock();
         if (!view || view->hasWindow()) continue;
         if (view->hasViewObject())
             view->makeWindow();
         else
-            view->makeViewObject(e.context, e.settings, related);
+            view->makeViewObject(e.settings, related);
         return;
     }
 }
@@ -553,6 +621,11 @@ bool GtkWebViews::pump() {
     live_.clear();
     // Pixels were drawn or the owners were told: GTK and the game ran outside the loop.
     if (delivered) MainLoopPump::engineCalled();
+    if (engine_->takeLostProcess()) {
+        for (auto& weak : views_) {
+            if (auto view = weak.lock()) view->leaveProcess();
+        }
+    }
     return worked;
 }
 

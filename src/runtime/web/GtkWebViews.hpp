@@ -11,7 +11,9 @@
 // load does; at the end every process of the engine ends with it. Its pixels are taken with
 // gtk_widget_draw only after the window reported damage, and a load completes once the page's
 // title has been read by script. Links, redirects and frames pass through onLocationChanging first
-// (a page may go to web addresses only); touches reach the page as synthesized button events.
+// (a page may go to web addresses only); touches reach the page as synthesized button events,
+// and only a navigation within such a touch counts as the player's (userGesture). A page's
+// dialogs, windows and requests never reach the player (GtkViewGuard.hpp).
 
 #include <cstdint>
 #include <memory>

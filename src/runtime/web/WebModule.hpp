@@ -24,6 +24,10 @@ namespace rt {
 constexpr const char* WEB_ENGINE_ENV[][2] = {
     {"GDK_BACKEND", "x11"},
     {"NO_AT_BRIDGE", "1"},
+    // The sandboxed web processes would look for an accessibility bus proxy that exists only
+    // beside a desktop's bus, and warn once each; pages drawn into the game reach no screen
+    // reader anyway.
+    {"WEBKIT_A11Y_BUS_ADDRESS", ""},
     {"GTK_A11Y", "none"},
     {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
     {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},

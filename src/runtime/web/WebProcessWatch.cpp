@@ -1,55 +1,87 @@
 #include "runtime/web/WebProcessWatch.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace rt {
 
 namespace {
 
-std::vector<pid_t> childrenOf(pid_t pid) {
-    std::vector<pid_t> out;
-    std::string task = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(task.c_str());
-    if (!dir) return out;
-    while (dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream in(task + "/" + e->d_name + "/children");
-        for (pid_t child; in >> child;) out.push_back(child);
+// The watch samples once a second on the game thread: /proc is read into buffers of the
+// stack, and nothing is allocated once the lists have their room.
+
+// A small /proc file, NUL-terminated; its length, or -1.
+ssize_t readSmall(const char* path, char* buf, size_t size) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    ssize_t n = read(fd, buf, size - 1);
+    close(fd);
+    if (n < 0) return -1;
+    buf[n] = 0;
+    return n;
+}
+
+void childrenOf(pid_t pid, std::vector<pid_t>& out) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pid));
+    int dir = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    alignas(dirent64) char entries[4096];
+    for (ssize_t n; (n = getdents64(dir, entries, sizeof entries)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const dirent64*>(entries + at);
+            at += e->d_reclen;
+            if (e->d_name[0] == '.') continue;
+            char file[384], list[4096];
+            std::snprintf(file, sizeof file, "%s/%s/children", path, e->d_name);
+            if (readSmall(file, list, sizeof list) <= 0) continue;
+            for (char* at2 = list;;) {
+                char* end = nullptr;
+                long child = std::strtol(at2, &end, 10);
+                if (end == at2) break;
+                out.push_back(static_cast<pid_t>(child));
+                at2 = end;
+            }
+        }
     }
-    closedir(dir);
-    return out;
+    close(dir);
 }
 
 // The name, CPU seconds and resident kB from /proc/PID/stat; false once the process has ended.
 bool readStat(pid_t pid, EngineProcess& p) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all;
-    if (!std::getline(in, all)) return false;
+    char path[64], all[1024];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    if (readSmall(path, all, sizeof all) <= 0) return false;
     // The name stands in parentheses and may hold spaces or parentheses itself.
-    size_t open = all.find('('), close = all.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) return false;
+    const char* open = std::strchr(all, '(');
+    const char* close = std::strrchr(all, ')');
+    if (!open || !close || close < open) return false;
     p.pid = pid;
-    p.name = all.substr(open + 1, close - open - 1);
-    std::istringstream rest(all.substr(close + 1));
-    std::string field;
+    p.name.assign(open + 1, close);  // 15 characters at most: kept in the string itself
     // Fields 3 to 24 of proc(5): state ... utime (14), stime (15) ... rss (24).
-    std::vector<std::string> fields;
-    while (fields.size() < 22 && rest >> field) fields.push_back(field);
-    if (fields.size() < 22) return false;
+    const char* fields[22];
+    int count = 0;
+    for (const char* at = close + 1; count < 22;) {
+        while (*at == ' ') ++at;
+        if (!*at || *at == '\n') break;
+        fields[count++] = at;
+        while (*at && *at != ' ' && *at != '\n') ++at;
+    }
+    if (count < 22) return false;
     // A zombie has ended; only its parent's wait is missing.
-    if (fields[0] == "Z" || fields[0] == "X") return false;
+    if (fields[0][0] == 'Z' || fields[0][0] == 'X') return false;
     static const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
     static const long pageKb = sysconf(_SC_PAGESIZE) / 1024;
-    p.cpuS = (std::stod(fields[11]) + std::stod(fields[12])) / tick;
-    p.rssKb = std::stol(fields[21]) * pageKb;
+    p.cpuS = (std::strtod(fields[11], nullptr) + std::strtod(fields[12], nullptr)) / tick;
+    p.rssKb = std::strtol(fields[21], nullptr, 10) * pageKb;
     return true;
 }
 
@@ -59,24 +91,31 @@ bool engineName(const std::string& name) {
 
 }  // namespace
 
-std::vector<EngineProcess> engineProcessesOf(pid_t root) {
-    std::vector<EngineProcess> out;
+void engineProcessesOf(pid_t root, std::vector<EngineProcess>& out, std::vector<pid_t>& todo) {
+    out.clear();
+    todo.clear();
     // The sandbox's bubblewrap stands between the engine and its web processes; nothing else
     // is looked into.
-    std::vector<pid_t> todo = childrenOf(root);
+    childrenOf(root, todo);
+    EngineProcess p;
     while (!todo.empty()) {
         pid_t pid = todo.back();
         todo.pop_back();
-        EngineProcess p;
         if (!readStat(pid, p)) continue;
         if (p.name == "bwrap") {
-            for (pid_t child : childrenOf(pid)) todo.push_back(child);
+            childrenOf(pid, todo);
             continue;
         }
         if (!engineName(p.name)) continue;
         p.web = p.name.rfind("WebKitWebProces", 0) == 0;
-        out.push_back(std::move(p));
+        out.push_back(p);
     }
+}
+
+std::vector<EngineProcess> engineProcessesOf(pid_t root) {
+    std::vector<EngineProcess> out;
+    std::vector<pid_t> todo;
+    engineProcessesOf(root, out, todo);
     return out;
 }
 
@@ -85,7 +124,7 @@ WebProcessWatch::WebProcessWatch(WebProcessBudget budget, pid_t root)
 
 std::vector<WebProcessWatch::Over> WebProcessWatch::sample(double nowS) {
     std::vector<Over> over;
-    last_ = engineProcessesOf(root_);
+    engineProcessesOf(root_, last_, todo_);
     std::erase_if(history_, [&](const auto& entry) {
         return std::none_of(last_.begin(), last_.end(),
                             [&](const EngineProcess& p) { return p.pid == entry.first; });

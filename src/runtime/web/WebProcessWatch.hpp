@@ -31,6 +31,8 @@ struct WebProcessBudget {
     double cpuWindowS = 5;
     // ... or whose resident memory passes this, is ended.
     long memoryMb = 640;
+    // A view's load that has neither finished nor failed after this many seconds fails.
+    double loadS = 15;
 };
 
 // One process of the engine.
@@ -48,6 +50,8 @@ struct EngineProcess {
 // process in bubblewrap's sandbox is a grandchild). Other children (a browser the player
 // opened, say) are not the engine's and are never listed.
 std::vector<EngineProcess> engineProcessesOf(pid_t root);
+// The same into `out`, with `todo` as its scratch (both keep their room).
+void engineProcessesOf(pid_t root, std::vector<EngineProcess>& out, std::vector<pid_t>& todo);
 
 class WebProcessWatch {
 public:
@@ -80,6 +84,7 @@ private:
     std::map<pid_t, std::deque<Cpu>> history_;
     std::vector<pid_t> named_;
     std::vector<EngineProcess> last_;
+    std::vector<pid_t> todo_;
 };
 
 }  // namespace rt

@@ -65,6 +65,86 @@ protected:
     fs::path root_;
 };
 
+// A game under way, out of the tutorial, with `more` keys ("\"k\":v," each) in its record.
+std::string startedGame(const std::string& more = "") {
+    return saveFile("{\n" + more +
+                    "\"gameStartFlg\":1,\n\"initFlg\":1,\n\"lastTime\":1.7e12,\n\"tutoFlg\":7\n}");
+}
+
+TEST_F(HostileRun, AFeverClockFarAwayShowsItsMinutesAndSeconds) {
+    // The text drops the hours: 10^308 ms is 38:38 past a whole hour, 10^300 ms 42:20.
+    struct Case {
+        const char* name;
+        std::string record;
+        std::vector<std::string> flags;
+        std::optional<double> addMs;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"saved in 10^308", startedGame("\"lastFeverTime\":1e308,\n"), {}, {}, "38:38"},
+        {"started at -10^300", startedGame(), {"--wall-ms", "-1e300"}, {}, "42:20"},
+        {"clock moved by -10^300", startedGame(), {}, -1e300, "42:20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(main(), c.record);
+        ProgramPipe program(saves().string(), c.flags);
+        ASSERT_TRUE(program.started());
+        if (c.addMs) {
+            Json moved = program.send({{"cmd", "clock"}, {"add_ms", *c.addMs}});
+            EXPECT_EQ(moved["ok"], true) << moved.dump();
+        }
+        EXPECT_EQ(program.frames(30)["ok"], true);
+        EXPECT_EQ(program.find("chara_field.feverYokoku_board._in.time_text")["text"], c.shown);
+        EXPECT_EQ(program.scene()["feverStat"], 0);
+        program.exit();
+        EXPECT_EQ(program.waitExit(), 0);
+    }
+    // Two far moves would make the time infinite: refused, and the clock stays where it was.
+    ProgramPipe program(saves().string());
+    Json first = program.send({{"cmd", "clock"}, {"add_ms", -1.5e308}});
+    Json second = program.send({{"cmd", "clock"}, {"add_ms", -1.5e308}});
+    EXPECT_EQ(second["ok"], false) << second.dump();
+    EXPECT_EQ(program.send({{"cmd", "clock"}, {"add_ms", 0}})["wall_ms"], first["wall_ms"]);
+    program.exit();
+}
+
+TEST_F(HostileRun, APushRegistrationUnderAClockSetFarBackGoesOn) {
+    // The time since the last registration is then -10^297 seconds, traced as a number.
+    ProgramPipe program(saves().string(), {"--device", "640x1136:iOS", "--notifications", "allow",
+                                           "--wall-ms", "-1e300"});
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.frames(60)["ok"], true);
+    program.exit();
+    EXPECT_EQ(program.waitExit(), 0);
+}
+
+TEST_F(HostileRun, AFingerReportedFarAwayLeavesTheListAbleToComeToRest) {
+    writeFile(main(), startedGame());
+    ProgramPipe program(saves().string());
+    ASSERT_TRUE(program.started());
+    program.frames(30);
+    const double rest = program.find("chara_field")["y"].get<double>();
+    const Json scene = program.scene();
+    for (double y : {-9223372036854775808.0, 1e300, -1.7e308, 3e9, -5e6}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(program.send({{"cmd", "down"}, {"x", 300}, {"y", 600}})["ok"], true);
+        EXPECT_EQ(program.send({{"cmd", "move"}, {"x", 300}, {"y", y}})["ok"], true);
+        EXPECT_EQ(program.send({{"cmd", "move"}, {"x", 300}, {"y", -y}})["ok"], true);
+        EXPECT_EQ(program.frames(5)["ok"], true);
+        program.send({{"cmd", "up"}, {"x", 300}, {"y", -y}});
+        program.frames(120);
+        // At rest again, somewhere between the list's two ends.
+        const double y1 = program.find("chara_field")["y"].get<double>();
+        program.frames(24);
+        EXPECT_EQ(program.find("chara_field")["y"].get<double>(), y1);
+        EXPECT_LE(y1, rest);
+        EXPECT_GE(y1, rest + (scene["MIN_Y"].get<double>() - scene["MAX_Y"].get<double>()));
+    }
+    program.exit();
+    EXPECT_EQ(program.waitExit(), 0);
+}
+
 TEST_F(HostileRun, PipesAtTheSaveAndSettingsFilesDoNotHangStartUp) {
     fs::path fifo = root_ / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -221,16 +301,38 @@ TEST_F(HostileRun, AScreenshotThatCannotBeWrittenIsAFailure) {
     program.exit();
 }
 
+TEST_F(HostileRun, AScreenshotIntoAPipeNeitherWaitsNorLosesTheExitSave) {
+    const fs::path fifo = root_ / "shot.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ProgramResult run = frames(2, {"--screenshot", fifo.string()});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("it is not a regular file"), std::string::npos) << run.output;
+    EXPECT_EQ(recordIn(main()).count("initFlg"), 1u);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    ProgramPipe program(saves().string());
+    program.frames(2);
+    Json shot = program.send({{"cmd", "screenshot"}, {"file", fifo.string()}});
+    EXPECT_EQ(shot["ok"], false) << shot.dump();
+    EXPECT_EQ(program.frames(1)["ok"], true);
+    program.exit();
+    EXPECT_EQ(program.waitExit(), 0);
+}
+
 TEST_F(HostileRun, NoDisplayIsAClearError) {
     ProgramResult run = runProgram({"--save-dir", saves().string()},
                                    {{"DISPLAY", std::nullopt},
                                     {"WAYLAND_DISPLAY", std::nullopt},
-                                    {"SDL_VIDEODRIVER", std::nullopt}},
+                                    {"SDL_VIDEODRIVER", std::nullopt},
+                                    {"XDG_RUNTIME_DIR", std::nullopt}},
                                    HANG_BOUND);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("no display: set DISPLAY or use --offscreen"), std::string::npos)
         << run.output;
+    // That is all it says: no video driver tried before has its say.
+    EXPECT_EQ(run.output.find("XDG_RUNTIME_DIR"), std::string::npos) << run.output;
 }
 
 }  // namespace

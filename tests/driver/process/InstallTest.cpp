@@ -58,6 +58,13 @@ TEST(Install, PlaysFromAMovedPrefixWithItsOwnDataAndBringsTheDesktopEntry) {
           "morunda/icons/window.png", "morunda/settings.json", "morunda/app.xml",
           "morunda/sounds/Main1Sound.wav"})
         EXPECT_TRUE(fs::is_regular_file(prefix / "share" / icon)) << icon;
+    // Nothing of the build comes along with the sounds.
+    for (const auto& entry : fs::directory_iterator(data / "sounds")) {
+        const std::string ext = entry.path().extension().string();
+        EXPECT_TRUE(entry.is_regular_file() &&
+                    (ext == ".wav" || ext == ".ogg" || ext == ".flac" || ext == ".mp3"))
+            << entry.path();
+    }
     // The web engine's module, where the build has one.
     if (fs::exists(fs::path(MORUNDA_BUILD_DIR) / "morunda_webkit.so")) {
         bool installed = false;

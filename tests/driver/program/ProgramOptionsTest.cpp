@@ -118,6 +118,8 @@ TEST(ProgramOptions, RefusesBadValuesWithUsageCode) {
         {"--network"},  // the window always uses the network
         {"--notifications", "allow"},
         {"--first-frame-time", "--frames", "1"},  // the first frame of a window
+        {"--factory-time", "--offscreen"},
+        {"--factory-time", "--first-frame-time"},
         {"--control", "--notifications", "maybe"},
         {"--no-such-flag"},
     };
@@ -152,6 +154,18 @@ TEST(ProgramOptions, HelpAndVersionEndAtOnceWithSuccess) {
     EXPECT_EQ(h.exitCode, 0);
     EXPECT_NE(out.find("--push-domain"), std::string::npos);
     EXPECT_NE(out.find("temporary folder"), std::string::npos);
+}
+
+TEST(ProgramOptions, HelpNamesTheKeysAndTheSaveFolderInPlainWords) {
+    testing::internal::CaptureStdout();
+    parse({"--help"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const char* said : {"F11", "Alt+Enter", "Ctrl+Q", "mouse wheel", "~/.local/share/morunda/",
+                             "--frames N ", "--notifications allow|deny|unsupported|ask\n"})
+        EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
+    // The checks' own texts ("INT:INT in [0 - 100000000]", ":{allow,deny,unsupported}") stay out.
+    for (const char* noise : {"INT:", ":{", " in ["})
+        EXPECT_EQ(out.find(noise), std::string::npos) << noise << "\n" << out;
 }
 
 TEST(ProgramOptions, FlagsOverrideTheSettingsHosts) {
