@@ -291,6 +291,7 @@ void OffscreenRuntime::resize(int screenWidth, int screenHeight) {
     i.options.device.screenHeight = screenHeight;
     i.stage->setViewport(screenWidth, screenHeight);
     // The old picture's size is the old visible area's: a new target of the new one.
+    i.stage->setTextMetrics(nullptr);
     i.renderer.reset();
     if (i.sdlRenderer) SDL_DestroyRenderer(i.sdlRenderer);
     if (i.surface) SDL_FreeSurface(i.surface);
