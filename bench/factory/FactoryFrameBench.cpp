@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "../support/FrameBench.hpp"
 #include "app/SaveArray.hpp"
 #include "factory/GameScene.hpp"
+#include "factory/MsgPro.hpp"
 
 namespace {
 
@@ -26,8 +28,9 @@ constexpr int32_t DEVICES_PER_FLOOR = 40;
 constexpr int DRAG_PERIOD = 24;
 
 // What the player does between frames; the whole frame has both. NO_RENDER runs the frame's
-// logic alone (Main, the screen, the timelines), without drawing.
-enum Input : int64_t { NONE = 0, TAPS = 1, DRAGS = 2, BOTH = 3, NO_RENDER = 4 };
+// logic alone (Main, the screen, the timelines), without drawing. NEWS shows the news ticker
+// with the longest headline, which glides through its panel again and again.
+enum Input : int64_t { NONE = 0, TAPS = 1, DRAGS = 2, BOTH = 3, NO_RENDER = 4, NEWS = 8 };
 
 class FactoryFrame {
 public:
@@ -44,9 +47,16 @@ public:
             SaveArray::set(e.souchiNumArray, i, DEVICES_PER_FLOOR);
         }
         e.culcAllMps();
+        if (input_ & NEWS) e.totalMakeMoney = 5000;
         main_.toGame();
         runtime_.runFrames(12);  // the frame-rate gate and the offline-earnings cycle
         scene_ = dynamic_cast<GameScene*>(main_.currentScreen());
+        if ((input_ & NEWS) && scene_) {
+            std::string_view longest;
+            for (std::string_view text : MsgPro::FLOOR_MSG_ARRAY)
+                if (text.size() > longest.size()) longest = text;
+            scene_->news.setNews(longest);
+        }
         // A rendered frame also times its logic (input to the render phase): the logic after
         // a render, with the caches the drawing left, costs more than the logic case's.
         if ((input_ & NO_RENDER) == 0) {
@@ -76,6 +86,8 @@ public:
         ++frame_;
         if ((input_ & TAPS) && scene_ && frame_ % 2 == 0) tapBar();
         if ((input_ & DRAGS) && frame_ % DRAG_PERIOD == 0) drag();
+        // The same headline for good: its glide comes back every few seconds.
+        if ((input_ & NEWS) && scene_) scene_->news.newsReloadCnt = 0;
         runtime_.runFrames(1);
     }
 
@@ -176,6 +188,7 @@ BENCHMARK(BM_FactoryFrame)
     ->ArgName("input")
     ->Arg(BOTH)
     ->Arg(NONE)
+    ->Arg(NEWS)
     ->Arg(TAPS)
     ->Arg(DRAGS)
     ->Arg(BOTH | NO_RENDER)

@@ -56,11 +56,14 @@ Floor::Floor(FloorHost& parentMC, const rt::DesignLibrary& design, const rt::Ima
     anime->visible = false;
     floorAnime = addChild(std::move(anime));
 
+    // The lines and the label read on plates of their own, above the devices.
+    raiseIfPlaced("info_plate");
     raiseToTop(info_text1);
     raiseToTop(info_text2);
     closedBM = addChild(std::make_shared<rt::Bitmap>(requireImage(images, "IMG_Closed")));
     closedBM->name = "closedBM";
     closedBM->x = FLOOR_ART_X;
+    raiseIfPlaced("label_plate");
     raiseToTop(num_text);
 
     reloadInfo();
@@ -75,6 +78,10 @@ void Floor::takeDesignChildren(const rt::DesignLibrary& design) {
     num_text = &rt::requireChild<rt::TextField>(*this, "num_text");
     info_text1 = &rt::requireChild<rt::TextField>(*this, "info_text1");
     info_text2 = &rt::requireChild<rt::TextField>(*this, "info_text2");
+}
+
+void Floor::raiseIfPlaced(std::string_view part) {
+    if (rt::DisplayObject* obj = getChildByName(part)) raiseToTop(obj);
 }
 
 void Floor::computeRowTable() {
@@ -103,6 +110,11 @@ void Floor::addDeviceRows(const rt::ImageLibrary& images) {
         bm->y = stdLineY - SOUCHI_Y_OFFSET_ARRAY[r];
         bm->scaleX = SOUCHI_BM_SCALE_ARRAY[r];
         bm->scaleY = SOUCHI_BM_SCALE_ARRAY[r];
+        // The darker the row, the warmer its light: blue goes first, as in a chocolate haze.
+        const double shade = SOUCHI_SHADE_ARRAY[r];
+        const double dark = 1 - shade;
+        bm->colorMul = {static_cast<float>(shade), static_cast<float>(shade * (1 - 0.3 * dark)),
+                        static_cast<float>(shade * (1 - 0.6 * dark)), 1};
         souchiBMArray[r] = addChild(std::move(bm));
         souchiBMArray[r]->_set();
     }

@@ -5,6 +5,7 @@
 // handlers, so touches on it bubble to the screen and its scroller.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "factory/FloorHost.hpp"
 #include "factory/SouchiBM.hpp"
@@ -21,6 +22,8 @@ public:
     static constexpr std::array<double, SOUCHI_Y_NUM> SOUCHI_BM_SCALE_ARRAY = {1, 0.9, 0.8, 0.7};
     // How far each device row's top edge sits above the reference line.
     static constexpr std::array<int32_t, SOUCHI_Y_NUM> SOUCHI_Y_OFFSET_ARRAY = {0, 5, 8, 10};
+    // Rear device rows are drawn in warmer, darker light, so that rows read apart at full depth.
+    static constexpr std::array<double, SOUCHI_Y_NUM> SOUCHI_SHADE_ARRAY = {1, 0.8, 0.64, 0.5};
     static constexpr double SOUCHI_WIDTH = 65;
     static constexpr double SOUCHI_BM_WIDTH = 780;
     static constexpr int32_t SOUCHI_ANIME_CNT_MAX = 24;
@@ -80,6 +83,8 @@ public:
 
 private:
     void takeDesignChildren(const rt::DesignLibrary& design);
+    // A part of the row's design that only dresses it (a plate under a text), when placed.
+    void raiseIfPlaced(std::string_view part);
     void computeRowTable();
     void addDeviceRows(const rt::ImageLibrary& images);
     void stepDeviceFrames();

@@ -16,7 +16,8 @@ NewsPanel::NewsPanel(MainServices& owner, rt::Clip& panel, const int32_t& feverS
     : news_btn(panel),
       parentMC(owner),
       feverStat_(feverStat),
-      newsText_(rt::requireChild<rt::TextField>(panel, "_panel.msg_text")) {
+      newsText_(rt::requireChild<rt::TextField>(panel, "_panel.msg_text")),
+      scroll_(newsText_) {
     // Read as the integer field it is: truncated and wrapped, never cast out of range.
     SaveRules rules(owner.so);
     newsOpenFlg = rules.intAtLeastZero("newsOpenFlg", newsOpenFlg);
@@ -37,6 +38,12 @@ void NewsPanel::_set() {
         longest = std::max(longest, msg.size());
     }
     newsText_.reserveText(longest);
+    // Laying out costs glyph metrics: only headlines that may not fit are measured.
+    for (size_t i = 0; i < MsgPro::FLOOR_MSG_ARRAY.size(); ++i) {
+        newsText_.setText(MsgPro::FLOOR_MSG_ARRAY[i]);
+        double bound = fullWidthOverflow();
+        overflowArray_[i] = bound <= 0 ? bound : overflow();
+    }
     setRandomNews();
 }
 
@@ -58,6 +65,7 @@ void NewsPanel::play_loop() {
         news_btn.visible = true;
         newsStartFlg = 1;
     }
+    glide();
     if (newsOpenFlg != 1) return;
     if (newsReloadCnt < NEWS_RELOAD_CNT_MAX) {
         ++newsReloadCnt;
@@ -65,6 +73,38 @@ void NewsPanel::play_loop() {
     }
     setRandomNews();
     newsReloadCnt = 0;
+}
+
+void NewsPanel::glide() {
+    bool atRest = !news_btn.isPlaying();
+    int32_t frame = news_btn.currentFrame();
+    // Folded away or hidden: the headline waits at its start for the next unfolding.
+    if (!news_btn.visible || (atRest && frame == CLOSED_FRAME)) {
+        scroll_.rewind();
+        return;
+    }
+    if (atRest && frame == OPEN_FRAME) scroll_.step();
+}
+
+double NewsPanel::overflow() const {
+    if (rt::TextMetrics* metrics = parentMC.platform.stage.textMetrics())
+        return metrics->measure(newsText_).width - newsText_.width;
+    return fullWidthOverflow();
+}
+
+double NewsPanel::fullWidthOverflow() const {
+    // Every character counted as wide as a full-width one (a square of the font size): a bound
+    // that never cuts the headline short.
+    const rt::TextStyle* style = newsText_.style();
+    if (!style) return 0;
+    double chars = 0;
+    for (unsigned char c : newsText_.text()) chars += (c & 0xC0) != 0x80 ? 1 : 0;
+    int size = style->size;
+    // A shrinking text too wide at its style's size is drawn at most at its smallest one.
+    bool shrinks = newsText_.fit() == rt::TextFit::Shrink && newsText_.minFitSize() > 0;
+    if (shrinks && chars * (size + style->letterSpacing) > newsText_.width)
+        size = std::min(size, newsText_.minFitSize());
+    return chars * (size + style->letterSpacing) - newsText_.width;
 }
 
 void NewsPanel::newsDown() {
@@ -94,7 +134,19 @@ void NewsPanel::setRandomNews() {
     }
     int32_t floor = 0;
     if (openNum > 0) floor = open[static_cast<size_t>(parentMC.util.xGetRandom(0, openNum - 1))];
-    newsText_.setText(MsgPro::getFloorNewsRandom(floor, parentMC.util));
+    setNews(MsgPro::getFloorNewsRandom(floor, parentMC.util));
+}
+
+void NewsPanel::setNews(std::string_view headline) {
+    newsText_.setText(headline);
+    // A headline of the table is known by its place in it.
+    const auto& table = MsgPro::FLOOR_MSG_ARRAY;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].data() != headline.data() || table[i].size() != headline.size()) continue;
+        scroll_.restart(overflowArray_[i]);
+        return;
+    }
+    scroll_.restart(overflow());
 }
 
 void NewsPanel::saveNewsOpenFlg() {

@@ -14,6 +14,7 @@
 #include "ClipSchedule.hpp"
 #include "Container.hpp"
 #include "DrawAhead.hpp"
+#include "TextMetrics.hpp"
 
 namespace rt {
 
@@ -70,6 +71,11 @@ public:
     // The renderer, which only reads the stage, takes the requests: hence const.
     DrawAhead& drawAhead() const { return drawAhead_; }
 
+    // The renderer's measure of laid-out text (see TextMetrics.hpp); null when nothing draws
+    // this stage. Set by the backend for as long as its renderer lives.
+    TextMetrics* textMetrics() const { return textMetrics_; }
+    void setTextMetrics(TextMetrics* metrics) { textMetrics_ = metrics; }
+
 private:
     void dispatchTouch(TouchType type, Point p, double wheelY = 0);
     // Roll-outs and roll-overs between the last path and the one under `target` (null: none).
@@ -99,6 +105,7 @@ private:
     std::vector<DisplayPtr> hoverNew_;
     std::shared_ptr<ClipSchedule> clips_ = std::make_shared<ClipSchedule>();
     mutable DrawAhead drawAhead_;
+    TextMetrics* textMetrics_ = nullptr;
 };
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -182,12 +183,15 @@ TEST_F(FactoryDesign, AnimatedPartsHaveTheFramesTheCodePlays) {
     }
 }
 
-// A floor row is exactly 180 high and carries only its three texts; the code adds the rest
-// and takes half the row's height as the line its devices stand on.
+// A floor row is exactly 180 high and carries only its three texts and the plates they read
+// on; the code adds the rest and takes half the row's height as the line its devices stand on.
 TEST_F(FactoryDesign, FloorRowHoldsOnlyItsTextsInsideTheRow) {
     auto row = build("Floor");
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->numChildren(), 3u);
+    std::set<std::string> names;
+    for (const auto& child : row->children()) names.insert(child->name);
+    EXPECT_EQ(names, (std::set<std::string>{"num_text", "info_text1", "info_text2", "label_plate",
+                                            "info_plate"}));
     for (const auto& child : row->children()) {
         Rect r = child->localBounds();
         EXPECT_GE(child->y + r.y, 0) << child->name;

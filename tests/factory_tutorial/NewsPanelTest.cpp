@@ -1,11 +1,18 @@
 // The news panel of the factory screen: whose headlines it shows, how often, and its fold.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "../factory_screen/FactoryFixture.hpp"
 #include "factory/MsgPro.hpp"
+#include "factory/TickerScroll.hpp"
 #include "runtime/TextField.hpp"
-#include "runtime/gfx/Utf8.hpp"
+#include "runtime/gfx/GlyphAtlas.hpp"
+#include "runtime/gfx/SdlRenderer.hpp"
+#include "runtime/gfx/TextLayout.hpp"
 
 namespace {
 
@@ -142,23 +149,115 @@ TEST_F(NewsPanelTest, FeverKeepsThePanelAsItIs) {
     EXPECT_TRUE(audioLines().empty());
 }
 
-// Each character counted as a full-width square of the font size, wrapped at the box's width.
-TEST_F(NewsPanelTest, EveryHeadlineFitsTheBoxOnAtMostTwoLines) {
+// Every headline laid out by the renderer's own layout in the game's font: one line, at a size
+// still easy to read, inside the panel's height; one too long for the panel at that size glides
+// until its end shows inside the panel, and it never starts cut.
+class NewsFitTest : public NewsPanelTest {
+protected:
+    static constexpr int SMALLEST_SIZE = 17;
+
+    void SetUp() override {
+        NewsPanelTest::SetUp();
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+        atlas_ = std::make_unique<rt::GlyphAtlas>(sdl_, log_, rt::SdlRenderer::defaultFontFile(),
+                                                  created_);
+    }
+    void TearDown() override {
+        atlas_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (surface_) SDL_FreeSurface(surface_);
+        NewsPanelTest::TearDown();
+    }
+
+    rt::Log log_{rt::LogLevel::Off};
+    uint64_t created_ = 0;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<rt::GlyphAtlas> atlas_;
+};
+
+// The longest headline glides, holds at its end and comes back to its start; folding the
+// panel puts it back at its start, where it waits again after the next unfolding.
+TEST_F(NewsPanelTest, AGlidingHeadlineStartsOverAndWaitsAtItsStartAfterAFold) {
     startWithFloors({0});
     auto& box = screenChild<rt::TextField>("news_btn._panel.msg_text");
-    ASSERT_TRUE(box.wordWrap);
-    const rt::TextStyle* style = box.style();
-    ASSERT_NE(style, nullptr);
-    auto perLine = static_cast<size_t>(box.width / (style->size + style->letterSpacing));
+    const double startX = box.x;
+    std::string_view longest;
+    for (std::string_view text : MsgPro::FLOOR_MSG_ARRAY)
+        if (text.size() > longest.size()) longest = text;
+    auto glideFrames = [&](int frames) {
+        int moving = 0;
+        for (int i = 0; i < frames; ++i) {
+            double before = box.x;
+            scene().news.newsReloadCnt = 0;
+            runtime->runFrames(1);
+            moving += box.x != before ? 1 : 0;
+        }
+        return moving;
+    };
+    scene().news.setNews(longest);
+    EXPECT_EQ(glideFrames(TickerScroll::HOLD_START_FRAMES - 1), 0);
+    EXPECT_GT(glideFrames(60), 0);
+    const double end = box.x;
+    ASSERT_LT(end, startX);
+    // Held at its end, then back to its start: the only moves are the glide out and the jump.
+    glideFrames(TickerScroll::HOLD_END_FRAMES + 1);
+    EXPECT_EQ(box.x, startX);
+
+    EXPECT_GT(glideFrames(60), 0);
+    touchPanel();  // fold
+    runtime->runFrames(10);
+    EXPECT_EQ(panelFrame(), 1);
+    EXPECT_EQ(box.x, startX);
+    touchPanel();  // unfold
+    runtime->runFrames(6);
+    ASSERT_EQ(panelFrame(), 7);
+    EXPECT_EQ(glideFrames(TickerScroll::HOLD_START_FRAMES - 2), 0);
+    EXPECT_GT(glideFrames(30), 0);
+}
+
+TEST_F(NewsFitTest, EveryHeadlineStaysOnOneLineAndTheLongOnesGlideToTheirEnd) {
+    startWithFloors({0});
+    auto& panel = screenChild<rt::Container>("news_btn._panel");
+    auto& box = screenChild<rt::TextField>("news_btn._panel.msg_text");
+    ASSERT_TRUE(panel.clipRect().has_value());
+    const rt::Rect clip = *panel.clipRect();
+    const double startX = box.x;
+    int glided = 0;
     for (std::string_view text : MsgPro::FLOOR_MSG_ARRAY) {
         SCOPED_TRACE(text);
-        size_t chars = 0;
-        for (size_t pos = 0; pos < text.size(); ++chars) rt::decodeUtf8(text, pos);
-        size_t rows = (chars + perLine - 1) / perLine;
-        EXPECT_LE(rows, 2u);
-        double height = style->size * (1 + style->lineSpacing * static_cast<double>(rows - 1));
-        EXPECT_LE(height, box.height);
+        scene().news.setNews(text);
+        scene().news.newsReloadCnt = 0;
+        rt::TextLayout layout;
+        layout.update(box, *atlas_);
+        EXPECT_EQ(layout.lineCount(), 1u);
+        EXPECT_GE(layout.fontSize(), SMALLEST_SIZE);
+        const rt::Rect& ink = layout.inkBounds();
+        EXPECT_GE(box.y + ink.y, clip.y);
+        EXPECT_LE(box.y + ink.y + ink.h, clip.y + clip.h);
+        const double width = layout.widestLine();
+        EXPECT_GE(startX, clip.x);
+
+        // Along the glide: never back right of its start, and once its end is inside the clip.
+        double leftmost = box.x;
+        for (int frame = 0; frame < 230; ++frame) {
+            runtime->runFrames(1);
+            EXPECT_LE(box.x, startX);
+            leftmost = std::min(leftmost, box.x);
+        }
+        if (width <= box.width) {
+            EXPECT_EQ(leftmost, startX) << "a headline that fits stands still";
+            continue;
+        }
+        ++glided;
+        EXPECT_LE(leftmost + width, clip.x + clip.w) << "its end never showed";
+        EXPECT_GE(leftmost + width, clip.x + clip.w - 20) << "it glided on past its end";
     }
+    // The table has headlines of both kinds, or this test proves half of what it says.
+    EXPECT_GT(glided, 0);
+    EXPECT_LT(glided, static_cast<int>(MsgPro::FLOOR_MSG_ARRAY.size()));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/gfx/SoftwareRenderer.hpp"
+#include "runtime/gfx/TextLayout.hpp"
 
 #ifndef MORUNDA_FONT_FILE
 #define MORUNDA_FONT_FILE "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"
@@ -343,6 +344,11 @@ bool SdlRenderer::screenshot(const std::string& pngPath) {
     if (!ok) log_.error("render: cannot write " + pngPath + ": " + error);
     SDL_FreeSurface(shot);
     return ok;
+}
+
+TextMetrics::Extent SdlRenderer::measure(const TextField& field) {
+    measured_.measure(field, painter_.atlas());
+    return {measured_.widestLine(), measured_.fontSize()};
 }
 
 }  // namespace rt

@@ -44,10 +44,12 @@
 
 #include "runtime/Geometry.hpp"
 #include "runtime/Renderer.hpp"
+#include "runtime/TextMetrics.hpp"
 #include "runtime/gfx/DamageScan.hpp"
 #include "runtime/gfx/Painter.hpp"
 #include "runtime/gfx/RegionPresenter.hpp"
 #include "runtime/gfx/RenderParts.hpp"
+#include "runtime/gfx/TextLayout.hpp"
 #include "runtime/gfx/WebViewLayer.hpp"
 
 namespace rt {
@@ -58,7 +60,7 @@ class ImageLibrary;
 class Log;
 class WebViews;
 
-class SdlRenderer : public Renderer {
+class SdlRenderer : public Renderer, public TextMetrics {
 public:
     // The font the game's text is drawn in, where its Debian package puts it.
     static const char* defaultFontFile();
@@ -78,6 +80,9 @@ public:
     bool screenshot(const std::string& pngPath) override;
     void setQuality(RenderQuality quality) override;
     const RenderStats& stats() const override { return stats_; }
+    // Sizes the field's text as it would be drawn, from the glyphs' metrics alone, in a layout
+    // of its own (the drawn one is kept), kept so that measuring again allocates nothing.
+    Extent measure(const TextField& field) override;
 
     // Creates the textures of every image of the library now instead of on first draw.
     void preload(const ImageLibrary& images) { painter_.preload(images); }
@@ -123,6 +128,7 @@ private:
     RenderStats stats_;
     FrameState f_;
     Painter painter_;
+    TextLayout measured_;
     DamageScan scan_;
     WebViewLayer webLayer_;
     RegionPresenter presenter_;

@@ -103,6 +103,31 @@ void addDiffering(const std::vector<PlacedGlyph>& before, const std::vector<Plac
 
 }  // namespace
 
+void TextLayout::measure(const TextField& field, GlyphAtlas& atlas) {
+    valid_ = false;
+    hadGlyphs_ = false;
+    chars_.clear();
+    lines_.clear();
+    outline_.clear();
+    fill_.clear();
+    ink_ = {};
+    fits_ = true;
+    size_ = 0;
+    if (!field.style()) return;
+    size_ = field.style()->size;
+    fits_ = fitsAt(field, atlas, size_);
+    if (!fits_ && field.fit() == TextFit::Shrink && field.width > 0) {
+        size_ = shrunkSize(field, atlas);
+        fits_ = fitsAt(field, atlas, size_);
+    }
+}
+
+float TextLayout::widestLine() const {
+    float widest = 0;
+    for (const Line& line : lines_) widest = std::max(widest, line.width);
+    return widest;
+}
+
 bool TextLayout::changedInk(Rect& out) const {
     out = {};
     if (!hadGlyphs_) return false;

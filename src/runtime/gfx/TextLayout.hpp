@@ -24,6 +24,10 @@ class TextLayout {
 public:
     // Lays the field out when it changed since the last call; true when it did.
     bool update(const TextField& field, GlyphAtlas& atlas);
+    // Breaks the lines and chooses the size only, from the glyphs' metrics: widestLine(),
+    // fontSize() and fits() answer, but no glyph is placed or rendered. The next update lays
+    // the field out afresh.
+    void measure(const TextField& field, GlyphAtlas& atlas);
 
     // Drawn first: the outline glyphs (empty without an outline), then the fill glyphs.
     const std::vector<PlacedGlyph>& outline() const { return outline_; }
@@ -37,6 +41,8 @@ public:
     size_t lineCount() const { return lines_.size(); }
     // The font size the text is drawn at: the style's, or smaller when shrunk to fit.
     int fontSize() const { return size_; }
+    // The advance width of the widest line, in the field's space.
+    float widestLine() const;
     // Whether the text lies within the box's width (and, for several lines, its height).
     bool fits() const { return fits_; }
 

@@ -92,6 +92,7 @@ struct OffscreenRuntime::Impl {
     ~Impl() {
         // What the game put on the stage goes first, while the services it unhooks from live.
         stage->removeChildren();
+        stage->setTextMetrics(nullptr);
         renderer.reset();
         web.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
@@ -119,6 +120,7 @@ struct OffscreenRuntime::Impl {
         renderer->setCanvas(surface);
         renderer->setQuality(options.quality);
         renderer->setWebViews(web.get());
+        stage->setTextMetrics(renderer.get());
     }
 
     // Waits for the frame's slot in real time; a caller that fell behind starts afresh.
@@ -289,6 +291,7 @@ void OffscreenRuntime::resize(int screenWidth, int screenHeight) {
     i.options.device.screenHeight = screenHeight;
     i.stage->setViewport(screenWidth, screenHeight);
     // The old picture's size is the old visible area's: a new target of the new one.
+    i.stage->setTextMetrics(nullptr);
     i.renderer.reset();
     if (i.sdlRenderer) SDL_DestroyRenderer(i.sdlRenderer);
     if (i.surface) SDL_FreeSurface(i.surface);

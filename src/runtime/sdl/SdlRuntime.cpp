@@ -148,6 +148,7 @@ struct SdlRuntime::Impl {
         renderer->setQuality(options.quality);
         web = options.webViews ? options.webViews(log) : std::make_unique<NoWebViews>();
         renderer->setWebViews(web.get());
+        stage->setTextMetrics(renderer.get());
         platform = std::make_unique<Platform>(
             Platform{log, clock, ticker, *stage, images, design, *store, *audio, *http, *browser,
                      *schemes, device, lifecycle, *notifier, descriptor, *web});
@@ -177,6 +178,7 @@ struct SdlRuntime::Impl {
         stage->removeChildren();
         if (canvasWarm.valid()) canvasWarm.wait();
         if (store) store->waitIdle();
+        stage->setTextMetrics(nullptr);
         renderer.reset();
         windowOutput.reset();
         web.reset();
