@@ -97,6 +97,7 @@ Ending loseDisplayUnder(const std::vector<std::string>& args, Display& display, 
             ending.output.append(chunk, static_cast<size_t>(n));
         }
         if (ending.output.find("web view: load") != std::string::npos) display.end();
+        if (ending.output.find("GTK cannot start") != std::string::npos) break;
     }
     close(in[1]);
     close(out[0]);
@@ -126,10 +127,17 @@ TEST(DisplayLoss, TheGameSaysWhyWhenItsDisplayGoesAway) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Display display;
-        ASSERT_FALSE(display.name().empty());
-        const std::string name = display.name();
-        Ending ending = loseDisplayUnder(c.args, display, c.control);
+        // On a loaded machine GTK now and then fails to open a display that has just come up;
+        // then there is no engine connection to lose, and the case is run again on a new one.
+        std::string name;
+        Ending ending;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Display display;
+            ASSERT_FALSE(display.name().empty());
+            name = display.name();
+            ending = loseDisplayUnder(c.args, display, c.control);
+            if (ending.output.find("GTK cannot start") == std::string::npos) break;
+        }
         EXPECT_EQ(ending.exitCode, 1) << ending.output;
         EXPECT_NE(
             ending.output.find("exiting: the connection to the X display " + name + " was lost"),
