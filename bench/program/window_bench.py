@@ -36,6 +36,8 @@ from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import alloc_count  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from procfs import comm, descendants, pss_kb  # noqa: E402
 
 FRAME_MS = 1000.0 / 24
 # Frames played before measuring, as a player's game reaches them: the frame-rate gate and the
@@ -113,46 +115,6 @@ def rss_kb(pid):
     return 0
 
 
-def pss_kb(pid):
-    """Proportional set size of a process (KB), 0 when it is gone."""
-    try:
-        with open("/proc/%d/smaps_rollup" % pid) as f:
-            for line in f:
-                if line.startswith("Pss:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
-
-
-def descendants(pid):
-    """Every living process below `pid` (the web engine's processes and their helpers)."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-        except (OSError, IndexError, ValueError):
-            continue
-        children.setdefault(ppid, []).append(int(entry))
-    out, todo = [], [pid]
-    while todo:
-        for c in children.get(todo.pop(), []):
-            out.append(c)
-            todo.append(c)
-    return out
-
-
-def process_name(pid):
-    try:
-        with open("/proc/%d/comm" % pid) as f:
-            return f.read().strip()
-    except OSError:
-        return "?"
-
-
 def tree_cpu(pid):
     """CPU seconds of the process and of each of its descendants, by pid."""
     out = {}
@@ -177,7 +139,7 @@ def tree_pss(pid):
     kids = descendants(pid)
     names = {}
     for k in kids:
-        names[process_name(k)] = names.get(process_name(k), 0) + 1
+        names[comm(k)] = names.get(comm(k), 0) + 1
     return pss_kb(pid), sum(pss_kb(k) for k in kids), len(kids), names
 
 

@@ -18,6 +18,8 @@ are the WebKitWebProcess processes under the game (the five banner slots and two
 the portal's pages as usual; only the footer's is the hostile one).
 """
 import argparse, glob, json, os, select, shutil, subprocess, sys, tempfile, time
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from procfs import comm, descendants, pss_kb  # noqa: E402
 
 FOOTER = "/ad/morunda/morunda_fotter.php"
 # The footer's centre on the 640x960 stage.
@@ -26,34 +28,6 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 # Log lines that tell what the game made of a page.
 TOLD = ("web view:", "web views:", "browser:", "ad ", "full-screen panel:")
-
-
-def children(pid):
-    """Every process under `pid`."""
-    by_parent = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            by_parent.setdefault(int(fields[1]), []).append(int(entry))
-        except OSError:
-            continue
-    out, todo = [], [pid]
-    while todo:
-        for child in by_parent.get(todo.pop(), []):
-            out.append(child)
-            todo.append(child)
-    return out
-
-
-def comm(pid):
-    try:
-        with open(f"/proc/{pid}/comm") as f:
-            return f.read().strip()
-    except OSError:
-        return ""
 
 
 def cpu_ticks(pid):
@@ -65,19 +39,8 @@ def cpu_ticks(pid):
         return 0
 
 
-def pss_kb(pid):
-    try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
-            for line in f:
-                if line.startswith("Pss:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
-
-
 def web_processes(game):
-    return [p for p in children(game) if comm(p).startswith("WebKitWebProces")]
+    return [p for p in descendants(game) if comm(p).startswith("WebKitWebProces")]
 
 
 class Driver:

@@ -18,6 +18,8 @@ engine (its module not found) against with it and the views it loads at start wi
 Goals: at most 120 MB before the engine, at most 200 MB with the seven views.
 """
 import argparse, json, os, statistics, subprocess, sys, tempfile, time, urllib.request, zlib
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from procfs import comm, descendants, pss_kb  # noqa: E402
 
 AD_PATHS = ["/ad/morunda/morunda_fotter.php", "/ad/morunda/morunda_icon.php?icon_no=1",
             "/ad/morunda/morunda_icon.php?icon_no=2", "/ad/morunda/morunda_300_250.php",
@@ -26,43 +28,10 @@ IDLE_FRAMES = 1440
 WINDOW_S = 20
 
 
-def tree(pid):
-    found, todo = [], [pid]
-    while todo:
-        p = todo.pop()
-        found.append(p)
-        try:
-            for t in os.listdir("/proc/%d/task" % p):
-                with open("/proc/%d/task/%s/children" % (p, t)) as f:
-                    todo += [int(c) for c in f.read().split()]
-        except OSError:
-            pass
-    return found
-
-
-def pss_kb(pid):
-    try:
-        with open("/proc/%d/smaps_rollup" % pid) as f:
-            for line in f:
-                if line.startswith("Pss:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
-
-
-def comm(pid):
-    try:
-        with open("/proc/%d/comm" % pid) as f:
-            return f.read().strip()
-    except OSError:
-        return "?"
-
-
 def family(pid):
     """PSS in kB by kind of process: the game, the network process, web processes, others."""
     kinds = {}
-    for p in tree(pid):
+    for p in [pid] + descendants(pid):
         name = comm(p)
         kind = ("game" if p == pid else "web" if name.startswith("WebKitWebProces") else
                 "network" if name.startswith("WebKitNetworkPr") else "other")

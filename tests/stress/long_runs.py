@@ -30,6 +30,8 @@ import tempfile
 import threading
 import time
 import zlib
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from procfs import comm, descendants  # noqa: E402
 
 REASONS = {
     "exit": "exiting: the driver's exit command",
@@ -86,49 +88,6 @@ def write_save(folder, record):
         f.write(b"RTSTORE 1 %d %08x\n" % (len(body), zlib.crc32(body)) + body)
 
 
-def descendant_named(pid, name):
-    """The first process under pid whose command is `name`, or None."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-                children.setdefault(ppid, []).append(int(entry))
-            except (OSError, ValueError, IndexError):
-                pass
-    todo = [pid]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            try:
-                with open("/proc/%d/comm" % child) as f:
-                    if f.read().strip() == name:
-                        return child
-            except OSError:
-                pass
-            todo.append(child)
-    return None
-
-
-def descendants(pid):
-    """How many processes descend from pid."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-                children.setdefault(ppid, []).append(int(entry))
-            except (OSError, ValueError, IndexError):
-                pass
-    count, todo = 0, [pid]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            count += 1
-            todo.append(child)
-    return count
-
-
 def tail(path, lines=15):
     try:
         with open(path, errors="replace") as f:
@@ -179,7 +138,7 @@ class Run:
         """SIGTERM to the game itself (under xvfb-run, the program below it)."""
         pid = self.proc.pid
         if self.args.xvfb_run:
-            pid = descendant_named(pid, "morunda") or pid
+            pid = next((c for c in descendants(pid) if comm(c) == "morunda"), pid)
         os.kill(pid, signal.SIGTERM)
 
     def wait_exit(self, asked_at):
@@ -251,7 +210,7 @@ class DrivenRun(Run):
             if rounds % 10 == 0 and self.send({"cmd": "log"}) is None:
                 return
             if rounds == 30:
-                self.notes.append("%d child processes" % descendants(self.proc.pid))
+                self.notes.append("%d child processes" % len(descendants(self.proc.pid)))
         self.notes.append("%d rounds" % rounds)
         asked = time.time()
         if self.ending() == "exit":
@@ -284,7 +243,7 @@ class WindowRun(Run):
         counted = False
         while time.time() < end:
             if not counted and time.time() > end - self.args.seconds / 2:
-                self.notes.append("%d child processes" % descendants(self.proc.pid))
+                self.notes.append("%d child processes" % len(descendants(self.proc.pid)))
                 counted = True
             if self.proc.poll() is not None:
                 self.fail("ended by itself with status %d" % self.proc.returncode)

@@ -15,6 +15,8 @@ Prints one line a start and "N passed, N failed"; exits 1 when any start failed.
 """
 import argparse, ctypes, http.server, os, re, shutil, signal, subprocess, sys, tempfile
 import threading, time
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from procfs import comm  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PR_SET_CHILD_SUBREAPER = 36
@@ -38,14 +40,6 @@ def tasks_below(pid):
             except OSError:
                 pass
     return found
-
-
-def comm(pid):
-    try:
-        with open("/proc/%d/comm" % pid) as f:
-            return f.read().strip()
-    except OSError:
-        return "?"
 
 
 def dmesg_lines():
