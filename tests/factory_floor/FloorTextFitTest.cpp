@@ -1,7 +1,6 @@
 // The texts of every floor row laid out by the renderer's own layout in the game's font, with
 // the longest figures the number display can write: each kind of line keeps one size on every
 // row, fits its box, and stays clear of the row's machinery.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,11 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "../support/GameFontLayout.hpp"
 #include "FloorFixture.hpp"
 #include "runtime/RuntimeOptions.hpp"
-#include "runtime/gfx/GlyphAtlas.hpp"
-#include "runtime/gfx/SdlRenderer.hpp"
-#include "runtime/gfx/TextLayout.hpp"
 
 namespace {
 
@@ -25,22 +22,11 @@ protected:
         ASSERT_TRUE(images.load(o.assetDir + "/images", log));
         ASSERT_TRUE(design.load(o.designDir, images, log))
             << testing::PrintToString(design.errors());
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-        sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
-        atlas_ = std::make_unique<rt::GlyphAtlas>(sdl_, log, rt::SdlRenderer::defaultFontFile(),
-                                                  created_);
-    }
-    void TearDown() override {
-        atlas_.reset();
-        if (sdl_) SDL_DestroyRenderer(sdl_);
-        if (surface_) SDL_FreeSurface(surface_);
     }
 
     // The text's ink in the row's space, checked to fit its box at the style's own size.
     rt::Rect laidOut(const rt::TextField& field) {
-        rt::TextLayout layout;
-        layout.update(field, *atlas_);
+        rt::TextLayout layout = fonts_.layOut(field);
         EXPECT_TRUE(layout.fits()) << field.text() << " is " << layout.widestLine() << " wide";
         EXPECT_EQ(layout.lineCount(), 1u) << field.text();
         EXPECT_EQ(layout.fontSize(), field.style()->size) << field.text();
@@ -54,10 +40,7 @@ protected:
     FakeFloorHost host;
 
 private:
-    uint64_t created_ = 0;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
-    std::unique_ptr<rt::GlyphAtlas> atlas_;
+    GameFontLayout fonts_;
 };
 
 bool overlaps(const rt::Rect& a, const rt::Rect& b) {

@@ -1,5 +1,4 @@
 // The news panel of the factory screen: whose headlines it shows, how often, and its fold.
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <memory>
@@ -7,12 +6,10 @@
 #include <string>
 
 #include "../factory_screen/FactoryFixture.hpp"
+#include "../support/GameFontLayout.hpp"
 #include "factory/MsgPro.hpp"
 #include "factory/TickerScroll.hpp"
 #include "runtime/TextField.hpp"
-#include "runtime/gfx/GlyphAtlas.hpp"
-#include "runtime/gfx/SdlRenderer.hpp"
-#include "runtime/gfx/TextLayout.hpp"
 
 namespace {
 
@@ -156,26 +153,7 @@ class NewsFitTest : public NewsPanelTest {
 protected:
     static constexpr int SMALLEST_SIZE = 17;
 
-    void SetUp() override {
-        NewsPanelTest::SetUp();
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-        sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
-        atlas_ = std::make_unique<rt::GlyphAtlas>(sdl_, log_, rt::SdlRenderer::defaultFontFile(),
-                                                  created_);
-    }
-    void TearDown() override {
-        atlas_.reset();
-        if (sdl_) SDL_DestroyRenderer(sdl_);
-        if (surface_) SDL_FreeSurface(surface_);
-        NewsPanelTest::TearDown();
-    }
-
-    rt::Log log_{rt::LogLevel::Off};
-    uint64_t created_ = 0;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
-    std::unique_ptr<rt::GlyphAtlas> atlas_;
+    GameFontLayout fonts_;
 };
 
 // The longest headline glides, holds at its end and comes back to its start; folding the
@@ -231,7 +209,7 @@ TEST_F(NewsFitTest, EveryHeadlineStaysOnOneLineAndTheLongOnesGlideToTheirEnd) {
         scene().news.setNews(text);
         scene().news.newsReloadCnt = 0;
         rt::TextLayout layout;
-        layout.update(box, *atlas_);
+        layout.update(box, fonts_.atlas());
         EXPECT_EQ(layout.lineCount(), 1u);
         EXPECT_GE(layout.fontSize(), SMALLEST_SIZE);
         const rt::Rect& ink = layout.inkBounds();

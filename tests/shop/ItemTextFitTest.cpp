@@ -1,12 +1,9 @@
 // Every item's description in the two item popups, bought (flavour and effect) and locked
 // (the unlock line), laid out by the renderer's own text layout in the game's font: it fits
 // its box on at most two lines, at a size still easy to read.
-#include <SDL2/SDL.h>
 
+#include "../support/GameFontLayout.hpp"
 #include "ShopFixture.hpp"
-#include "runtime/gfx/GlyphAtlas.hpp"
-#include "runtime/gfx/SdlRenderer.hpp"
-#include "runtime/gfx/TextLayout.hpp"
 
 namespace {
 
@@ -14,24 +11,10 @@ constexpr int SMALLEST_SIZE = 18;
 
 class ItemTextFit : public ShopTest {
 protected:
-    void SetUp() override {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-        sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
-        atlas_ = std::make_unique<rt::GlyphAtlas>(sdl_, log_, rt::SdlRenderer::defaultFontFile(),
-                                                  created_);
-    }
-    void TearDown() override {
-        atlas_.reset();
-        if (sdl_) SDL_DestroyRenderer(sdl_);
-        if (surface_) SDL_FreeSurface(surface_);
-        ShopTest::TearDown();
-    }
-
     void expectReadable(std::string_view pop, const std::string& what) {
         auto& field = screenChild<rt::TextField>(std::string(pop) + ".info_text");
         rt::TextLayout layout;
-        layout.update(field, *atlas_);
+        layout.update(field, fonts_.atlas());
         EXPECT_TRUE(layout.fits()) << what << ": " << field.text();
         EXPECT_LE(layout.lineCount(), 2u) << what << ": " << field.text();
         EXPECT_GE(layout.fontSize(), SMALLEST_SIZE) << what << ": " << field.text();
@@ -45,11 +28,7 @@ protected:
     }
 
 private:
-    rt::Log log_{rt::LogLevel::Off};
-    uint64_t created_ = 0;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
-    std::unique_ptr<rt::GlyphAtlas> atlas_;
+    GameFontLayout fonts_;
 };
 
 TEST_F(ItemTextFit, EveryDescriptionFitsTwoLinesAtAReadableSize) {
