@@ -101,8 +101,11 @@ Ending loseDisplayUnder(const std::vector<std::string>& args, Display& display, 
     }
     close(in[1]);
     close(out[0]);
+    // Its output may end a moment before the process does.
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == 0) {
+    pid_t ended = 0;
+    for (int i = 0; i < 100 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++i) usleep(50000);
+    if (ended == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         return ending;
